@@ -1,0 +1,27 @@
+// SCRecog: the recognition kernel. The main program binds these four exports at load time; the
+// engine behind them lives in outside/screcog. All exports use the Windows API calling convention
+// (__stdcall on x86) and carry undecorated names.
+#pragma once
+#include <windows.h>
+
+#ifdef SCRECOG_BUILD
+#define SCRECOG_API extern "C" __declspec(dllexport)
+#else
+#define SCRECOG_API extern "C" __declspec(dllimport)
+#endif
+
+// Point buffer: pairs of signed 16-bit (x, y); (-1, 0) ends a stroke, (-1, -1) ends the character.
+// At most SC_MAX_POINTS pairs. Result slot: SC_RESULT_SLOT bytes; receives a NUL-terminated string
+// of at most 10 GBK double-byte characters, best first (empty when nothing was recognised).
+enum { SC_MAX_POINTS = 10000, SC_RESULT_SLOT = 514 };
+// Range bits (the MatchRange setting).
+enum { SC_RANGE_HANZI = 1, SC_RANGE_DIGIT = 2, SC_RANGE_LETTER = 4 };
+
+// Loads the model from the DLL's own folder. Returns nonzero on success.
+SCRECOG_API int WINAPI SCInitRecognitionKernel(void);
+SCRECOG_API int WINAPI SCExitRecognitionKernel(void);
+// Recognises one character among the common characters (and digits/letters as `range` allows).
+// Returns the number of candidates written.
+SCRECOG_API int WINAPI SCCharacterRecognize(const short* points, char* result, int range);
+// Recognises again, ranking the rare and traditional GBK characters as well.
+SCRECOG_API int WINAPI SCReCharacterRecognize(const short* points, char* result);

@@ -1,0 +1,24 @@
+# Sourced by the scripts that run Windows programs: a private 64-bit Wine prefix under the build
+# folder (or $WINEPREFIX when set), the Chinese locale, no crash dialogs, no Mono/Gecko prompts.
+: "${SCV_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+export WINEPREFIX="${WINEPREFIX:-$SCV_ROOT/build/wine}"
+export WINEARCH=win64 WINEDEBUG="${WINEDEBUG:--all}" WINELOADER=/usr/lib/wine/wine64
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winedbg.exe=d"
+export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+
+# Starts one persistent server for this prefix and makes sure the prefix exists. wineboot runs off
+# the caller's pipes, so Wine's services never hold a test runner's output open.
+wine_start() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  "$WINESERVER" -p
+  "$WINE" wineboot </dev/null >/dev/null 2>&1
+}
+
+# Ends every process of this prefix (and only of this prefix) and waits for the server.
+wine_stop() {
+  "$WINESERVER" -k 2>/dev/null
+  "$WINESERVER" -w 2>/dev/null
+  return 0
+}

@@ -113,14 +113,30 @@ function(scv_win_test name)
   endif()
 endfunction()
 
+# DLL whose exports carry exactly the names of its module-definition file. The .def file lists
+# the x86 __stdcall forms (`Name@bytes`): on x86 the DLL exports them undecorated (--kill-at) and
+# the import library keeps the decorated symbols the callers reference; on x64 the decoration is
+# dropped from the file, since that ABI has none.
 function(scv_dll name)
   cmake_parse_arguments(A "" "DEF" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} SHARED ${A_SOURCES} ${A_DEF})
+  get_filename_component(def ${A_DEF} ABSOLUTE)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    file(READ ${def} def_text)
+    string(REGEX REPLACE "@[0-9]+" "" def_text "${def_text}")
+    set(def ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
+    file(WRITE ${def} "${def_text}")
+  endif()
+  add_library(${name} SHARED ${A_SOURCES} ${def})
   scv_project_code(${name})
   set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${SCV_STAGE_DIR})
-  # --kill-at strips the @n stdcall decoration so the names are exactly those of the .def file.
-  target_link_options(${name} PRIVATE -Wl,--kill-at -static)
+  target_link_options(${name} PRIVATE -static)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
+  if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
+    target_link_options(${name} PRIVATE -Wl,--kill-at)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_DLLTOOL} -k -d ${def} -D $<TARGET_FILE_NAME:${name}> -l $<TARGET_LINKER_FILE:${name}>
+      VERBATIM)
+  endif()
 endfunction()
 
 # Puts a Windows program into the ready-to-run folder.

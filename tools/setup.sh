@@ -10,7 +10,7 @@ packages=(
   googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 wine xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei socat locales
-  unicode-data python3-jieba hershey-fonts-data
+  unicode-data python3-jieba hershey-fonts-data nlohmann-json3-dev libfreetype-dev
   libzinnia-dev tegaki-zinnia-simplified-chinese
 )
 # npm: Debian's package, unless a Node.js that brings its own npm is already there.

@@ -1,0 +1,54 @@
+// The recognition engine behind the SCRecog exports, the command-line recogniser and the
+// benchmark: one loaded model, ranked candidates for one handwritten character. All const
+// members may be called from several threads at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screcog_features.h"
+#include "screcog_model.h"
+
+namespace screcog {
+
+// Range bits (the MatchRange setting).
+enum RangeBits { kRangeHanzi = 1, kRangeDigits = 2, kRangeLetters = 4 };
+
+struct Candidate {
+  uint16_t gbk;      // lead byte << 8 | trail byte
+  uint32_t unicode;  // the same character as a code point
+  float distance;    // smaller is better
+};
+
+class Engine {
+ public:
+  // Loads a model file; nullptr and a message in *error when the file is missing, truncated or
+  // corrupt.
+  static std::unique_ptr<Engine> Load(const std::string& modelPath, std::string* error);
+  // The same from the file's bytes (the DLL reads the file itself, by its wide-character name).
+  static std::unique_ptr<Engine> LoadFromMemory(const uint8_t* data, size_t size,
+                                                std::string* error);
+
+  // points: the kernel point buffer (int16 x,y pairs; (-1,0) ends a stroke, (-1,-1) the
+  // character); pairLimit: how many pairs may be read at most (the buffer's size). range: bit set
+  // (1 hanzi, 2 digits, 4 letters). rare: also rank GBK characters beyond GB2312. Writes at most
+  // 10 GBK double-byte characters, NUL-terminated, into result (resultSize bytes; never more),
+  // returns count.
+  int Recognize(const int16_t* points, size_t pairLimit, int range, bool rare, char* result,
+                size_t resultSize) const;
+
+  // Best candidates first, at most maxCount.
+  std::vector<Candidate> Rank(const Ink& ink, int range, bool rare, size_t maxCount) const;
+
+  size_t ClassCount() const { return model_.classes.size(); }
+  const ModelData& Model() const { return model_; }
+
+ private:
+  explicit Engine(ModelData model);
+  ModelData model_;
+};
+
+}  // namespace screcog

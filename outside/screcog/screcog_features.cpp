@@ -1,0 +1,201 @@
+#include "screcog_features.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace screcog {
+
+Ink ParsePointBuffer(const int16_t* points, size_t pairLimit) {
+  Ink ink;
+  if (!points) return ink;
+  Stroke current;
+  for (size_t i = 0; i < pairLimit; ++i) {
+    const int16_t x = points[2 * i];
+    const int16_t y = points[2 * i + 1];
+    if (x == -1 && (y == 0 || y == -1)) {
+      if (!current.empty()) ink.push_back(std::move(current));
+      current.clear();
+      if (y == -1) return ink;
+      continue;
+    }
+    current.push_back({static_cast<float>(x), static_cast<float>(y)});
+  }
+  // No terminator within the buffer: keep what was written.
+  if (!current.empty()) ink.push_back(std::move(current));
+  return ink;
+}
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Grid points cover the central +-2 sigma of the ink in both axes.
+constexpr float kGridSpan = 1.0f;
+constexpr float kGridStep = kGridSpan / kGrid;
+constexpr float kBlurSigma = 0.7f * kGridStep;
+// Long segments are spread along their length so that point density does not matter.
+constexpr float kPieceLength = 0.03f;
+// A pen-down with no movement still leaves a mark (a dot); it is drawn as a short falling stroke.
+constexpr float kDotLength = 0.05f;
+// Pen-up moves between strokes count a little, so joined (cursive) strokes stay close to
+// separately written ones.
+constexpr float kPenUpWeight = 0.15f;
+// Slant is taken out only partly: some characters lean by nature.
+constexpr float kDeslant = 0.5f;
+
+struct Accumulator {
+  float* planes;  // kDirections x kGrid x kGrid
+
+  void Add(float x0, float y0, float x1, float y1, float weight) {
+    const float dx = x1 - x0, dy = y1 - y0;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 0) return;
+    float a = std::atan2(dy, dx) / (kPi / 4);
+    if (a < 0) a += 8;
+    int d0 = static_cast<int>(a);
+    const float frac = a - d0;
+    d0 &= 7;
+    const int d1 = (d0 + 1) & 7;
+    const int pieces = std::min(200, std::max(1, static_cast<int>(std::ceil(len / kPieceLength))));
+    const float pieceWeight = weight * len / pieces;
+    for (int p = 0; p < pieces; ++p) {
+      const float t = (p + 0.5f) / pieces;
+      Splat(x0 + dx * t, y0 + dy * t, d0, pieceWeight * (1 - frac), d1, pieceWeight * frac);
+    }
+  }
+
+  void Splat(float x, float y, int d0, float w0, int d1, float w1) {
+    float wx[kGrid], wy[kGrid];
+    const float inv = 1.0f / (2 * kBlurSigma * kBlurSigma);
+    for (int i = 0; i < kGrid; ++i) {
+      const float c = -kGridSpan / 2 + (i + 0.5f) * kGridStep;
+      const float ex = (x - c) * (x - c) * inv, ey = (y - c) * (y - c) * inv;
+      wx[i] = ex < 9 ? std::exp(-ex) : 0;
+      wy[i] = ey < 9 ? std::exp(-ey) : 0;
+    }
+    float* p0 = planes + d0 * kGrid * kGrid;
+    float* p1 = planes + d1 * kGrid * kGrid;
+    for (int j = 0; j < kGrid; ++j) {
+      if (wy[j] == 0) continue;
+      for (int i = 0; i < kGrid; ++i) {
+        const float w = wx[i] * wy[j];
+        p0[j * kGrid + i] += w0 * w;
+        p1[j * kGrid + i] += w1 * w;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+bool ExtractFeatures(const Ink& ink, float* features) {
+  std::memset(features, 0, sizeof(float) * kFeatureDim);
+  // Moments of the ink line (each segment weighted by its length), so that dense or slow writing
+  // weighs no more than fast writing.
+  double w = 0, sx = 0, sy = 0;
+  size_t pointCount = 0;
+  for (const Stroke& s : ink) {
+    pointCount += s.size();
+    for (size_t i = 1; i < s.size(); ++i) {
+      const double dx = s[i].x - s[i - 1].x, dy = s[i].y - s[i - 1].y;
+      const double len = std::sqrt(dx * dx + dy * dy);
+      w += len;
+      sx += len * (s[i].x + s[i - 1].x) / 2;
+      sy += len * (s[i].y + s[i - 1].y) / 2;
+    }
+  }
+  if (pointCount == 0) return false;
+  // Dots weigh as a small share of the ink (or everything, when there is nothing else).
+  const double dotWeight = w > 0 ? 0.02 * w : 1.0;
+  for (const Stroke& s : ink) {
+    if (s.size() == 1 || std::all_of(s.begin(), s.end(), [&](const Point& p) {
+          return p.x == s[0].x && p.y == s[0].y;
+        })) {
+      w += dotWeight;
+      sx += dotWeight * s[0].x;
+      sy += dotWeight * s[0].y;
+    }
+  }
+  const double xc = sx / w, yc = sy / w;
+  double m20 = 0, m02 = 0, m11 = 0;
+  for (const Stroke& s : ink) {
+    bool moved = false;
+    for (size_t i = 1; i < s.size(); ++i) {
+      const double ax = s[i - 1].x - xc, ay = s[i - 1].y - yc;
+      const double bx = s[i].x - xc, by = s[i].y - yc;
+      const double dx = bx - ax, dy = by - ay;
+      const double len = std::sqrt(dx * dx + dy * dy);
+      if (len == 0) continue;
+      moved = true;
+      const double mx = (ax + bx) / 2, my = (ay + by) / 2;
+      // Exact second moments of a uniform line segment.
+      m20 += len * (mx * mx + dx * dx / 12);
+      m02 += len * (my * my + dy * dy / 12);
+      m11 += len * (mx * my + dx * dy / 12);
+    }
+    if (!moved) {
+      const double ax = s[0].x - xc, ay = s[0].y - yc;
+      m20 += dotWeight * ax * ax;
+      m02 += dotWeight * ay * ay;
+      m11 += dotWeight * ax * ay;
+    }
+  }
+  m20 /= w;
+  m02 /= w;
+  m11 /= w;
+  // Shear x against y to take out slant, then measure the width again.
+  double shear = 0;
+  if (m02 > 1e-9 * (m20 + m02) && m02 > 0) shear = -kDeslant * m11 / m02;
+  shear = std::max(-1.0, std::min(1.0, shear));
+  const double m20s = m20 + 2 * shear * m11 + shear * shear * m02;
+  double width = 4 * std::sqrt(std::max(0.0, m20s));
+  double height = 4 * std::sqrt(std::max(0.0, m02));
+  const double longer = std::max(width, height);
+  double kx = 1, ky = 1;
+  if (longer > 1e-6) {
+    // Aspect-ratio adaptive normalisation: thin characters stay thin, but less so.
+    const double r1 = std::min(width, height) / longer;
+    const double r2 = std::sqrt(std::sin(kPi / 2 * r1));
+    if (width >= height) {
+      kx = 1 / width;
+      ky = height > 1e-6 * longer ? r2 / height : kx;
+    } else {
+      ky = 1 / height;
+      kx = width > 1e-6 * longer ? r2 / width : ky;
+    }
+  }
+  auto map = [&](const Point& p) {
+    const double x = p.x - xc, y = p.y - yc;
+    return Point{static_cast<float>((x + shear * y) * kx), static_cast<float>(y * ky)};
+  };
+
+  Accumulator acc{features};
+  bool havePrevious = false;
+  Point previousEnd{0, 0};
+  for (const Stroke& s : ink) {
+    const Point first = map(s[0]);
+    if (havePrevious && kPenUpWeight > 0) {
+      acc.Add(previousEnd.x, previousEnd.y, first.x, first.y, kPenUpWeight);
+    }
+    Point prev = first;
+    bool moved = false;
+    for (size_t i = 1; i < s.size(); ++i) {
+      const Point p = map(s[i]);
+      if (p.x == prev.x && p.y == prev.y) continue;
+      acc.Add(prev.x, prev.y, p.x, p.y, 1);
+      moved = true;
+      prev = p;
+    }
+    if (!moved) {
+      const float d = kDotLength / 2 / std::sqrt(2.0f);
+      acc.Add(first.x - d, first.y - d, first.x + d, first.y + d, 1);
+    }
+    previousEnd = prev;
+    havePrevious = true;
+  }
+  // Power transform: makes the feature distribution closer to Gaussian.
+  for (int i = 0; i < kFeatureDim; ++i) features[i] = std::sqrt(features[i]);
+  return true;
+}
+
+}  // namespace screcog

@@ -1,0 +1,33 @@
+// Ink handling shared by the recognition engine and the model builder: the kernel's point buffer
+// turned into strokes, and the stroke-order-free direction features every class is compared on.
+// The builder must extract features exactly as the engine does, so both use this one unit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace screcog {
+
+struct Point {
+  float x;
+  float y;
+};
+using Stroke = std::vector<Point>;
+using Ink = std::vector<Stroke>;
+
+// Reads the kernel point buffer: (-1, 0) ends a stroke, (-1, -1) ends the character. Never reads
+// more than pairLimit pairs; a buffer without its terminator ends at the limit. Empty strokes are
+// dropped, so an empty character gives no strokes.
+Ink ParsePointBuffer(const int16_t* points, size_t pairLimit);
+
+// 8 stroke directions sampled on an 8 x 8 grid of Gaussian blurring points.
+constexpr int kGrid = 8;
+constexpr int kDirections = 8;
+constexpr int kFeatureDim = kGrid * kGrid * kDirections;
+
+// Writes kFeatureDim values into features. Position, size, aspect, writing speed and point
+// density are normalised away. Returns false (and zeros) when the ink holds no points at all.
+bool ExtractFeatures(const Ink& ink, float* features);
+
+}  // namespace screcog

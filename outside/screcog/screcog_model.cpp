@@ -1,0 +1,165 @@
+#include "screcog_model.h"
+
+#include <cstring>
+
+#include "screcog_features.h"
+
+namespace screcog {
+
+namespace {
+
+const char kMagic[8] = {'S', 'C', 'R', 'E', 'C', 'O', 'G', 0};
+
+class Writer {
+ public:
+  void U8(uint8_t v) { bytes.push_back(v); }
+  void U16(uint16_t v) {
+    U8(static_cast<uint8_t>(v));
+    U8(static_cast<uint8_t>(v >> 8));
+  }
+  void U32(uint32_t v) {
+    U16(static_cast<uint16_t>(v));
+    U16(static_cast<uint16_t>(v >> 16));
+  }
+  void F32(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    U32(u);
+  }
+  std::vector<uint8_t> bytes;
+};
+
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+  bool Has(size_t n) const { return static_cast<size_t>(end_ - p_) >= n; }
+  bool AtEnd() const { return p_ == end_; }
+  uint8_t U8() { return *p_++; }
+  uint16_t U16() {
+    const uint16_t lo = U8();
+    return static_cast<uint16_t>(lo | U8() << 8);
+  }
+  uint32_t U32() {
+    const uint32_t lo = U16();
+    return lo | static_cast<uint32_t>(U16()) << 16;
+  }
+  float F32() {
+    const uint32_t u = U32();
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+  }
+
+ private:
+  const uint8_t* p_;
+  const uint8_t* end_;
+};
+
+bool Fail(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+}  // namespace
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+  static uint32_t table[256];
+  static const bool ready = [] {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+    return true;
+  }();
+  (void)ready;
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+std::vector<uint8_t> SerializeModel(const ModelData& m) {
+  Writer w;
+  w.U32(m.featureDim);
+  w.U32(m.dim);
+  w.U32(m.coarseDim);
+  w.U32(static_cast<uint32_t>(m.classes.size()));
+  w.U32(static_cast<uint32_t>(m.protoClass.size()));
+  w.F32(m.protoScale);
+  for (float v : m.mean) w.F32(v);
+  for (float v : m.projection) w.F32(v);
+  for (const ClassInfo& c : m.classes) {
+    w.U16(c.gbk);
+    w.U8(c.kind);
+    w.U8(0);
+    w.U32(c.unicode);
+  }
+  for (uint16_t c : m.protoClass) w.U16(c);
+  for (int8_t v : m.protos) w.U8(static_cast<uint8_t>(v));
+
+  Writer head;
+  for (char c : kMagic) head.U8(static_cast<uint8_t>(c));
+  head.U32(kModelVersion);
+  head.U32(static_cast<uint32_t>(kModelHeaderSize + w.bytes.size()));
+  head.U32(Crc32(w.bytes.data(), w.bytes.size()));
+  head.U32(0);
+  head.bytes.insert(head.bytes.end(), w.bytes.begin(), w.bytes.end());
+  return head.bytes;
+}
+
+bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* error) {
+  if (!data || size < kModelHeaderSize) return Fail(error, "model file too short");
+  if (std::memcmp(data, kMagic, sizeof kMagic) != 0) return Fail(error, "not a model file");
+  Reader head(data + 8, kModelHeaderSize - 8);
+  const uint32_t version = head.U32();
+  const uint32_t fileSize = head.U32();
+  const uint32_t crc = head.U32();
+  if (version != kModelVersion) return Fail(error, "unsupported model version");
+  if (fileSize != size) return Fail(error, "model file truncated or oversized");
+  if (Crc32(data + kModelHeaderSize, size - kModelHeaderSize) != crc)
+    return Fail(error, "model checksum mismatch");
+
+  Reader r(data + kModelHeaderSize, size - kModelHeaderSize);
+  if (!r.Has(24)) return Fail(error, "model tables truncated");
+  ModelData m;
+  m.featureDim = r.U32();
+  m.dim = r.U32();
+  m.coarseDim = r.U32();
+  const uint32_t classCount = r.U32();
+  const uint32_t protoCount = r.U32();
+  m.protoScale = r.F32();
+  if (m.featureDim != static_cast<uint32_t>(kFeatureDim))
+    return Fail(error, "model built for other features");
+  if (m.dim == 0 || m.dim > 1024 || m.coarseDim == 0 || m.coarseDim > m.dim)
+    return Fail(error, "bad model dimensions");
+  if (classCount == 0 || classCount > 65535 || protoCount == 0 || protoCount > 1000000)
+    return Fail(error, "bad model counts");
+  const uint64_t need = 4ull * m.featureDim + 4ull * m.dim * m.featureDim + 8ull * classCount +
+                        2ull * protoCount + 1ull * protoCount * m.dim;
+  if (need != size - kModelHeaderSize - 24) return Fail(error, "model tables do not add up");
+  m.mean.resize(m.featureDim);
+  for (float& v : m.mean) v = r.F32();
+  m.projection.resize(static_cast<size_t>(m.dim) * m.featureDim);
+  for (float& v : m.projection) v = r.F32();
+  m.classes.resize(classCount);
+  for (ClassInfo& c : m.classes) {
+    c.gbk = r.U16();
+    c.kind = r.U8();
+    r.U8();
+    c.unicode = r.U32();
+    if (c.kind < kCommonHanzi || c.kind > kLetter || c.gbk < 0x8140 || (c.gbk & 0xFF) < 0x40)
+      return Fail(error, "bad class entry in model");
+  }
+  m.protoClass.resize(protoCount);
+  for (uint16_t& c : m.protoClass) {
+    c = r.U16();
+    if (c >= classCount) return Fail(error, "prototype of an unknown class");
+  }
+  m.protos.resize(static_cast<size_t>(protoCount) * m.dim);
+  for (int8_t& v : m.protos) v = static_cast<int8_t>(r.U8());
+  if (!r.AtEnd()) return Fail(error, "model tables do not add up");
+  *out = std::move(m);
+  return true;
+}
+
+}  // namespace screcog

@@ -1,0 +1,48 @@
+// The recognition model file: written by tools/screcog-model at build time, read by the engine.
+// Layout (little-endian): a 24-byte header (magic "SCRECOG\0", format version, total file size,
+// CRC-32 of everything after the header, reserved), then the tables of ModelData in order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace screcog {
+
+constexpr uint32_t kModelVersion = 1;
+constexpr size_t kModelHeaderSize = 24;
+
+enum ClassKind : uint8_t {
+  kCommonHanzi = 1,  // GB2312
+  kRareHanzi = 2,    // the rest of GBK
+  kDigit = 3,
+  kLetter = 4,
+};
+
+struct ClassInfo {
+  uint16_t gbk;  // lead byte << 8 | trail byte
+  uint8_t kind;  // ClassKind
+  uint32_t unicode;
+};
+
+struct ModelData {
+  uint32_t featureDim = 0;        // must equal kFeatureDim
+  uint32_t dim = 0;               // discriminant space
+  uint32_t coarseDim = 0;         // leading dimensions used for the short list
+  float protoScale = 1;           // prototype value = protoScale * int8
+  std::vector<float> mean;        // featureDim
+  std::vector<float> projection;  // dim x featureDim, row-major
+  std::vector<ClassInfo> classes;
+  std::vector<uint16_t> protoClass;  // class index of each prototype
+  std::vector<int8_t> protos;        // protoCount x dim
+};
+
+std::vector<uint8_t> SerializeModel(const ModelData& model);
+// Rejects anything it cannot trust: wrong magic or version, a size that disagrees with the
+// header, a checksum mismatch, tables that do not add up or point out of range.
+bool ParseModel(const uint8_t* data, size_t size, ModelData* model, std::string* error);
+
+uint32_t Crc32(const uint8_t* data, size_t size);
+
+}  // namespace screcog

@@ -1,0 +1,356 @@
+#include "screcog_training.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "screcog_model.h"
+
+namespace screcog {
+
+uint16_t GbkOf(uint32_t unicode) {
+  static iconv_t cd = iconv_open("GBK", "UTF-32LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+  char in[4] = {static_cast<char>(unicode), static_cast<char>(unicode >> 8),
+                static_cast<char>(unicode >> 16), static_cast<char>(unicode >> 24)};
+  char out[8];
+  char* ip = in;
+  char* op = out;
+  size_t il = 4, ol = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || op - out != 2) return 0;
+  return static_cast<uint16_t>(static_cast<uint8_t>(out[0]) << 8 | static_cast<uint8_t>(out[1]));
+}
+
+bool IsGb2312Hanzi(uint16_t gbk) {
+  const int lead = gbk >> 8, trail = gbk & 0xFF;
+  if (lead < 0xB0 || lead > 0xF7 || trail < 0xA1 || trail > 0xFE) return false;
+  return !(lead == 0xD7 && trail > 0xF9);  // the last row of level 1 is five short
+}
+
+namespace {
+
+bool DecodeUtf8One(const std::string& s, uint32_t* cp) {
+  const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+  if (s.size() == 3 && (b[0] & 0xF0) == 0xE0) {
+    *cp = (b[0] & 0x0Fu) << 12 | (b[1] & 0x3Fu) << 6 | (b[2] & 0x3Fu);
+    return true;
+  }
+  if (s.size() == 4 && (b[0] & 0xF8) == 0xF0) {
+    *cp = (b[0] & 0x07u) << 18 | (b[1] & 0x3Fu) << 12 | (b[2] & 0x3Fu) << 6 | (b[3] & 0x3Fu);
+    return true;
+  }
+  return false;
+}
+
+bool IsIdeograph(uint32_t cp) {
+  return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+         (cp >= 0xF900 && cp <= 0xFAFF);
+}
+
+}  // namespace
+
+std::vector<Template> LoadHanziTemplates(const std::string& folder,
+                                         std::vector<std::string>* skipped) {
+  std::vector<Template> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::filesystem::path& path = entry.path();
+    if (path.extension() != ".json") continue;
+    uint32_t cp;
+    if (!DecodeUtf8One(path.stem().string(), &cp) || !IsIdeograph(cp)) continue;
+    const uint16_t gbk = GbkOf(cp);
+    if (!gbk) continue;
+    Template t;
+    t.unicode = cp;
+    t.gbk = gbk;
+    t.kind = IsGb2312Hanzi(gbk) ? kCommonHanzi : kRareHanzi;
+    try {
+      std::ifstream in(path);
+      const nlohmann::json j = nlohmann::json::parse(in);
+      for (const auto& median : j.at("medians")) {
+        Stroke s;
+        for (const auto& p : median) {
+          // The data's box is 1024 units with y upwards.
+          s.push_back({p.at(0).get<float>(), 900.0f - p.at(1).get<float>()});
+        }
+        if (!s.empty()) t.strokes.push_back(std::move(s));
+      }
+    } catch (const std::exception&) {
+      t.strokes.clear();
+    }
+    if (t.strokes.empty()) {
+      if (skipped) skipped->push_back(path.filename().string());
+      continue;
+    }
+    out.push_back(std::move(t));
+  }
+  std::sort(out.begin(), out.end(),
+            [](const Template& a, const Template& b) { return a.unicode < b.unicode; });
+  return out;
+}
+
+std::vector<Template> LoadHersheyTemplates(const std::string& jhfPath, std::string* error) {
+  std::ifstream in(jhfPath, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open " + jhfPath;
+    return {};
+  }
+  // Glyph records may wrap over several lines; the line breaks carry no meaning.
+  std::string text, line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    text += line;
+  }
+  std::vector<Ink> glyphs;
+  size_t pos = 0;
+  while (pos + 8 <= text.size()) {
+    const int count = std::atoi(text.substr(pos + 5, 3).c_str());
+    pos += 8;
+    if (count <= 0 || pos + 2 * static_cast<size_t>(count) > text.size()) break;
+    Ink glyph;
+    Stroke s;
+    for (int i = 1; i < count; ++i) {  // the first pair holds the side bearings
+      const char cx = text[pos + 2 * i], cy = text[pos + 2 * i + 1];
+      if (cx == ' ' && cy == 'R') {
+        if (!s.empty()) glyph.push_back(std::move(s));
+        s.clear();
+        continue;
+      }
+      s.push_back({static_cast<float>(cx - 'R'), static_cast<float>(cy - 'R')});
+    }
+    if (!s.empty()) glyph.push_back(std::move(s));
+    glyphs.push_back(std::move(glyph));
+    pos += 2 * count;
+  }
+  if (glyphs.size() < 'z' - ' ' + 1) {
+    if (error) *error = jhfPath + " does not hold the ASCII glyphs";
+    return {};
+  }
+  std::vector<Template> out;
+  auto add = [&](char c, uint16_t gbk, uint32_t unicode, uint8_t kind) {
+    Template t;
+    t.unicode = unicode;
+    t.gbk = gbk;
+    t.kind = kind;
+    // Glyph units are about 1/32 of the letter height; bring them to the hanzi box.
+    for (Stroke s : glyphs[static_cast<size_t>(c - ' ')]) {
+      for (Point& p : s) p = {p.x * 30 + 512, p.y * 30 + 512};
+      t.strokes.push_back(std::move(s));
+    }
+    out.push_back(std::move(t));
+  };
+  for (int i = 0; i < 10; ++i)
+    add(static_cast<char>('0' + i), static_cast<uint16_t>(0xA3B0 + i), 0xFF10u + i, kDigit);
+  for (int i = 0; i < 26; ++i) {
+    add(static_cast<char>('A' + i), static_cast<uint16_t>(0xA3C1 + i), 0xFF21u + i, kLetter);
+    add(static_cast<char>('a' + i), static_cast<uint16_t>(0xA3E1 + i), 0xFF41u + i, kLetter);
+  }
+  return out;
+}
+
+Distortion MildDistortion() {
+  Distortion d;
+  d.affine = 0.5f;
+  d.elastic = 0.5f;
+  d.placement = 0.5f;
+  d.trim = 0.5f;
+  d.shake = 0.5f;
+  d.joinRate = 0.03f;
+  d.swapRate = 0.02f;
+  return d;
+}
+
+Distortion RealisticDistortion() {
+  return Distortion();
+}
+
+Distortion HeavyDistortion() {
+  Distortion d;
+  d.affine = 2;
+  d.elastic = 2;
+  d.placement = 1.6f;
+  d.trim = 2;
+  d.shake = 1.5f;
+  d.joinRate = 0.25f;
+  d.swapRate = 0.1f;
+  return d;
+}
+
+namespace {
+
+float Gauss(std::mt19937& rng, float sigma) {
+  return std::normal_distribution<float>(0.0f, sigma)(rng);
+}
+float Uniform(std::mt19937& rng, float lo, float hi) {
+  return std::uniform_real_distribution<float>(lo, hi)(rng);
+}
+
+float Length(const Stroke& s) {
+  float len = 0;
+  for (size_t i = 1; i < s.size(); ++i) len += std::hypot(s[i].x - s[i - 1].x, s[i].y - s[i - 1].y);
+  return len;
+}
+
+// Points every `step` units along the stroke; the ends are kept.
+Stroke Resample(const Stroke& s, float step) {
+  Stroke out;
+  if (s.empty()) return out;
+  out.push_back(s[0]);
+  float carry = 0;
+  for (size_t i = 1; i < s.size(); ++i) {
+    const Point a = s[i - 1], b = s[i];
+    const float len = std::hypot(b.x - a.x, b.y - a.y);
+    float at = step - carry;
+    while (at < len) {
+      const float t = at / len;
+      out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+      at += step;
+    }
+    carry = len - (at - step);
+  }
+  if (s.size() > 1) out.push_back(s.back());
+  return out;
+}
+
+// Moves one end of a stroke: a negative amount cuts that share of its length off, a positive one
+// carries on in the direction the stroke ends in.
+void TrimEnd(Stroke& s, float amount) {
+  if (s.size() < 2 || amount == 0) return;
+  const float len = Length(s);
+  if (len <= 0) return;
+  if (amount > 0) {
+    const Point a = s[s.size() - 2], b = s.back();
+    const float seg = std::hypot(b.x - a.x, b.y - a.y);
+    if (seg <= 0) return;
+    const float ext = amount * len;
+    s.push_back({b.x + (b.x - a.x) / seg * ext, b.y + (b.y - a.y) / seg * ext});
+    return;
+  }
+  float cut = -amount * len;
+  while (s.size() > 2 && cut > 0) {
+    const Point a = s[s.size() - 2], b = s.back();
+    const float seg = std::hypot(b.x - a.x, b.y - a.y);
+    if (seg > cut) {
+      const float t = (seg - cut) / seg;
+      s.back() = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+      return;
+    }
+    cut -= seg;
+    s.pop_back();
+  }
+  if (s.size() == 2) {
+    const Point a = s[0], b = s[1];
+    const float seg = std::hypot(b.x - a.x, b.y - a.y);
+    if (seg > 0 && cut < seg * 0.8f) {
+      const float t = (seg - cut) / seg;
+      s[1] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    }
+  }
+}
+
+}  // namespace
+
+Ink MakeVariant(const Template& t, const Distortion& d, std::mt19937& rng) {
+  Ink ink = t.strokes;
+  // Stroke order slips.
+  for (size_t i = 1; i < ink.size(); ++i) {
+    if (Uniform(rng, 0, 1) < d.swapRate) std::swap(ink[i - 1], ink[i]);
+  }
+  for (Stroke& s : ink) {
+    // Ends cut short or overshooting, then shifted and scaled on their own.
+    const float trim = 0.08f * d.trim;
+    TrimEnd(s, Uniform(rng, -trim, trim));
+    std::reverse(s.begin(), s.end());
+    TrimEnd(s, Uniform(rng, -trim, trim));
+    std::reverse(s.begin(), s.end());
+    Point c{0, 0};
+    for (const Point& p : s) c = {c.x + p.x, c.y + p.y};
+    c = {c.x / s.size(), c.y / s.size()};
+    const float scale = 1 + Gauss(rng, 0.07f * d.placement);
+    const float ox = Gauss(rng, 18 * d.placement), oy = Gauss(rng, 18 * d.placement);
+    for (Point& p : s) p = {c.x + (p.x - c.x) * scale + ox, c.y + (p.y - c.y) * scale + oy};
+    s = Resample(s, 6);
+  }
+  // Smooth local warping: a few low-frequency waves over the box.
+  struct Wave {
+    float ax, ay, fx, fy, px, py;
+  };
+  Wave waves[3];
+  for (Wave& w : waves) {
+    w = {Gauss(rng, 14 * d.elastic), Gauss(rng, 14 * d.elastic), Uniform(rng, 0.5f, 2.5f),
+         Uniform(rng, 0.5f, 2.5f),   Uniform(rng, 0, 6.283f),    Uniform(rng, 0, 6.283f)};
+  }
+  // Rotation, shear and aspect.
+  const float rot = Gauss(rng, 0.07f * d.affine);
+  const float shear = Gauss(rng, 0.12f * d.affine);
+  const float sx = std::exp(Gauss(rng, 0.12f * d.affine));
+  const float sy = std::exp(Gauss(rng, 0.12f * d.affine));
+  const float cr = std::cos(rot), sr = std::sin(rot);
+  for (Stroke& s : ink) {
+    for (Point& p : s) {
+      float x = p.x / 1024, y = p.y / 1024;
+      float dx = 0, dy = 0;
+      for (const Wave& w : waves) {
+        dx += w.ax * std::sin(w.fx * 3.1416f * y + w.px);
+        dy += w.ay * std::sin(w.fy * 3.1416f * x + w.py);
+      }
+      x = x * 1024 + dx - 512;
+      y = y * 1024 + dy - 512;
+      x += shear * y;
+      const float rx = cr * x - sr * y, ry = sr * x + cr * y;
+      p = {rx * sx, ry * sy};
+    }
+  }
+  // Cursive writing: a stroke runs on into the next without lifting the pen.
+  Ink joined;
+  for (Stroke& s : ink) {
+    if (!joined.empty() && Uniform(rng, 0, 1) < d.joinRate) {
+      joined.back().insert(joined.back().end(), s.begin(), s.end());
+    } else {
+      joined.push_back(std::move(s));
+    }
+  }
+  // Writing size and position, speed (point spacing) and tremor, then whole pixels.
+  const float size = std::exp(Uniform(rng, std::log(24.0f), std::log(400.0f)));
+  const float unit = size / 1024;
+  const float ox = Uniform(rng, 0, 2000), oy = Uniform(rng, 0, 1500);
+  Ink out;
+  for (const Stroke& s : joined) {
+    const float step = std::max(1.0f, Uniform(rng, 0.01f, 0.06f) * size);
+    Stroke r = Resample(s, step / unit);
+    float nx = 0, ny = 0;
+    const float tremor = 0.006f * d.shake * size;
+    Stroke q;
+    for (const Point& p : r) {
+      nx = 0.6f * nx + Gauss(rng, tremor);
+      ny = 0.6f * ny + Gauss(rng, tremor);
+      const Point v{std::round(p.x * unit + ox + nx), std::round(p.y * unit + oy + ny)};
+      if (q.empty() || q.back().x != v.x || q.back().y != v.y) q.push_back(v);
+    }
+    out.push_back(std::move(q));
+  }
+  return out;
+}
+
+std::vector<int16_t> ToPointBuffer(const Ink& ink) {
+  std::vector<int16_t> buf;
+  for (const Stroke& s : ink) {
+    for (const Point& p : s) {
+      buf.push_back(static_cast<int16_t>(p.x));
+      buf.push_back(static_cast<int16_t>(p.y));
+    }
+    buf.push_back(-1);
+    buf.push_back(0);
+  }
+  buf.push_back(-1);
+  buf.push_back(-1);
+  return buf;
+}
+
+}  // namespace screcog

@@ -1,0 +1,57 @@
+// Training material for the recognition model: character templates read from the public data
+// packages, and the generator of synthetic handwriting variants the prototypes are learned from
+// (also used by the recognition tests, with their own seeds).
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "screcog_features.h"
+
+namespace screcog {
+
+// One character shape: strokes in writing order, in a box of about 1024 units, y downwards.
+struct Template {
+  uint32_t unicode = 0;
+  uint16_t gbk = 0;
+  uint8_t kind = 0;  // ClassKind
+  Ink strokes;
+};
+
+// GBK code (lead << 8 | trail) of a code point, 0 when GBK has none.
+uint16_t GbkOf(uint32_t unicode);
+// True for the 6763 hanzi of GB2312.
+bool IsGb2312Hanzi(uint16_t gbk);
+
+// Every hanzi-writer-data character that GBK can encode (medians, y flipped). Files that fail
+// to parse are skipped and named in *skipped.
+std::vector<Template> LoadHanziTemplates(const std::string& folder,
+                                         std::vector<std::string>* skipped);
+// Full-width digits and Latin letters from a Hershey font (.jhf, glyphs from ASCII 32 on).
+std::vector<Template> LoadHersheyTemplates(const std::string& jhfPath, std::string* error);
+
+// How strongly a variant departs from its template; 0 leaves a quantity unchanged.
+struct Distortion {
+  float affine = 1;        // rotation, shear, aspect
+  float elastic = 1;       // smooth local warping
+  float placement = 1;     // per-stroke shifts and scaling
+  float trim = 1;          // stroke ends cut short or overshooting
+  float shake = 1;         // hand/mouse tremor
+  float joinRate = 0.1f;   // chance that a stroke runs on into the next one
+  float swapRate = 0.05f;  // chance of writing a pair of neighbouring strokes in reverse order
+};
+
+Distortion MildDistortion();
+Distortion RealisticDistortion();
+Distortion HeavyDistortion();
+
+// A synthetic handwritten sample: distorted, joined, resampled at an uneven writing speed and
+// placed at a random size and position, with integer coordinates.
+Ink MakeVariant(const Template& t, const Distortion& d, std::mt19937& rng);
+
+// The kernel point buffer for some ink (the inverse of ParsePointBuffer).
+std::vector<int16_t> ToPointBuffer(const Ink& ink);
+
+}  // namespace screcog

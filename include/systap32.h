@@ -1,6 +1,23 @@
 // SysTap32: the system hook library. While forwarding is on it sends every desktop mouse and key
 // event synchronously to the registered window as WM_COPYDATA; the window's answer 1 swallows the
 // event, 0 lets it pass. Exports use the Windows API calling convention with undecorated names.
+//
+// - SetHook(7, 1) installs low-level mouse and keyboard hooks on the CALLING thread, which must
+//   pump messages (the hooks run there); SetHook(7, 0) and unloading the DLL remove them. Any
+//   other hook set is refused (FALSE) and reads as off.
+// - SetMessageWindow(NULL) sends records nowhere (every event passes); a handle that is not a
+//   window is refused (FALSE) and likewise leaves no receiver. A receiver that has gone away gets
+//   nothing and its events pass.
+// - A receiver on another thread gets TAP_SEND_TIMEOUT_MS to answer; a hung or slow one is given
+//   up on and the event passes, so the desktop's input never waits on it. A receiver on the
+//   hooking thread itself is called directly.
+// - Mouse records exist for moves and left-button changes only; the right and middle buttons and
+//   the wheel pass without a record. A point over a window's non-client area (frame, caption,
+//   control border) gives the WM_NC* message.
+// - Input the program injects itself (mouse_event, keybd_event, SendInput) passes without a
+//   record when it carries TAP_OWN_INPUT in its dwExtraInfo; the injected flag must be set too, so
+//   hardware input can never be mistaken for it. Injected input without the tag (other programs,
+//   test tools) is reported like any other input.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -14,6 +31,10 @@
 enum { TAP_RECORD_KEY = 0, TAP_RECORD_MOUSE = 1 };
 // The only hook set the program uses: mouse and keyboard together.
 enum { TAP_HOOK_SET_ALL = 7 };
+// dwExtraInfo of the program's own injected input; such events produce no record.
+#define TAP_OWN_INPUT ((ULONG_PTR)0x53435654UL)
+// How long a receiver on another thread may take to answer one record.
+enum { TAP_SEND_TIMEOUT_MS = 300 };
 
 #pragma pack(push, 1)
 // COPYDATASTRUCT.dwData 0: a 16-bit virtual-key code followed by the 32-bit key-event word

@@ -1,0 +1,63 @@
+#include "tap_core.h"
+
+namespace systap {
+
+uint32_t KeyTracker::Word(const KeyEvent& e) {
+  const bool wasDown = IsDown(e.vk);
+  uint32_t word = 1u;  // repeat count: the hook sees each repetition as its own event
+  word |= (e.scan & 0xFFu) << 16;
+  if (e.extended) word |= 1u << 24;
+  // A release always follows a down state, as the platform reports it in WM_KEYUP.
+  if (wasDown || e.release) word |= 1u << 30;
+  if (e.release) word |= 1u << 31;
+  if (e.vk < 256) down_[e.vk] = !e.release;
+  // Not every system flags Alt in the hook data; the keys seen so far tell it as well. The Alt
+  // key's own press counts as "Alt down", its release does not.
+  if (e.altDown || IsDown(kVkMenu) || IsDown(kVkLMenu) || IsDown(kVkRMenu)) word |= 1u << 29;
+  return word;
+}
+
+MouseRecordInfo MouseTracker::Record(MouseAction action, bool overClient, uint32_t modifiers) {
+  MouseRecordInfo info{false, 0, 0};
+  switch (action) {
+    case MouseAction::LeftDown:
+      buttons_ |= kStateLButton;
+      break;
+    case MouseAction::LeftUp:
+      buttons_ &= ~kStateLButton;
+      break;
+    case MouseAction::RightDown:
+      buttons_ |= kStateRButton;
+      break;
+    case MouseAction::RightUp:
+      buttons_ &= ~kStateRButton;
+      break;
+    case MouseAction::MiddleDown:
+      buttons_ |= kStateMButton;
+      break;
+    case MouseAction::MiddleUp:
+      buttons_ &= ~kStateMButton;
+      break;
+    case MouseAction::Move:
+    case MouseAction::Other:
+      break;
+  }
+  info.keyState = buttons_ | (modifiers & (kStateShift | kStateControl));
+  switch (action) {
+    case MouseAction::Move:
+      info.message = overClient ? kMsgMouseMove : kMsgNcMouseMove;
+      break;
+    case MouseAction::LeftDown:
+      info.message = overClient ? kMsgLButtonDown : kMsgNcLButtonDown;
+      break;
+    case MouseAction::LeftUp:
+      info.message = overClient ? kMsgLButtonUp : kMsgNcLButtonUp;
+      break;
+    default:
+      return info;
+  }
+  info.send = true;
+  return info;
+}
+
+}  // namespace systap

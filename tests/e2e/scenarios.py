@@ -1,0 +1,267 @@
+"""The end-to-end scenarios. Each takes a harness.Session that has cleaned the prefix (no
+leftover programs, no scrivlet.ini) and ends every Wine process afterwards."""
+
+import os
+import re
+import struct
+
+from harness import ScenarioFailed, fields, read_lines, windows_path
+
+MAIN_CLASS = "ZaveDedAdo"
+MAIN_TITLE = "Scrivlet"
+ALREADY_RUNNING = "青笺墨客已经启动,请点确定"
+PARLIVO_TITLE = "Parlivo 控制面板"
+TARGET_TITLE = "E2E Target 编辑器"
+CMD_EXIT = 32806
+WM_COMMAND = 0x0111
+WM_SYSCOMMAND = 0x0112
+SC_MINIMIZE = 0xF020
+
+
+def expect(condition, message):
+    if not condition:
+        raise ScenarioFailed(message)
+
+
+def log_lines(path, prefix):
+    return [line for line in read_lines(path) if line.startswith(prefix + " ")]
+
+
+def start_target(s, log):
+    """The e2e target editor; returns the edit control's screen rectangle."""
+    s.start("e2e_target.exe", windows_path(log), 560, 300, 420, 260)
+    ready = s.wait_for(lambda: log_lines(log, "ready"), 20, "the target editor")[0]
+    return tuple(int(v) for v in fields(ready)["rect"].split(","))
+
+
+# ---- SysTap32 with real X input ------------------------------------------------------------
+
+def tap_records_and_verdicts(s):
+    target_log, tap_log = s.new_log("target.log"), s.new_log("tap.log")
+    left, top, right, bottom = start_target(s, target_log)
+    mid = (left + right) // 2
+    # Left-button records over the left half of the edit are swallowed.
+    s.start("e2e_tap.exe", windows_path(tap_log), "--swallow", left, top, mid, bottom)
+    s.wait_for(lambda: log_lines(tap_log, "ready"), 20, "the tap receiver")
+
+    def records(message, x, y):
+        return [fields(r) for r in log_lines(tap_log, "mouse")
+                if fields(r)["msg"] == message and fields(r)["x"] == str(x) and fields(r)["y"] == str(y)]
+
+    y = (top + bottom) // 2
+    x1 = (left + mid) // 2
+    s.click(x1, y)
+    down = s.wait_for(lambda: records("0x0201", x1, y), 10, "the swallowed press record")[0]
+    up = s.wait_for(lambda: records("0x0202", x1, y), 10, "the swallowed release record")[0]
+    expect(records("0x0200", x1, y), "no move record at the pointer's new place")
+    expect(int(down["state"], 16) & 1 == 1, "press record without the left-button bit: %s" % down)
+    expect(int(up["state"], 16) & 1 == 0, "release record with the left-button bit: %s" % up)
+    expect(down["answer"] == "1" and up["answer"] == "1", "the receiver did not swallow")
+
+    x2 = (mid + right) // 2
+    s.click(x2, y)
+    s.wait_for(lambda: records("0x0202", x2, y), 10, "the passed release record")
+    s.wait_for(lambda: log_lines(target_log, "mouse msg=lbuttonup"), 10,
+               "the passed click in the editor")
+    presses = [fields(line) for line in log_lines(target_log, "mouse msg=lbuttondown")]
+    # The swallowed click came first; had it got through, the editor would show two presses.
+    expect(len(presses) == 1, "the editor saw %d presses, expected only the passed one: %s"
+           % (len(presses), presses))
+    expect((int(presses[0]["x"]), int(presses[0]["y"])) == (x2 - left, y - top),
+           "the passed click landed at %s, expected %s" % (presses[0], (x2 - left, y - top)))
+
+    # Keys are reported (and passed): press and release words of 'a'.
+    s.focus(s.x_window(TARGET_TITLE))
+    s.type_text("ab")
+    s.wait_for(lambda: "text ab" in read_lines(target_log), 10, "'ab' in the editor")
+    keys = [fields(line) for line in log_lines(tap_log, "key") if fields(line)["vk"] == "0x41"]
+    words = [int(k["word"], 16) for k in keys]
+    expect(len(words) == 2, "key records of A: %s" % keys)
+    expect(words[0] & 0xC0000000 == 0 and words[1] & 0xC0000000 == 0xC0000000,
+           "press/release bits of A wrong: %s" % [hex(w) for w in words])
+    expect(words[0] & 0xFFFF == 1 and (words[0] >> 16) & 0xFF != 0,
+           "repeat count or scan code missing: %#x" % words[0])
+    s.screenshot("target-after-input")
+
+
+# ---- the program ---------------------------------------------------------------------------
+
+def bmp_size(path):
+    """Width and height of a bitmap file as the splash reads them (16-bit, unsigned)."""
+    with open(path, "rb") as f:
+        data = f.read(26)
+    expect(data[:2] == b"BM", "%s is not a bitmap file" % path)
+    header_size = struct.unpack_from("<I", data, 14)[0]
+    if header_size == 40:
+        w, h = struct.unpack_from("<ii", data, 18)
+    else:
+        w, h = struct.unpack_from("<HH", data, 18)
+    return w & 0xFFFF, h & 0xFFFF
+
+
+def screen_size(s):
+    code, text = s.xdotool("getdisplaygeometry")
+    w, h = text.split()
+    return int(w), int(h)
+
+
+def start_program(s):
+    prog = s.start("scrivlet.exe")
+    main = s.wait_window(MAIN_CLASS, MAIN_TITLE, timeout=30)
+    # Start-up has finished (hook registration, speech program) once the loop answers.
+    s.wait_for(lambda: s.ping(main.hwnd), 10, "the main window to answer")
+    return prog, main
+
+
+def quit_program(s, prog, main):
+    s.post(main.hwnd, WM_COMMAND, CMD_EXIT, 0)
+    s.wait_exit(prog, timeout=20)
+
+
+def app_start_splash_main(s):
+    w, h = bmp_size(os.path.join(s.stage, "welcome.bmp"))
+    sw, sh = screen_size(s)
+    x, y = sw // 2 - w // 2 - 2, sh // 2 - h // 2 - 2
+    splash_rect = (x, y, x + w + 4, y + h + 4)
+    prog = s.start("scrivlet.exe")
+
+    def splash():
+        shown = [win for win in s.find_windows() if win.rect == splash_rect]
+        return shown[0] if shown else None
+    sp = s.wait_for(splash, 15, "the splash at %s" % (splash_rect,))
+    expect(not s.find_windows(MAIN_CLASS, MAIN_TITLE),
+           "the main window is shown while the splash is up")
+    s.screenshot("splash")
+    main = s.wait_window(MAIN_CLASS, MAIN_TITLE, timeout=15)
+    expect(not [win for win in s.find_windows() if win.hwnd == sp.hwnd],
+           "the splash is still shown beside the main window")
+    s.wait_for(lambda: s.ping(main.hwnd), 10, "the main window to answer")
+    s.screenshot("main-window")
+    quit_program(s, prog, main)
+    s.wait_no_window(MAIN_CLASS, MAIN_TITLE)
+
+
+def message_box(s, text):
+    """A dialog whose static text is exactly `text`; returns (dialog, OK button)."""
+    for win in s.find_windows():
+        kids = s.children(win.hwnd)
+        if any(label == text for _, cls, label, _ in kids if cls.lower() == "static"):
+            buttons = [k for k in kids if k[1].lower() == "button"]
+            return win, (buttons[0] if buttons else None)
+    return None
+
+
+def app_second_instance(s):
+    first, main = start_program(s)
+    before = s.ini_bytes()
+    expect(before is not None, "no %s after start-up" % "scrivlet.ini")
+    s.post(main.hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0)
+    s.wait_for(lambda: any(win.iconic for win in s.find_windows(MAIN_CLASS, MAIN_TITLE,
+                                                                  visible=None)),
+               10, "the first copy to be minimised")
+
+    second = s.start("scrivlet.exe", name="scrivlet-second")
+    box, ok = s.wait_for(lambda: message_box(s, ALREADY_RUNNING), 20, "the already-running box")
+    s.screenshot("already-running")
+    mains = s.find_windows(MAIN_CLASS, visible=None)
+    expect(len(mains) == 1, "the second copy created a main window: %s" % mains)
+    expect(not mains[0].iconic, "the first copy was not restored")
+    expect(ok is not None, "the box has no OK button")
+    bl, bt, br, bb = ok[3]
+    s.click((bl + br) // 2, (bt + bb) // 2)
+    s.wait_exit(second, timeout=15)
+    expect(s.ini_bytes() == before, "the second copy changed scrivlet.ini")
+    expect(first.exit_code() is None and s.ping(main.hwnd), "the first copy did not survive")
+    quit_program(s, first, main)
+
+
+# Every key the settings store owns, with its default, as written at exit.
+DEFAULTS_AT_EXIT = {
+    "PenTrack": {"PenColor": "16711680", "PenWidth": "2"},
+    "VizParam": {"RecogKernal": "1", "CodeFlag": "0", "FullHalf": "2", "ContinueWrite": "1",
+                 "WritePace": "1000", "TempMouse": "300", "MatchRange": "1", "PenState": "4",
+                 "Brush_Pen": "0"},
+    "FlyBar": {"BarColor": "12632256", "ButtonSize": "2", "BorderFlag": "0",
+               "ButtonIndexWhole": "0 1 2 3 4 5 6 7", "ButtonIndex": "0 1 2 3 4 5 6 7",
+               "DisplayHint": "1"},
+    "System": {"QuickWindowNumber": "0", "ScreenOrFix": "1", "SendState": "1", "LearnFlag": "1",
+               "BoardWnd": "1"},
+    "Parlivo": {"ParlivoFlag": "0"},  # the scenario starts with 0 to keep the speech program out
+    "FixWriteWindow": {"主窗口left": "100", "主窗口top": "100", "主窗口宽度": "300",
+                       "主窗口高度": "200", "主窗口状态": "1"},
+    "书写框": {"书写框数目": "2", "书写框背景颜色": "15", "书写笔": "0"},
+    "BoardWin": {"插入方式": "0", "联想状态": "1", "多字词联想状态": "1",
+                 "利用联想调整结果状态": "1", "发送方式": "0", "拼音模式": "0"},
+}
+
+
+def missing_or_wrong(ini, wanted):
+    bad = []
+    for section, keys in wanted.items():
+        for key, value in keys.items():
+            got = (ini or {}).get(section, {}).get(key)
+            if got != value:
+                bad.append("[%s] %s=%r (want %r)" % (section, key, got, value))
+    return bad
+
+
+def app_settings_at_load_and_exit(s):
+    # 1. Only the speech flag in the file: at load the two colours are written, nothing else.
+    s.write_ini({"Parlivo": {"ParlivoFlag": "0"}})
+    prog, main = start_program(s)
+    ini = s.read_ini()
+    expect(ini == {"Parlivo": {"ParlivoFlag": "0"}, "PenTrack": {"PenColor": "16711680"},
+                   "FlyBar": {"BarColor": "12632256"}},
+           "at load the file should gain exactly the two colours; it is %r" % ini)
+    quit_program(s, prog, main)
+    ini = s.read_ini()
+    bad = missing_or_wrong(ini, DEFAULTS_AT_EXIT)
+    expect(not bad, "keys not written at exit: %s" % "; ".join(bad))
+    expect("HotKey" not in ini, "hot keys were written")
+
+    # 2. Invalid values are repaired and written back at load; valid odd ones stay.
+    s.write_ini({"Parlivo": {"ParlivoFlag": "0"},
+                 "VizParam": {"PenState": "3", "WritePace": "199", "MatchRange": "9"},
+                 "FlyBar": {"DisplayHint": "5", "ButtonIndex": "7 6"},
+                 "System": {"BoardWnd": "5"}})
+    prog, main = start_program(s)
+    ini = s.read_ini()
+    bad = missing_or_wrong(ini, {"VizParam": {"PenState": "4", "WritePace": "1000",
+                                              "MatchRange": "9"},
+                                 "FlyBar": {"DisplayHint": "1", "ButtonIndex": "7 6"},
+                                 "System": {"BoardWnd": "1"}})
+    expect(not bad, "repairs at load: %s" % "; ".join(bad))
+    quit_program(s, prog, main)
+    bad = missing_or_wrong(s.read_ini(), {"VizParam": {"MatchRange": "9", "PenState": "4"},
+                                          "FlyBar": {"ButtonIndex": "0 1 2 3 4 5 6 7"}})
+    expect(not bad, "values at exit: %s" % "; ".join(bad))
+
+
+def app_parlivo_on(s):
+    s.write_ini({"Parlivo": {"ParlivoFlag": "1"}})
+    prog, main = start_program(s)
+    s.wait_window(title=PARLIVO_TITLE, timeout=20)
+    s.screenshot("parlivo-started")
+    quit_program(s, prog, main)
+    s.wait_no_window(title=PARLIVO_TITLE, timeout=15)
+    s.wait_for(lambda: not s.running("Parlivo.exe"), 15, "the speech program to end")
+
+
+def app_parlivo_off(s):
+    # A speech program the user started himself: the flag does not start another, but the exit
+    # still asks the panel to close.
+    own = s.start(os.path.join("Parlivo", "Parlivo.exe"), name="parlivo-own")
+    s.wait_window(title=PARLIVO_TITLE, timeout=20)
+    s.write_ini({"Parlivo": {"ParlivoFlag": "0"}})
+    prog, main = start_program(s)
+    expect(len(s.running("Parlivo.exe")) == 1,
+           "with ParlivoFlag=0 a speech program was started: %s" % s.running("Parlivo.exe"))
+    own.may_exit = True
+    quit_program(s, prog, main)
+    s.wait_no_window(title=PARLIVO_TITLE, timeout=15)
+    s.wait_exit(own, timeout=15)
+
+
+SCENARIOS = {f.__name__: f for f in (
+    tap_records_and_verdicts, app_start_splash_main, app_second_instance,
+    app_settings_at_load_and_exit, app_parlivo_on, app_parlivo_off)}

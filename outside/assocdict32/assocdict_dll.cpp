@@ -1,15 +1,72 @@
-// AssocDict32 exports. The dictionary has not landed yet: every lookup answers "none" (-1).
+// AssocDict32 exports. The base data lies beside this DLL; what the user teaches it is kept in
+// the Windows directory, next to the program's settings, so it follows the user, not the install.
 #define ASSOCDICT_BUILD
 #include "assocdict32.h"
 
+#include <new>
+#include <string>
+
+#include "assoc_dict.h"
+
+namespace {
+
+HMODULE g_module = nullptr;
+scv::assoc::Dictionary* g_dictionary = nullptr;
+
+std::string ModuleFolder() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(g_module, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return std::string();
+  std::string folder(path, n);
+  const size_t slash = folder.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+std::string WindowsFolder() {
+  char path[MAX_PATH];
+  UINT n = GetWindowsDirectoryA(path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return std::string();
+  std::string folder(path, n);
+  if (folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) g_module = instance;
+  return TRUE;
+}
+
 int WINAPI InitThink(void) {
-  return 1;
+  ExitThink();
+  g_dictionary = new (std::nothrow) scv::assoc::Dictionary();
+  if (!g_dictionary) return 0;
+  const bool base = g_dictionary->LoadBase(ModuleFolder() + scv::assoc::kBaseFileName);
+  const std::string windows = WindowsFolder();
+  if (!windows.empty()) g_dictionary->OpenLearned(windows + scv::assoc::kLearnedFileName);
+  return base ? 1 : 0;
 }
-void WINAPI ExitThink(void) {}
-int WINAPI GetThinkWord(unsigned int, char* out, int capacity, int) {
-  if (out && capacity > 0) out[0] = 0;
-  return -1;
+
+void WINAPI ExitThink(void) {
+  if (!g_dictionary) return;
+  g_dictionary->Flush();
+  delete g_dictionary;
+  g_dictionary = nullptr;
 }
-int WINAPI AdjustThinkWord(unsigned int, unsigned int, int) {
-  return 0;
+
+int WINAPI GetThinkWord(unsigned int code, char* out, int capacity, int direction) {
+  if (!g_dictionary) {
+    if (out && capacity > 0) out[0] = 0;
+    return -1;
+  }
+  return g_dictionary->GetWords(scv::assoc::CodeFromArgument(code), out, capacity, direction);
+}
+
+int WINAPI AdjustThinkWord(unsigned int first, unsigned int second, int direction) {
+  if (!g_dictionary) return 0;
+  return g_dictionary->Adjust(scv::assoc::CodeFromArgument(first),
+                              scv::assoc::CodeFromArgument(second), direction)
+             ? 1
+             : 0;
 }

@@ -1,0 +1,84 @@
+#include "data_file.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace scv {
+
+namespace {
+
+FILE* OpenExclusive(const std::string& path, const char* mode) {
+#ifdef _WIN32
+  return _fsopen(path.c_str(), mode, _SH_DENYRW);
+#else
+  return std::fopen(path.c_str(), mode);
+#endif
+}
+
+bool FlushToDisk(FILE* f) {
+  if (std::fflush(f) != 0) return false;
+#ifdef _WIN32
+  return _commit(_fileno(f)) == 0;
+#else
+  return fsync(fileno(f)) == 0;
+#endif
+}
+
+}  // namespace
+
+ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t max_size) {
+  out.clear();
+  errno = 0;
+  FILE* f = OpenExclusive(path, "rb");
+  if (!f) return errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kFailed;
+  ReadStatus status = ReadStatus::kOk;
+  uint8_t chunk[16384];
+  for (;;) {
+    size_t got = std::fread(chunk, 1, sizeof chunk, f);
+    if (out.size() + got > max_size) {
+      status = ReadStatus::kTooLarge;
+      break;
+    }
+    out.insert(out.end(), chunk, chunk + got);
+    if (got < sizeof chunk) {
+      if (std::ferror(f)) status = ReadStatus::kFailed;
+      break;
+    }
+  }
+  std::fclose(f);
+  if (status != ReadStatus::kOk) out.clear();
+  return status;
+}
+
+bool ReplaceFileContents(const std::string& path, const void* data, size_t size) {
+  const std::string tmp = path + ".tmp";
+  FILE* f = OpenExclusive(tmp, "wb");
+  if (!f) return false;
+  bool ok = (size == 0 || std::fwrite(data, 1, size, f) == size) && FlushToDisk(f);
+  ok = (std::fclose(f) == 0) && ok;
+  if (ok) ok = MoveReplacing(tmp, path);
+  if (!ok) std::remove(tmp.c_str());
+  return ok;
+}
+
+std::string JoinPath(const std::string& folder, const char* name) {
+  if (folder.empty()) return name;
+  const char last = folder.back();
+  if (last == '/' || last == '\\') return folder + name;
+  return folder + "/" + name;
+}
+
+#ifndef _WIN32
+bool MoveReplacing(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+#endif
+
+}  // namespace scv

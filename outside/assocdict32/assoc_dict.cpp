@@ -1,0 +1,275 @@
+#include "assoc_dict.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "data_file.h"
+
+namespace scv::assoc {
+
+namespace {
+
+constexpr char kBaseMagic[8] = {'S', 'C', 'V', 'A', 'S', 'S', 'O', 'C'};
+constexpr char kLearnedMagic[8] = {'S', 'C', 'V', 'L', 'E', 'A', 'R', 'N'};
+
+uint16_t Read16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t Read32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v & 0xFF));
+  out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+}  // namespace
+
+bool IsGbkCode(uint32_t code) {
+  const uint32_t lead = code >> 8;
+  const uint32_t trail = code & 0xFF;
+  return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+// ---------------------------------------------------------------------------------- base table
+
+bool BaseTable::Parse(const uint8_t* data, size_t size) {
+  data_.clear();
+  loaded_ = false;
+  if (size < kHeaderSize || std::memcmp(data, kBaseMagic, 8) != 0) return false;
+  if (Read32(data + 8) != kVersion) return false;
+  const uint32_t payload = Read32(data + 12);
+  if (payload != size - kHeaderSize) return false;
+  const uint8_t* body = data + kHeaderSize;
+  if (Crc32(body, payload) != Read32(data + 16)) return false;
+  const uint64_t following = Read32(data + 20);
+  const uint64_t preceding = Read32(data + 24);
+  const uint64_t records_bytes = (following + preceding) * 8;
+  if (records_bytes > payload || (payload - records_bytes) % 2 != 0) return false;
+  const size_t entry_count = static_cast<size_t>((payload - records_bytes) / 2);
+  const uint8_t* entries = body + records_bytes;
+  for (size_t i = 0; i < entry_count; ++i)
+    if (!IsGbkCode(Read16(entries + 2 * i))) return false;
+  for (uint64_t i = 0; i < following + preceding; ++i) {
+    const uint8_t* r = body + 8 * i;
+    const bool table_start = i == 0 || i == following;
+    if (!IsGbkCode(Read16(r))) return false;
+    if (!table_start && Read16(r) <= Read16(r - 8)) return false;
+    if (uint64_t{Read32(r + 4)} + Read16(r + 2) > entry_count) return false;
+  }
+  data_.assign(body, body + payload);
+  records_[0] = static_cast<size_t>(following);
+  records_[1] = static_cast<size_t>(preceding);
+  entries_ = static_cast<size_t>(records_bytes);
+  loaded_ = true;
+  return true;
+}
+
+const uint8_t* BaseTable::Find(uint16_t code, Direction direction, size_t& count) const {
+  count = 0;
+  if (!loaded_) return nullptr;
+  const size_t first = direction == kFollowing ? 0 : records_[0];
+  size_t low = 0;
+  size_t high = records_[direction];
+  while (low < high) {
+    const size_t mid = (low + high) / 2;
+    const uint8_t* r = &data_[(first + mid) * 8];
+    const uint16_t c = Read16(r);
+    if (c == code) {
+      count = Read16(r + 2);
+      return data_.data() + entries_ + 2 * size_t{Read32(r + 4)};
+    }
+    if (c < code)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return nullptr;
+}
+
+// ------------------------------------------------------------------------------- learned pairs
+
+void LearnedPairs::Clear() {
+  pairs_.clear();
+  next_stamp_ = 1;
+}
+
+bool LearnedPairs::Parse(const uint8_t* data, size_t size) {
+  Clear();
+  if (size < kHeaderSize || std::memcmp(data, kLearnedMagic, 8) != 0) return false;
+  if (Read32(data + 8) != kVersion) return false;
+  const uint32_t count = Read32(data + 12);
+  if (count > kMaxPairs || size != kHeaderSize + size_t{count} * kRecordSize) return false;
+  const uint8_t* records = data + kHeaderSize;
+  if (Crc32(records, size - kHeaderSize) != Read32(data + 16)) return false;
+  std::map<uint32_t, Use> pairs;
+  uint32_t latest = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* r = records + i * kRecordSize;
+    const uint16_t first = Read16(r);
+    const uint16_t second = Read16(r + 2);
+    const Use use{Read32(r + 4), Read32(r + 8)};
+    if (!IsGbkCode(first) || !IsGbkCode(second) || use.count == 0) return false;
+    if (!pairs.emplace(uint32_t{first} << 16 | second, use).second) return false;
+    latest = std::max(latest, use.stamp);
+  }
+  pairs_ = std::move(pairs);
+  next_stamp_ = latest + 1;
+  return true;
+}
+
+std::vector<uint8_t> LearnedPairs::Serialize() const {
+  std::vector<uint8_t> records;
+  records.reserve(pairs_.size() * kRecordSize);
+  for (const auto& [key, use] : pairs_) {
+    Put16(records, key >> 16);
+    Put16(records, key & 0xFFFF);
+    Put32(records, use.count);
+    Put32(records, use.stamp);
+  }
+  std::vector<uint8_t> out(kLearnedMagic, kLearnedMagic + 8);
+  Put32(out, kVersion);
+  Put32(out, static_cast<uint32_t>(pairs_.size()));
+  Put32(out, Crc32(records.data(), records.size()));
+  Put32(out, 0);
+  out.insert(out.end(), records.begin(), records.end());
+  return out;
+}
+
+void LearnedPairs::Add(uint16_t first, uint16_t second) {
+  const uint32_t key = uint32_t{first} << 16 | second;
+  auto it = pairs_.find(key);
+  if (it == pairs_.end() && pairs_.size() >= kMaxPairs) {
+    auto weakest = std::min_element(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) {
+      return a.second.count != b.second.count ? a.second.count < b.second.count
+                                              : a.second.stamp < b.second.stamp;
+    });
+    pairs_.erase(weakest);
+  }
+  Use& use = pairs_[key];
+  if (use.count < 0xFFFFFFFFu) ++use.count;
+  if (next_stamp_ == 0xFFFFFFFFu) {
+    // Renumber the stamps in their order so recency keeps working after four billion uses.
+    std::vector<Use*> order;
+    for (auto& entry : pairs_) order.push_back(&entry.second);
+    std::sort(order.begin(), order.end(), [](Use* a, Use* b) { return a->stamp < b->stamp; });
+    next_stamp_ = 1;
+    for (Use* u : order) u->stamp = next_stamp_++;
+  }
+  use.stamp = next_stamp_++;
+}
+
+std::vector<uint16_t> LearnedPairs::Partners(uint16_t code, Direction direction) const {
+  std::vector<std::pair<Use, uint16_t>> found;
+  if (direction == kFollowing) {
+    for (auto it = pairs_.lower_bound(uint32_t{code} << 16);
+         it != pairs_.end() && (it->first >> 16) == code; ++it)
+      found.emplace_back(it->second, static_cast<uint16_t>(it->first & 0xFFFF));
+  } else {
+    for (const auto& [key, use] : pairs_)
+      if ((key & 0xFFFF) == code) found.emplace_back(use, static_cast<uint16_t>(key >> 16));
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.first.count != b.first.count ? a.first.count > b.first.count
+                                          : a.first.stamp > b.first.stamp;
+  });
+  std::vector<uint16_t> partners;
+  for (const auto& f : found) partners.push_back(f.second);
+  return partners;
+}
+
+// ---------------------------------------------------------------------------------- dictionary
+
+bool Dictionary::LoadBase(const std::string& path) {
+  std::vector<uint8_t> data;
+  if (ReadWholeFile(path, data) != ReadStatus::kOk) {
+    base_.Parse(nullptr, 0);
+    return false;
+  }
+  return base_.Parse(data.data(), data.size());
+}
+
+void Dictionary::OpenLearned(const std::string& path) {
+  learned_path_ = path;
+  dirty_ = false;
+  std::vector<uint8_t> data;
+  if (ReadWholeFile(path, data,
+                    LearnedPairs::kHeaderSize +
+                        LearnedPairs::kMaxPairs * LearnedPairs::kRecordSize) == ReadStatus::kOk)
+    learned_.Parse(data.data(), data.size());
+  else
+    learned_.Clear();
+}
+
+int Dictionary::GetWords(uint16_t code, char* out, int capacity, int direction) const {
+  if (!out || capacity <= 0) return -1;
+  out[0] = 0;
+  if (!IsGbkCode(code) || (direction != kFollowing && direction != kPreceding)) return -1;
+  const Direction d = static_cast<Direction>(direction);
+  const size_t room = static_cast<size_t>(capacity - 1) / 2;
+  size_t written = 0;
+  std::vector<uint16_t> learned = learned_.Partners(code, d);
+  auto put = [&](uint16_t partner) {
+    out[2 * written] = static_cast<char>(partner >> 8);
+    out[2 * written + 1] = static_cast<char>(partner & 0xFF);
+    ++written;
+  };
+  for (uint16_t partner : learned) {
+    if (written == room) break;
+    put(partner);
+  }
+  size_t count = 0;
+  const uint8_t* base = base_.Find(code, d, count);
+  for (size_t i = 0; i < count && written < room; ++i) {
+    const uint16_t partner = Read16(base + 2 * i);
+    if (std::find(learned.begin(), learned.end(), partner) == learned.end()) put(partner);
+  }
+  out[2 * written] = 0;
+  return written ? static_cast<int>(written) : -1;
+}
+
+bool Dictionary::Adjust(uint16_t first, uint16_t second, int direction) {
+  if (!IsGbkCode(first) || !IsGbkCode(second)) return false;
+  if (direction == kFollowing)
+    learned_.Add(first, second);
+  else if (direction == kPreceding)
+    learned_.Add(second, first);
+  else
+    return false;
+  dirty_ = true;
+  return Save();
+}
+
+bool Dictionary::Flush() {
+  return !dirty_ || Save();
+}
+
+bool Dictionary::Save() {
+  if (learned_path_.empty()) return false;
+  const std::vector<uint8_t> data = learned_.Serialize();
+  if (!ReplaceFileContents(learned_path_, data.data(), data.size())) return false;
+  dirty_ = false;
+  return true;
+}
+
+}  // namespace scv::assoc

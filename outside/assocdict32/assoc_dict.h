@@ -1,0 +1,109 @@
+// The association dictionary behind AssocDict32: for a character, the characters that commonly
+// follow or precede it, best first. Base lists come from "assocdict.dat" (built from word
+// frequencies); pairs the user writes are learned, ranked ahead of the base lists and kept in a
+// per-user file. Portable; the DLL only finds the two files and forwards the exports.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace scv::assoc {
+
+inline constexpr char kBaseFileName[] = "assocdict.dat";
+inline constexpr char kLearnedFileName[] = "assoclearn.dat";
+
+// A GBK double-byte character code (lead byte * 256 + trail byte).
+bool IsGbkCode(uint32_t code);
+// The code of the character carried as in memory: lead byte in bits 0..7, trail in bits 8..15.
+inline uint16_t CodeFromArgument(uint32_t argument) {
+  return static_cast<uint16_t>(((argument & 0xFF) << 8) | ((argument >> 8) & 0xFF));
+}
+uint32_t Crc32(const uint8_t* data, size_t size);
+
+enum Direction { kFollowing = 0, kPreceding = 1 };
+
+// "assocdict.dat": a 32-byte header (magic "SCVASSOC", version, payload size, CRC-32 of the
+// payload, record counts of the following and the preceding table), then the records of both
+// tables (code, entry count, first entry; 8 bytes each, sorted by code) and the entries (codes).
+class BaseTable {
+ public:
+  static constexpr uint32_t kVersion = 1;
+  static constexpr size_t kHeaderSize = 32;
+  // Takes the file only when header, checksum and every record check out.
+  bool Parse(const uint8_t* data, size_t size);
+  bool loaded() const { return loaded_; }
+  // The partners of `code` in `direction`, best first; `count` 0 when there are none.
+  const uint8_t* Find(uint16_t code, Direction direction, size_t& count) const;
+
+ private:
+  std::vector<uint8_t> data_;
+  size_t records_[2] = {0, 0};  // record counts per direction
+  size_t entries_ = 0;          // offset of the entry array in data_
+  bool loaded_ = false;
+};
+
+// Pairs the user produced: "second was written right after first", with how often and when.
+class LearnedPairs {
+ public:
+  static constexpr uint32_t kVersion = 1;
+  static constexpr size_t kHeaderSize = 24;
+  static constexpr size_t kRecordSize = 12;
+  static constexpr size_t kMaxPairs = 8192;
+
+  struct Use {
+    uint32_t count = 0;
+    uint32_t stamp = 0;  // order of the last use; larger is more recent
+  };
+
+  // Takes the file only when it is intact (magic, version, size, checksum, valid codes); a
+  // damaged file leaves the pairs empty.
+  bool Parse(const uint8_t* data, size_t size);
+  std::vector<uint8_t> Serialize() const;
+
+  // Counts one use of the pair; at the limit the least and longest unused pair makes room.
+  void Add(uint16_t first, uint16_t second);
+  // The partners of `code` in `direction`, most used first, then most recent first.
+  std::vector<uint16_t> Partners(uint16_t code, Direction direction) const;
+  size_t size() const { return pairs_.size(); }
+  void Clear();
+
+ private:
+  std::map<uint32_t, Use> pairs_;  // key: first << 16 | second
+  uint32_t next_stamp_ = 1;
+};
+
+class Dictionary {
+ public:
+  // Loads the base data; false when it is missing or damaged (learned pairs still work).
+  bool LoadBase(const std::string& path);
+  bool LoadBaseFromBytes(const uint8_t* data, size_t size) { return base_.Parse(data, size); }
+  // Remembers where learned pairs are kept and reads them; a missing or damaged file gives none.
+  void OpenLearned(const std::string& path);
+
+  // GetThinkWord: writes at most (capacity - 1) / 2 characters and a NUL into `out` and returns
+  // their number, or -1 (with an empty text where it fits) when there are none, the code is not
+  // a double-byte character or the direction is unknown.
+  int GetWords(uint16_t code, char* out, int capacity, int direction) const;
+  // AdjustThinkWord: direction 0 means `second` was written right after `first`, 1 that `second`
+  // was put right before `first`. Codes that are not double-byte characters (the main program
+  // passes 0 when there is no previous character) teach nothing. The learned file is rewritten
+  // at once; returns false when nothing was learned or the file could not be written.
+  bool Adjust(uint16_t first, uint16_t second, int direction);
+  // Writes the learned pairs if an earlier write failed.
+  bool Flush();
+
+  const LearnedPairs& learned() const { return learned_; }
+  bool base_loaded() const { return base_.loaded(); }
+
+ private:
+  bool Save();
+
+  BaseTable base_;
+  LearnedPairs learned_;
+  std::string learned_path_;
+  bool dirty_ = false;
+};
+
+}  // namespace scv::assoc

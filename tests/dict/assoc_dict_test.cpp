@@ -1,0 +1,275 @@
+// AssocDict32's dictionary: base lists, learning and its file, the buffer rules of GetThinkWord,
+// the checks on both files, and the real base data.
+#include "assoc_dict.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace assoc = scv::assoc;
+namespace fs = std::filesystem;
+using Lists = std::vector<std::pair<uint16_t, std::vector<uint16_t>>>;
+
+uint16_t Code(const char* gbk) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(gbk[0]) << 8 |
+                               static_cast<unsigned char>(gbk[1]));
+}
+std::vector<uint16_t> Codes(const std::string& gbk) {
+  std::vector<uint16_t> out;
+  for (size_t i = 0; i + 1 < gbk.size(); i += 2) out.push_back(Code(gbk.c_str() + i));
+  return out;
+}
+void Put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+std::vector<uint8_t> MakeBase(const Lists& following, const Lists& preceding) {
+  std::vector<uint8_t> records, entries;
+  uint32_t next = 0;
+  for (const Lists* table : {&following, &preceding})
+    for (const auto& [code, partners] : *table) {
+      Put(records, code, 2);
+      Put(records, static_cast<uint32_t>(partners.size()), 2);
+      Put(records, next, 4);
+      for (uint16_t p : partners) Put(entries, p, 2);
+      next += static_cast<uint32_t>(partners.size());
+    }
+  std::vector<uint8_t> payload = records;
+  payload.insert(payload.end(), entries.begin(), entries.end());
+  std::vector<uint8_t> file = {'S', 'C', 'V', 'A', 'S', 'S', 'O', 'C'};
+  Put(file, 1, 4);
+  Put(file, static_cast<uint32_t>(payload.size()), 4);
+  Put(file, assoc::Crc32(payload.data(), payload.size()), 4);
+  Put(file, static_cast<uint32_t>(following.size()), 4);
+  Put(file, static_cast<uint32_t>(preceding.size()), 4);
+  Put(file, 0, 4);
+  file.insert(file.end(), payload.begin(), payload.end());
+  return file;
+}
+
+struct Answer {
+  int result;
+  std::string text;
+};
+
+Answer Get(const assoc::Dictionary& d, const char* character, int direction, int capacity = 500) {
+  std::vector<char> out(static_cast<size_t>(capacity) + 4, '#');
+  int result = d.GetWords(Code(character), out.data(), capacity, direction);
+  EXPECT_EQ(out[static_cast<size_t>(capacity)], '#') << "wrote past the capacity";
+  if (capacity == 0) return {result, std::string()};
+  EXPECT_NE(std::find(out.begin(), out.begin() + capacity, '\0'), out.begin() + capacity)
+      << "not terminated";
+  return {result, std::string(out.data())};
+}
+
+class AssocDictTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           (std::string("scv-assoc-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    learned_ = (dir_ / assoc::kLearnedFileName).string();
+    base_ = MakeBase({{Code("人"), Codes("民们")}, {Code("中"), Codes("国心央")}},
+                     {{Code("国"), Codes("中全")}, {Code("心"), Codes("中")}});
+    ASSERT_TRUE(dict_.LoadBaseFromBytes(base_.data(), base_.size()));
+    dict_.OpenLearned(learned_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::vector<uint8_t> ReadLearned() {
+    std::ifstream in(learned_, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path dir_;
+  std::string learned_;
+  std::vector<uint8_t> base_;
+  assoc::Dictionary dict_;
+};
+
+TEST_F(AssocDictTest, FollowersAndPredecessorsWithinTheCapacity) {
+  const struct {
+    const char* character;
+    int direction;
+    int capacity;
+    int result;
+    const char* text;
+  } cases[] = {
+      {"中", 0, 500, 3, "国心央"}, {"国", 1, 500, 2, "中全"},
+      {"人", 1, 500, -1, ""},                               // nothing precedes it in the data
+      {"啊", 0, 500, -1, ""},      {"中", 2, 500, -1, ""},  // unknown direction
+      {"中", 0, 7, 3, "国心央"},                            // three characters and the NUL
+      {"中", 0, 6, 2, "国心"},     {"中", 0, 5, 2, "国心"},
+      {"中", 0, 2, -1, ""},        {"中", 0, 1, -1, ""},
+      {"A ", 0, 500, -1, ""},  // not a double-byte character
+  };
+  for (const auto& c : cases) {
+    Answer a = Get(dict_, c.character, c.direction, c.capacity);
+    EXPECT_EQ(a.result, c.result) << c.character << " " << c.direction << " " << c.capacity;
+    EXPECT_EQ(a.text, c.text) << c.character << " " << c.direction << " " << c.capacity;
+  }
+  char untouched = '#';
+  EXPECT_EQ(dict_.GetWords(Code("中"), &untouched, 0, 0), -1);
+  EXPECT_EQ(untouched, '#');
+  EXPECT_EQ(dict_.GetWords(Code("中"), nullptr, 500, 0), -1);
+  EXPECT_EQ(assoc::CodeFromArgument(0xD0D6u), Code("中"));
+}
+
+TEST_F(AssocDictTest, LearnedPairsMoveUpInBothDirections) {
+  ASSERT_TRUE(dict_.Adjust(Code("中"), Code("央"), 0));  // 央 written after 中
+  EXPECT_EQ(Get(dict_, "中", 0).text, "央国心");
+  EXPECT_EQ(Get(dict_, "央", 1).text, "中");
+  ASSERT_TRUE(dict_.Adjust(Code("国"), Code("爱"), 1));  // 爱 put before 国
+  EXPECT_EQ(Get(dict_, "国", 1).text, "爱中全");
+  EXPECT_EQ(Get(dict_, "爱", 0).text, "国");
+  // The more used pair leads; among equals the more recent.
+  ASSERT_TRUE(dict_.Adjust(Code("中"), Code("文"), 0));
+  EXPECT_EQ(Get(dict_, "中", 0).text, "文央国心");
+  ASSERT_TRUE(dict_.Adjust(Code("中"), Code("央"), 0));
+  EXPECT_EQ(Get(dict_, "中", 0).text, "央文国心");
+  // No previous character (0) and invalid directions teach nothing.
+  EXPECT_FALSE(dict_.Adjust(0, Code("国"), 0));
+  EXPECT_FALSE(dict_.Adjust(Code("中"), Code("国"), 3));
+  EXPECT_EQ(dict_.learned().size(), 3u);
+}
+
+TEST_F(AssocDictTest, LearnedPairsSurviveARestartAndDamageIsIgnored) {
+  ASSERT_TRUE(dict_.Adjust(Code("中"), Code("文"), 0));
+  ASSERT_TRUE(dict_.Adjust(Code("人"), Code("们"), 0));
+  EXPECT_FALSE(fs::exists(learned_ + ".tmp"));
+  {
+    assoc::Dictionary again;
+    ASSERT_TRUE(again.LoadBaseFromBytes(base_.data(), base_.size()));
+    again.OpenLearned(learned_);
+    EXPECT_EQ(Get(again, "中", 0).text, "文国心央");
+    EXPECT_EQ(Get(again, "人", 0).text, "们民");
+  }
+  const std::vector<uint8_t> good = ReadLearned();
+  ASSERT_EQ(good.size(), assoc::LearnedPairs::kHeaderSize + 2 * assoc::LearnedPairs::kRecordSize);
+  auto damaged = [&](auto change) {
+    std::vector<uint8_t> f = good;
+    change(f);
+    return f;
+  };
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> bad = {
+      {"cut", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+      {"longer", damaged([](auto& f) { f.push_back(0); })},
+      {"flipped byte", damaged([](auto& f) { f[30] ^= 1; })},
+      {"magic", damaged([](auto& f) { f[0] = 'X'; })},
+      {"version", damaged([](auto& f) { f[8] = 9; })},
+      {"count", damaged([](auto& f) { f[12] = 3; })},
+      {"empty", {}},
+  };
+  for (const auto& [name, bytes] : bad) {
+    std::ofstream(learned_, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    assoc::Dictionary d;
+    ASSERT_TRUE(d.LoadBaseFromBytes(base_.data(), base_.size()));
+    d.OpenLearned(learned_);
+    EXPECT_EQ(d.learned().size(), 0u) << name;
+    EXPECT_EQ(Get(d, "中", 0).text, "国心央") << name;
+    ASSERT_TRUE(d.Adjust(Code("中"), Code("央"), 0)) << name;  // learning starts afresh
+    EXPECT_EQ(Get(d, "中", 0).text, "央国心") << name;
+  }
+}
+
+TEST_F(AssocDictTest, LearnedFileIsNotDamagedWhenItCannotBeWritten) {
+  ASSERT_TRUE(dict_.Adjust(Code("中"), Code("文"), 0));
+  const std::vector<uint8_t> before = ReadLearned();
+  // A folder where the temporary file would go makes every write fail.
+  fs::create_directories(learned_ + ".tmp");
+  EXPECT_FALSE(dict_.Adjust(Code("中"), Code("华"), 0));
+  EXPECT_EQ(ReadLearned(), before);
+  EXPECT_EQ(Get(dict_, "中", 0).text.substr(0, 2), "华");  // still learned for this session
+  fs::remove_all(learned_ + ".tmp");
+  EXPECT_TRUE(dict_.Flush());
+  EXPECT_NE(ReadLearned(), before);
+}
+
+TEST(LearnedPairs, TheLeastUsedOldestPairMakesRoomAtTheLimit) {
+  assoc::LearnedPairs pairs;
+  pairs.Add(0xB0A1, 0xB0A2);
+  pairs.Add(0xB0A1, 0xB0A2);  // used twice: kept
+  size_t n = 1;
+  for (int i = 0; n < assoc::LearnedPairs::kMaxPairs; ++i) {
+    const uint16_t a = static_cast<uint16_t>(0xB1A1 + (i / 64) * 0x100 + i % 64);
+    for (uint16_t b = 0xB0A1; b < 0xB0A1 + 64 && n < assoc::LearnedPairs::kMaxPairs; ++b, ++n)
+      pairs.Add(a, b);
+  }
+  ASSERT_EQ(pairs.size(), assoc::LearnedPairs::kMaxPairs);
+  pairs.Add(0xC0A1, 0xC0A2);
+  EXPECT_EQ(pairs.size(), assoc::LearnedPairs::kMaxPairs);
+  EXPECT_EQ(pairs.Partners(0xB1A1, assoc::kFollowing).size(), 63u);  // (B1A1, B0A1) went
+  EXPECT_EQ(pairs.Partners(0xB0A1, assoc::kFollowing), std::vector<uint16_t>{0xB0A2});
+  EXPECT_EQ(pairs.Partners(0xC0A1, assoc::kFollowing), std::vector<uint16_t>{0xC0A2});
+  const std::vector<uint8_t> file = pairs.Serialize();
+  assoc::LearnedPairs read;
+  EXPECT_TRUE(read.Parse(file.data(), file.size()));
+  EXPECT_EQ(read.size(), pairs.size());
+}
+
+TEST(BaseTable, RejectsDamagedOrInconsistentFiles) {
+  const std::vector<uint8_t> good =
+      MakeBase({{0xB0A1, {0xB0A2}}, {0xB0A3, {0xB0A4, 0xB0A5}}}, {{0xB0A2, {0xB0A1}}});
+  assoc::BaseTable table;
+  ASSERT_TRUE(table.Parse(good.data(), good.size()));
+  auto with = [&](auto change, bool fix_checksum) {
+    std::vector<uint8_t> f = good;
+    change(f);
+    if (fix_checksum) {
+      uint32_t crc = assoc::Crc32(f.data() + 32, f.size() - 32);
+      for (int i = 0; i < 4; ++i) f[16 + i] = static_cast<uint8_t>(crc >> (8 * i));
+    }
+    return f;
+  };
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> bad = {
+      {"short header", std::vector<uint8_t>(good.begin(), good.begin() + 31)},
+      {"magic", with([](auto& f) { f[3] = 'X'; }, false)},
+      {"version", with([](auto& f) { f[8] = 2; }, false)},
+      {"cut payload", std::vector<uint8_t>(good.begin(), good.end() - 2)},
+      {"checksum", with([](auto& f) { f.back() ^= 1; }, false)},
+      {"unsorted", with([](auto& f) { f[32] = 0xA4; }, true)},
+      {"entries out of range", with([](auto& f) { f[32 + 8 + 4] = 5; }, true)},
+      {"record count too large", with([](auto& f) { f[20] = 9; }, true)},
+      {"entry not a character", with([](auto& f) { f[f.size() - 1] = 0x20; }, true)},
+  };
+  for (const auto& [name, bytes] : bad) {
+    assoc::BaseTable t;
+    EXPECT_FALSE(t.Parse(bytes.data(), bytes.size())) << name;
+    size_t count = 7;
+    EXPECT_EQ(t.Find(0xB0A1, assoc::kFollowing, count), nullptr) << name;
+    EXPECT_EQ(count, 0u) << name;
+  }
+}
+
+TEST(AssocDictRealData, CommonNeighboursComeFirst) {
+  assoc::Dictionary d;
+  ASSERT_TRUE(d.LoadBase(std::string(SCV_DATA_DIR) + "/" + assoc::kBaseFileName));
+  const struct {
+    const char* character;
+    int direction;
+    const char* expected;  // among the first five
+  } cases[] = {
+      {"中", 0, "国"}, {"国", 1, "中"}, {"人", 0, "民"}, {"们", 1, "我"}, {"学", 0, "生"},
+  };
+  for (const auto& c : cases) {
+    Answer a = Get(d, c.character, c.direction);
+    EXPECT_GT(a.result, 10) << c.character;
+    const std::string first5 = a.text.substr(0, 10);
+    bool found = false;
+    for (size_t i = 0; i < first5.size(); i += 2) found |= first5.compare(i, 2, c.expected) == 0;
+    EXPECT_TRUE(found) << c.character << " " << c.direction << ": " << first5;
+  }
+  EXPECT_EQ(Get(d, "中", 0).text.substr(0, 2), "国");
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// AssocDict32's two files from arbitrary bytes: the first byte picks the base data or the learned
+// pairs. A file is rejected or every lookup stays inside it and inside the caller's capacity;
+// learned pairs read back from their own serialisation unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "assoc_dict.h"
+
+namespace assoc = scv::assoc;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  std::vector<uint8_t> file(data + 1, data + size);
+  const uint16_t codes[] = {0xD6D0, 0xB9FA, 0xB0A1, 0xFEFE, 0x8140};
+  if (data[0] & 1) {
+    assoc::LearnedPairs pairs;
+    if (!pairs.Parse(file.data(), file.size())) return 0;
+    std::vector<uint8_t> again = pairs.Serialize();
+    assoc::LearnedPairs reread;
+    if (!reread.Parse(again.data(), again.size()) || reread.Serialize() != again) std::abort();
+    for (uint16_t c : codes) pairs.Partners(c, assoc::kPreceding);
+    return 0;
+  }
+  assoc::Dictionary dict;
+  if (!dict.LoadBaseFromBytes(file.data(), file.size())) return 0;
+  for (uint16_t c : codes)
+    for (int capacity : {1, 2, 3, 9, 500})
+      for (int direction : {0, 1}) {
+        std::vector<char> out(static_cast<size_t>(capacity));
+        dict.GetWords(c, out.data(), capacity, direction);
+      }
+  return 0;
+}

@@ -1,0 +1,114 @@
+#include "pinyin_table.h"
+
+#include <cstring>
+
+#include "data_file.h"
+
+namespace scv {
+
+namespace {
+
+// "无" (none) in GBK.
+constexpr char kNone[] = "\xCE\xDE";
+
+uint32_t Read32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void WriteNone(char* out, int max_len) {
+  if (max_len >= 2)
+    std::memcpy(out, kNone, sizeof kNone);
+  else
+    out[0] = 0;
+}
+
+}  // namespace
+
+void PinYinTable::Unload() {
+  records_.clear();
+  pool_.clear();
+  count_ = 0;
+  loaded_ = false;
+}
+
+bool PinYinTable::Load(const std::string& path) {
+  Unload();
+  std::vector<uint8_t> data;
+  if (ReadWholeFile(path, data) != ReadStatus::kOk) return false;
+  return LoadFromBytes(data.data(), data.size());
+}
+
+bool PinYinTable::LoadFromBytes(const uint8_t* data, size_t size) {
+  Unload();
+  if (size < 2) return false;
+  const size_t count = data[0] | (data[1] << 8);
+  const size_t records_end = 2 + kRecordSize * count;
+  if (size < records_end + 4) return false;
+  const uint64_t pool_size = Read32(data + records_end);
+  const size_t pool_begin = records_end + 4;
+  if (pool_size > size - pool_begin) return false;
+  uint16_t previous = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* r = data + 2 + kRecordSize * i;
+    const uint16_t code = static_cast<uint16_t>(r[0] | (r[1] << 8));
+    if (i > 0 && code < previous) return false;
+    previous = code;
+    if (uint64_t{Read32(r + 2)} + r[6] > pool_size) return false;
+  }
+  records_.assign(data + 2, data + records_end);
+  pool_.assign(data + pool_begin, data + pool_begin + pool_size);
+  count_ = count;
+  loaded_ = true;
+  return true;
+}
+
+int PinYinTable::Lookup(uint32_t character, char* out, int max_len) const {
+  if (!out || max_len < 0) return -1;
+  if (!loaded_) {
+    WriteNone(out, max_len);
+    return -1;
+  }
+  const uint16_t key = static_cast<uint16_t>(((character & 0xFF) << 8) | ((character >> 8) & 0xFF));
+  out[0] = 0;
+  long low = 0;
+  long high = static_cast<long>(count_) - 1;
+  long mid = -1;
+  bool found = false;
+  while (low <= high) {
+    mid = (low + high) / 2;
+    const uint16_t code = CodeAt(static_cast<size_t>(mid));
+    if (key == code) {
+      found = true;
+      break;
+    }
+    if (key > code)
+      low = mid + 1;
+    else
+      high = mid - 1;
+  }
+  if (!found) {
+    WriteNone(out, max_len);
+    return 0;
+  }
+  size_t first = static_cast<size_t>(mid);
+  while (first > 0 && CodeAt(first - 1) == key) --first;
+  size_t written = 0;
+  const size_t limit = static_cast<size_t>(max_len);
+  for (size_t i = first; i < count_ && CodeAt(i) == key; ++i) {
+    const uint8_t* r = &records_[i * kRecordSize];
+    const size_t length = r[6];
+    if (written + length > limit) break;
+    if (length) std::memcpy(out + written, pool_.data() + Read32(r + 2), length);
+    out[written + length] = ' ';
+    written += length + 1;
+  }
+  if (written == 0) return -1;
+  out[written - 1] = 0;
+  if (written - 1 == 0) {
+    WriteNone(out, max_len);
+    return 0;
+  }
+  return static_cast<int>(written - 1);
+}
+
+}  // namespace scv

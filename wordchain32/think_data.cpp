@@ -1,0 +1,163 @@
+#include "think_data.h"
+
+#include <cstring>
+
+#include "data_file.h"
+#include "user_word_file.h"
+
+namespace scv {
+
+namespace {
+
+uint16_t Read16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+}  // namespace
+
+uint16_t ThinkData::IndexCode(int i) const {
+  return Read16(&index_[static_cast<size_t>(i) * kIndexRecordSize]);
+}
+
+int64_t ThinkData::IndexOffset(int i) const {
+  const uint8_t* p = &index_[static_cast<size_t>(i) * kIndexRecordSize + 4];
+  return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
+                              (static_cast<uint32_t>(p[3]) << 24));
+}
+
+void ThinkData::Clear() {
+  index_.clear();
+  text_.clear();
+  user_.clear();
+  has_index_ = has_user_ = loaded_ = false;
+  index_count_ = 0;
+}
+
+bool ThinkData::SetSystemData(std::vector<uint8_t> index_file, std::vector<uint8_t> text_file) {
+  index_.clear();
+  text_.clear();
+  has_index_ = false;
+  index_count_ = 0;
+  loaded_ = has_user_;
+  if (index_file.size() < 2) return false;
+  const int16_t count = static_cast<int16_t>(Read16(index_file.data()));
+  const int n = count > 0 ? count : 0;
+  if (index_file.size() - 2 < static_cast<size_t>(n) * kIndexRecordSize) return false;
+  index_.assign(index_file.begin() + 2, index_file.begin() + 2 + n * kIndexRecordSize);
+  index_count_ = n;
+  text_ = std::move(text_file);
+  for (int i = 0; i < n; ++i) {
+    const int64_t offset = IndexOffset(i);
+    const bool sorted = i == 0 || IndexCode(i) > IndexCode(i - 1);
+    const bool inside = offset >= 0 && offset <= static_cast<int64_t>(text_.size());
+    const bool ascending = i == 0 || offset >= IndexOffset(i - 1);
+    if (!sorted || !inside || !ascending) {
+      index_.clear();
+      text_.clear();
+      index_count_ = 0;
+      loaded_ = has_user_;
+      return false;
+    }
+  }
+  has_index_ = true;
+  loaded_ = true;
+  return true;
+}
+
+void ThinkData::SetUserWords(std::vector<uint8_t> selfdef_file) {
+  user_ = std::move(selfdef_file);
+  has_user_ = true;
+  loaded_ = true;
+}
+
+bool ThinkData::Load() {
+  Clear();
+  std::vector<uint8_t> user;
+  if (ReadWholeFile(JoinPath(folder_, userword::kFileName), user) == ReadStatus::kOk)
+    SetUserWords(std::move(user));
+  std::vector<uint8_t> text;
+  std::vector<uint8_t> index;
+  if (ReadWholeFile(JoinPath(folder_, kTextFile), text) == ReadStatus::kOk &&
+      ReadWholeFile(JoinPath(folder_, kIndexFile), index) == ReadStatus::kOk)
+    SetSystemData(std::move(index), std::move(text));
+  loaded_ = has_user_ || has_index_;
+  return loaded_;
+}
+
+void ThinkData::ReloadUserWords() {
+  std::vector<uint8_t> user;
+  if (ReadWholeFile(JoinPath(folder_, userword::kFileName), user) == ReadStatus::kOk)
+    SetUserWords(std::move(user));
+}
+
+bool ThinkData::AddWord(const uint8_t* word, size_t length) {
+  if (full_) return false;
+  if (length > kMaxWordBytes || result_.count == kMaxWords ||
+      result_.size + length + 1 > ThinkResult::kTextArea) {
+    full_ = true;
+    return false;
+  }
+  if (length) std::memcpy(result_.text + result_.size, word, length);
+  result_.size += length;
+  result_.text[result_.size++] = '\n';
+  result_.text[result_.size] = 0;
+  ++result_.count;
+  return true;
+}
+
+const ThinkResult* ThinkData::Lookup(uint16_t code) {
+  if (!loaded_) return nullptr;
+  result_.count = 0;
+  result_.size = 0;
+  result_.text[0] = 0;
+  full_ = false;
+
+  if (has_user_) {
+    userword::ForEachEntry(user_.data(), user_.size(), userword::CountRule::kSigned,
+                           [&](const uint8_t* entry, size_t length) {
+                             if (length >= 2 && entry[0] * 256 + entry[1] == code)
+                               AddWord(entry + 2, length - 2);
+                             return !full_;
+                           });
+  }
+  user_count_ = result_.count;
+
+  int low = 0;
+  int high = index_count_ - 1;
+  int found = -1;
+  while (low <= high) {
+    const int mid = (low + high) / 2;
+    const uint16_t record = IndexCode(mid);
+    if (code == record) {
+      found = mid;
+      break;
+    }
+    if (code > record)
+      low = mid + 1;
+    else
+      high = mid - 1;
+  }
+  if (found < 0) return user_count_ ? &result_ : nullptr;
+
+  const size_t words = index_[static_cast<size_t>(found) * kIndexRecordSize + 2];
+  const uint8_t* text = text_.data();
+  size_t pos = static_cast<size_t>(IndexOffset(found));
+  if (found + 1 < index_count_) {
+    const size_t end = static_cast<size_t>(IndexOffset(found + 1));
+    for (size_t taken = 0; taken < words && pos < end && !full_; ++taken) {
+      const void* lf = std::memchr(text + pos, '\n', end - pos);
+      const size_t stop = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - text) : end;
+      AddWord(text + pos, stop - pos);
+      pos = stop + 1;
+    }
+  } else if (words > 0) {
+    // The last record's text runs to the first line feed after it: exactly one word.
+    const size_t end = text_.size();
+    const void* lf = pos < end ? std::memchr(text + pos, '\n', end - pos) : nullptr;
+    const size_t stop = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - text) : end;
+    AddWord(text + pos, stop - pos);
+  }
+  return &result_;
+}
+
+}  // namespace scv

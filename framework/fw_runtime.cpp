@@ -1,0 +1,41 @@
+#include "fw_runtime.h"
+
+#include <cstring>
+
+namespace fw {
+
+namespace {
+// Built during static initialisation; a function-local head avoids ordering problems.
+const CRuntimeClass*& Head() {
+  static const CRuntimeClass* head = nullptr;
+  return head;
+}
+}  // namespace
+
+CRuntimeClass CObject::classCObject = {"CObject", nullptr, nullptr, nullptr};
+
+const CRuntimeClass* CObject::GetRuntimeClass() const {
+  return &classCObject;
+}
+
+bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* other) const {
+  for (const CRuntimeClass* c = this; c; c = c->base)
+    if (c == other) return true;
+  return false;
+}
+
+const CRuntimeClass* CRuntimeClass::Register(CRuntimeClass* cls) {
+  cls->next = Head();
+  Head() = cls;
+  return cls;
+}
+
+const CRuntimeClass* CRuntimeClass::FromName(const char* name) {
+  if (!name) return nullptr;
+  if (std::strcmp(name, CObject::classCObject.className) == 0) return &CObject::classCObject;
+  for (const CRuntimeClass* c = Head(); c; c = c->next)
+    if (std::strcmp(c->className, name) == 0) return c;
+  return nullptr;
+}
+
+}  // namespace fw

@@ -1,0 +1,169 @@
+#include "fw_wnd.h"
+
+#include <cstdio>
+
+#include "fw_app.h"
+
+namespace fw {
+
+namespace {
+
+const char kObjectProp[] = "ScvFrameworkObject";
+// The object whose window is being created on this thread: the first messages arrive before
+// CreateWindowEx returns, so the dispatcher attaches it when it sees a window it does not know.
+thread_local CWnd* t_creating = nullptr;
+
+HINSTANCE Instance() {
+  return GetModuleHandleA(nullptr);
+}
+
+}  // namespace
+
+CWnd::~CWnd() {
+  if (m_hWnd) {
+    HWND hwnd = m_hWnd;
+    if (m_oldProc) {
+      UnsubclassWindow();
+    } else {
+      Detach();
+      ::DestroyWindow(hwnd);
+    }
+  }
+}
+
+CWnd* CWnd::FromHandle(HWND hwnd) {
+  return hwnd ? static_cast<CWnd*>(GetPropA(hwnd, kObjectProp)) : nullptr;
+}
+
+void CWnd::Attach(HWND hwnd) {
+  m_hWnd = hwnd;
+  SetPropA(hwnd, kObjectProp, this);
+}
+
+void CWnd::Detach() {
+  if (m_hWnd) RemovePropA(m_hWnd, kObjectProp);
+  m_hWnd = nullptr;
+}
+
+const char* CWnd::DefaultClassName() {
+  static const char* name = [] {
+    RegisterClass("ScvWnd", 0, nullptr, nullptr, nullptr);
+    return "ScvWnd";
+  }();
+  return name;
+}
+
+bool CWnd::RegisterClass(const char* name, UINT style, HCURSOR cursor, HBRUSH background,
+                         HICON icon) {
+  WNDCLASSA existing;
+  if (GetClassInfoA(Instance(), name, &existing)) return true;
+  WNDCLASSA wc = {};
+  wc.style = style;
+  wc.lpfnWndProc = StaticWndProc;
+  wc.cbWndExtra = 4;
+  wc.hInstance = Instance();
+  wc.hCursor = cursor;
+  wc.hbrBackground = background;
+  wc.hIcon = icon;
+  wc.lpszClassName = name;
+  return ::RegisterClassA(&wc) != 0;
+}
+
+const char* CWnd::RegisterNamedClass(UINT style, HCURSOR cursor, HBRUSH background, HICON icon,
+                                     const char* name) {
+  static char buffer[64];
+  if (name) {
+    lstrcpynA(buffer, name, sizeof buffer);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "Afx:%x:%x:%x:%x", style,
+                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(cursor)),
+                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(background)),
+                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(icon)));
+  }
+  WNDCLASSA existing;
+  if (GetClassInfoA(Instance(), buffer, &existing)) {
+    if (existing.style == style && existing.hCursor == cursor &&
+        existing.hbrBackground == background && existing.hIcon == icon)
+      return buffer;
+    // Windows of the old class still exist: it stays as it is.
+    if (!UnregisterClassA(buffer, Instance())) return buffer;
+  }
+  WNDCLASSA wc = {};
+  wc.style = style;
+  wc.lpfnWndProc = StaticWndProc;
+  wc.cbWndExtra = 4;
+  wc.hInstance = Instance();
+  wc.hCursor = cursor;
+  wc.hbrBackground = background;
+  wc.hIcon = icon;
+  wc.lpszClassName = buffer;
+  ::RegisterClassA(&wc);
+  return buffer;
+}
+
+bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x,
+                    int y, int width, int height, HWND parent, HMENU menuOrId) {
+  if (m_hWnd) return false;
+  CWnd* outer = t_creating;
+  t_creating = this;
+  HWND hwnd = CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent,
+                              menuOrId, Instance(), nullptr);
+  t_creating = outer;
+  if (!hwnd) return false;
+  // A class with another procedure (a system control) never reached the dispatcher.
+  if (!m_hWnd) SubclassWindow(hwnd);
+  return true;
+}
+
+bool CWnd::SubclassWindow(HWND hwnd) {
+  if (m_hWnd || !hwnd || FromHandle(hwnd)) return false;
+  Attach(hwnd);
+  m_oldProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StaticWndProc)));
+  return true;
+}
+
+HWND CWnd::UnsubclassWindow() {
+  HWND hwnd = m_hWnd;
+  if (!hwnd || !m_oldProc) return nullptr;
+  SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_oldProc));
+  m_oldProc = nullptr;
+  Detach();
+  return hwnd;
+}
+
+bool CWnd::DestroyWindow() {
+  return m_hWnd && ::DestroyWindow(m_hWnd);
+}
+
+LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  return Default(msg, wParam, lParam);
+}
+
+LRESULT CWnd::Default(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (m_oldProc) return CallWindowProcA(m_oldProc, m_hWnd, msg, wParam, lParam);
+  return DefWindowProcA(m_hWnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  CWnd* self = FromHandle(hwnd);
+  if (!self && t_creating && !t_creating->m_hWnd) {
+    self = t_creating;
+    self->Attach(hwnd);
+  }
+  if (!self) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  if (msg != WM_NCDESTROY) return self->WindowProc(msg, wParam, lParam);
+
+  LRESULT result = self->WindowProc(msg, wParam, lParam);
+  WNDPROC old = self->m_oldProc;
+  if (old) SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+  self->m_oldProc = nullptr;
+  self->Detach();
+  // Closing the application's main window ends the message loop, as users expect.
+  CWinAppBase* app = CWinAppBase::Current();
+  if (app && app->GetMainWnd() == self) PostQuitMessage(0);
+  self->PostNcDestroy();
+  return result;
+}
+
+}  // namespace fw

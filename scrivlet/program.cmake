@@ -1,0 +1,1 @@
+# Windows only: the main program (filled in below as its parts land).

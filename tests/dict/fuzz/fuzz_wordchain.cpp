@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   size_t index_size = (data[0] | (data[1] << 8)) % (size - 3);
-  size_t user_size = (data[2] | (data[3] << 8)) % (size - 3 - index_size + 1);
+  size_t user_size = (data[2] | (data[3] << 8)) % (size - 4 - index_size + 1);
   const uint8_t* p = data + 4;
   const uint8_t* end = data + size;
   std::vector<uint8_t> index(p, p + index_size);

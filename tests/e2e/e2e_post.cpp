@@ -1,7 +1,9 @@
 // Windows-side eyes and hands of the end-to-end driver. Prints UTF-8, one line per item.
 //   e2e_post list                        visible and hidden top-level windows:
 //                                        hwnd pid visible iconic left top right bottom class|title
-//   e2e_post children HWND               child windows: hwnd left,top,right,bottom class|text
+//   e2e_post children HWND|all           child windows of one window, or of every visible
+//                                        top-level one: parent hwnd left,top,right,bottom
+//                                        class|text
 //   e2e_post post HWND MSG WPARAM LPARAM PostMessage (numbers decimal or 0x hex)
 //   e2e_post ping HWND                   answers 0 once the window's thread handles messages
 //   e2e_post procs                       running processes: pid exe
@@ -55,12 +57,19 @@ BOOL CALLBACK ListTop(HWND hwnd, LPARAM) {
   return TRUE;
 }
 
-BOOL CALLBACK ListChild(HWND hwnd, LPARAM) {
+// lParam: the top-level window the children belong to.
+BOOL CALLBACK ListChild(HWND hwnd, LPARAM top) {
   RECT r{};
   GetWindowRect(hwnd, &r);
-  printf("0x%llx %ld,%ld,%ld,%ld %s\n",
+  printf("0x%llx 0x%llx %ld,%ld,%ld,%ld %s\n", static_cast<unsigned long long>(top),
          static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(hwnd)), r.left, r.top, r.right,
          r.bottom, Describe(hwnd).c_str());
+  return TRUE;
+}
+
+BOOL CALLBACK ListChildrenOfVisible(HWND hwnd, LPARAM) {
+  if (IsWindowVisible(hwnd))
+    EnumChildWindows(hwnd, ListChild, static_cast<LPARAM>(reinterpret_cast<ULONG_PTR>(hwnd)));
   return TRUE;
 }
 
@@ -74,9 +83,13 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (cmd == L"children" && argc == 3) {
+    if (wcscmp(argv[2], L"all") == 0) {
+      EnumWindows(ListChildrenOfVisible, 0);
+      return 0;
+    }
     HWND hwnd = Handle(argv[2]);
     if (!IsWindow(hwnd)) return 1;
-    EnumChildWindows(hwnd, ListChild, 0);
+    EnumChildWindows(hwnd, ListChild, static_cast<LPARAM>(Number(argv[2])));
     return 0;
   }
   if (cmd == L"post" && argc == 6) {

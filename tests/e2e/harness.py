@@ -264,17 +264,20 @@ class Session:
         self.wait_for(lambda: not self.find_windows(cls, title, visible=None), timeout,
                       "window class=%r title=%r to go" % (cls, title))
 
-    def children(self, hwnd):
-        """[(hwnd, class, text, (left, top, right, bottom))] of a window's children."""
+    def children(self, hwnd="all"):
+        """[(parent, hwnd, class, text, (left, top, right, bottom))] of one window's children,
+        or of every visible top-level window's with "all"."""
         code, text = self.post_tool("children", hwnd)
         result = []
         if code != 0:
             return result
         for line in text.splitlines():
-            head, _, rest = line.partition(" ")
-            rect_text, _, names = rest.partition(" ")
-            cls, _, label = names.partition("|")
-            result.append((head, cls, label, tuple(int(v) for v in rect_text.split(","))))
+            parts = line.split(" ", 3)
+            if len(parts) < 4:
+                continue
+            cls, _, label = parts[3].partition("|")
+            result.append((parts[0], parts[1], cls, label,
+                           tuple(int(v) for v in parts[2].split(","))))
         return result
 
     def post(self, hwnd, message, wparam=0, lparam=0):

@@ -118,17 +118,22 @@ def quit_program(s, prog, main):
     s.wait_exit(prog, timeout=20)
 
 
-def app_start_splash_main(s):
+def wait_splash(s, timeout=15):
+    """The splash: a window exactly the size of welcome.bmp plus its 2-pixel frame, centred."""
     w, h = bmp_size(os.path.join(s.stage, "welcome.bmp"))
     sw, sh = screen_size(s)
     x, y = sw // 2 - w // 2 - 2, sh // 2 - h // 2 - 2
-    splash_rect = (x, y, x + w + 4, y + h + 4)
-    prog = s.start("scrivlet.exe")
+    rect = (x, y, x + w + 4, y + h + 4)
 
     def splash():
-        shown = [win for win in s.find_windows() if win.rect == splash_rect]
+        shown = [win for win in s.find_windows() if win.rect == rect]
         return shown[0] if shown else None
-    sp = s.wait_for(splash, 15, "the splash at %s" % (splash_rect,))
+    return s.wait_for(splash, timeout, "the splash at %s" % (rect,))
+
+
+def app_start_splash_main(s):
+    prog = s.start("scrivlet.exe")
+    sp = wait_splash(s)
     expect(not s.find_windows(MAIN_CLASS, MAIN_TITLE),
            "the main window is shown while the splash is up")
     s.screenshot("splash")
@@ -142,12 +147,12 @@ def app_start_splash_main(s):
 
 
 def message_box(s, text):
-    """A dialog whose static text is exactly `text`; returns (dialog, OK button)."""
-    for win in s.find_windows():
-        kids = s.children(win.hwnd)
-        if any(label == text for _, cls, label, _ in kids if cls.lower() == "static"):
-            buttons = [k for k in kids if k[1].lower() == "button"]
-            return win, (buttons[0] if buttons else None)
+    """A window with a static child whose text is exactly `text`: (its hwnd, OK button)."""
+    kids = s.children("all")
+    for parent, _, cls, label, _ in kids:
+        if cls.lower() == "static" and label == text:
+            buttons = [k for k in kids if k[0] == parent and k[2].lower() == "button"]
+            return parent, (buttons[0] if buttons else None)
     return None
 
 
@@ -167,7 +172,7 @@ def app_second_instance(s):
     expect(len(mains) == 1, "the second copy created a main window: %s" % mains)
     expect(not mains[0].iconic, "the first copy was not restored")
     expect(ok is not None, "the box has no OK button")
-    bl, bt, br, bb = ok[3]
+    bl, bt, br, bb = ok[4]
     s.click((bl + br) // 2, (bt + bb) // 2)
     s.wait_exit(second, timeout=15)
     expect(s.ini_bytes() == before, "the second copy changed scrivlet.ini")

@@ -123,7 +123,8 @@ def build_pinyin(unihan, out_path):
     records = []
     pool = bytearray()
     for code, ch in gbk_hanzi():
-        rs = readings.get(ord(ch))
+        # Compatibility ideographs (such as U+F92C) read as the unified character they stand for.
+        rs = readings.get(ord(ch)) or readings.get(ord(unicodedata.normalize("NFC", ch)[0]))
         if not rs:
             continue
         for text in pinyin_to_gbk(rs):

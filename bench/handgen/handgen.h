@@ -1,0 +1,91 @@
+// Synthetic handwriting for the recognition benchmark: turns stroke shapes (templates or traced
+// font skeletons) into point buffers as a mouse or pen would deliver them, seeded and repeatable.
+// Used by the benchmark runner and its tests; deliberately shares nothing with the engine's own
+// training generator, so the figures measure generalisation rather than memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace handgen {
+
+struct Vec2 {
+  double x = 0;
+  double y = 0;
+};
+using Polyline = std::vector<Vec2>;
+
+// A character's shape: strokes in writing order, each in writing direction, in the unit em box
+// (0..1 both ways, y down).
+struct Glyph {
+  std::vector<Polyline> strokes;
+};
+
+// Deterministic generator (splitmix64): the same seed gives the same samples on every machine,
+// which std::normal_distribution does not promise.
+class Rng {
+ public:
+  explicit Rng(uint64_t seed) : state_(seed) {}
+  uint64_t Next();
+  double Uniform();  // [0, 1)
+  double Uniform(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
+  int Int(int lo, int hi);  // inclusive
+  bool Chance(double p) { return Uniform() < p; }
+  double Gauss();                              // standard normal
+  double Gauss(double sd, double clip = 2.5);  // clipped at clip * sd
+
+ private:
+  uint64_t state_;
+};
+uint64_t MixSeed(uint64_t a, uint64_t b);
+
+// How a set of samples is distorted. Lengths are fractions of the em box unless named Px.
+struct Distortion {
+  // Writing box: a square of random size at a random position of the writing surface; the
+  // character fills a random share of it, placed off-centre within what is left.
+  int boxMinPx = 48, boxMaxPx = 240, originMaxPx = 600;
+  double fillMin = 0.72, fillMax = 0.95;
+  // Whole character: rotation, slant (shear of x by y), aspect (log of width/height), all sd.
+  double rotationDeg = 2.5, slant = 0.08, aspectLog = 0.08;
+  // Each stroke on its own: shift, scale (log) and rotation about its centre, sd.
+  double strokeShift = 0.018, strokeScaleLog = 0.05, strokeRotationDeg = 3.0;
+  // Smooth random displacement field: peak amplitude and width of its Gaussian bumps.
+  double elasticAmp = 0.0, elasticSigma = 0.3;
+  int elasticBumps = 5;
+  // Cursive joins: share of characters with joined strokes, and joins in such a character.
+  double joinCharShare = 0.05;
+  int joinsMax = 1;
+  // Per stroke: the end cut short / the start cut / the end overshooting, with their extent
+  // (share of the stroke's length, and for overshoot of the em box).
+  double truncateShare = 0.0, truncateStartShare = 0.0, truncateMax = 0.0;
+  double overshootShare = 0.0, overshootMax = 0.0;
+  // Share of characters where a stroke is written out of order (moved one to three places).
+  double swapCharShare = 0.0;
+  // Hand tremor (smooth, a few Hz; fraction of the box) and device noise (pixels, sd).
+  double tremor = 0.006, jitterPx = 0.35;
+  // Device event rate (Hz) and writing speed (box sizes per second, average over a stroke).
+  double rateMinHz = 60, rateMaxHz = 125;
+  double speedMin = 1.6, speedMax = 3.6;
+};
+
+Distortion RealisticDistortion();
+Distortion HeavyDistortion();
+
+// One written character as the recognizer receives it: int16 (x, y) pairs, (-1, 0) after each
+// stroke, (-1, -1) at the end, in surface coordinates. `box*` is the writing box it was written in.
+struct Sample {
+  std::vector<int16_t> buffer;
+  int boxX = 0, boxY = 0, boxSize = 0;
+  int strokes = 0;
+};
+
+// The longest point buffer the writing window ever passes, terminators included.
+constexpr size_t kMaxPairs = 10000;
+
+Sample Write(const Glyph& glyph, const Distortion& d, uint64_t seed);
+
+// Splits a point buffer back into strokes (pixel coordinates); false if it is not well formed.
+bool SplitBuffer(const std::vector<int16_t>& buffer, std::vector<std::vector<Vec2>>* strokes);
+
+}  // namespace handgen

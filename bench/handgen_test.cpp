@@ -1,0 +1,241 @@
+#include "handgen/glyphs.h"
+#include "handgen/handgen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+using handgen::Glyph;
+using handgen::Polyline;
+using handgen::Sample;
+using handgen::Vec2;
+
+namespace {
+
+// A three-stroke shape like a written "工": two horizontals and a vertical between them.
+Glyph Gong() {
+  return Glyph{{{{0.2, 0.2}, {0.8, 0.2}}, {{0.5, 0.2}, {0.5, 0.8}}, {{0.1, 0.8}, {0.9, 0.8}}}};
+}
+
+struct SetCase {
+  const char* name;
+  handgen::Distortion d;
+};
+
+std::vector<SetCase> Sets() {
+  return {{"realistic", handgen::RealisticDistortion()}, {"heavy", handgen::HeavyDistortion()}};
+}
+
+}  // namespace
+
+TEST(HandgenWrite, BuffersAreWellFormedAndStayNearTheirBox) {
+  for (const SetCase& set : Sets()) {
+    for (uint64_t seed = 0; seed < 300; ++seed) {
+      Sample s = handgen::Write(Gong(), set.d, seed);
+      std::vector<std::vector<Vec2>> strokes;
+      ASSERT_TRUE(handgen::SplitBuffer(s.buffer, &strokes)) << set.name << " seed " << seed;
+      ASSERT_LE(s.buffer.size() / 2, handgen::kMaxPairs);
+      ASSERT_EQ(static_cast<int>(strokes.size()), s.strokes);
+      // Joins merge strokes; nothing adds or loses one otherwise.
+      ASSERT_GE(s.strokes, 1);
+      ASSERT_LE(s.strokes, 3);
+      ASSERT_GE(s.boxSize, set.d.boxMinPx);
+      ASSERT_LE(s.boxSize, set.d.boxMaxPx);
+      size_t points = 0;
+      for (const auto& st : strokes) {
+        points += st.size();
+        for (size_t i = 0; i < st.size(); ++i) {
+          const Vec2& v = st[i];
+          ASSERT_GT(v.x, s.boxX - 0.35 * s.boxSize) << set.name << " seed " << seed;
+          ASSERT_LT(v.x, s.boxX + 1.35 * s.boxSize) << set.name << " seed " << seed;
+          ASSERT_GT(v.y, s.boxY - 0.35 * s.boxSize) << set.name << " seed " << seed;
+          ASSERT_LT(v.y, s.boxY + 1.35 * s.boxSize) << set.name << " seed " << seed;
+          // A device reports a move only when the position changes.
+          if (i > 0) {
+            ASSERT_FALSE(v.x == st[i - 1].x && v.y == st[i - 1].y);
+          }
+        }
+      }
+      // Enough events to carry the shape, as a mouse at 60-125 Hz gives them.
+      ASSERT_GE(points, 12u) << set.name << " seed " << seed;
+    }
+  }
+}
+
+TEST(HandgenWrite, SameSeedSameSampleOtherSeedOtherSample) {
+  for (const SetCase& set : Sets()) {
+    Sample a = handgen::Write(Gong(), set.d, 42);
+    Sample b = handgen::Write(Gong(), set.d, 42);
+    Sample c = handgen::Write(Gong(), set.d, 43);
+    EXPECT_EQ(a.buffer, b.buffer) << set.name;
+    EXPECT_NE(a.buffer, c.buffer) << set.name;
+  }
+}
+
+TEST(HandgenWrite, EveryCharacterJoinedWhenAsked) {
+  handgen::Distortion d = handgen::RealisticDistortion();
+  d.joinCharShare = 1.0;
+  d.joinsMax = 1;
+  for (uint64_t seed = 0; seed < 50; ++seed) {
+    EXPECT_EQ(handgen::Write(Gong(), d, seed).strokes, 2) << seed;
+  }
+  // With the default share, most characters keep every stroke apart.
+  int kept = 0;
+  for (uint64_t seed = 0; seed < 400; ++seed) {
+    kept += handgen::Write(Gong(), handgen::RealisticDistortion(), seed).strokes == 3;
+  }
+  EXPECT_GT(kept, 360);
+  EXPECT_LT(kept, 400);
+}
+
+TEST(HandgenWrite, LongWritingIsCappedAtTheBufferLimit) {
+  handgen::Distortion d = handgen::RealisticDistortion();
+  d.boxMinPx = d.boxMaxPx = 2000;
+  d.rateMinHz = d.rateMaxHz = 2000;
+  d.speedMin = d.speedMax = 0.2;
+  Glyph many;
+  for (int i = 0; i < 30; ++i) many.strokes.push_back({{0.1, 0.03 * i}, {0.9, 0.03 * i}});
+  Sample s = handgen::Write(many, d, 7);
+  std::vector<std::vector<Vec2>> strokes;
+  ASSERT_TRUE(handgen::SplitBuffer(s.buffer, &strokes));
+  EXPECT_LE(s.buffer.size() / 2, handgen::kMaxPairs);
+  EXPECT_GT(s.buffer.size() / 2, handgen::kMaxPairs / 2);
+  EXPECT_EQ(strokes.size(), 30u);
+}
+
+TEST(HandgenSplitBuffer, RejectsMalformedBuffers) {
+  struct Case {
+    const char* name;
+    std::vector<int16_t> buffer;
+    bool ok;
+  } cases[] = {
+      {"one stroke", {1, 2, 3, 4, -1, 0, -1, -1}, true},
+      {"no end mark", {1, 2, 3, 4, -1, 0}, false},
+      {"stroke left open", {1, 2, 3, 4, -1, -1}, false},
+      {"empty stroke", {-1, 0, -1, -1}, false},
+      {"data after the end", {1, 2, -1, 0, -1, -1, 5, 5}, false},
+      {"negative coordinate", {1, -2, -1, 0, -1, -1}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<Vec2>> strokes;
+    EXPECT_EQ(handgen::SplitBuffer(c.buffer, &strokes), c.ok) << c.name;
+  }
+}
+
+namespace {
+
+struct Canvas {
+  int n = 96;
+  std::vector<uint8_t> ink = std::vector<uint8_t>(96 * 96, 0);
+  Canvas& Bar(int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) ink[y * n + x] = 1;
+    }
+    return *this;
+  }
+};
+
+// Direction of a traced stroke from its first to its last point.
+Vec2 Span(const Polyline& p) {
+  return {p.back().x - p.front().x, p.back().y - p.front().y};
+}
+
+}  // namespace
+
+TEST(HandgenTraceSkeleton, ShapesBecomeTheirStrokes) {
+  struct Case {
+    const char* name;
+    Canvas canvas;
+    size_t strokes;
+  } cases[] = {
+      {"bar", Canvas().Bar(10, 44, 85, 51), 1},
+      {"cross", Canvas().Bar(10, 44, 85, 51).Bar(44, 10, 51, 85), 2},
+      {"tee", Canvas().Bar(10, 14, 85, 21).Bar(44, 14, 51, 85), 2},
+      {"corner", Canvas().Bar(10, 14, 85, 21).Bar(78, 14, 85, 85), 1},
+      {"two bars", Canvas().Bar(10, 14, 85, 21).Bar(10, 70, 85, 77), 2},
+      // A box is opened at its top-left corner: top turning down, left side turning right.
+      {"box",
+       Canvas().Bar(10, 10, 85, 17).Bar(10, 78, 85, 85).Bar(10, 10, 17, 85).Bar(78, 10, 85, 85), 2},
+  };
+  for (const Case& c : cases) {
+    Glyph g = handgen::TraceSkeleton(c.canvas.ink, c.canvas.n, c.canvas.n, c.canvas.n);
+    ASSERT_EQ(g.strokes.size(), c.strokes) << c.name;
+    for (const Polyline& p : g.strokes) {
+      for (const Vec2& v : p) {
+        EXPECT_GE(v.x, 0.0) << c.name;
+        EXPECT_LE(v.x, 1.0) << c.name;
+      }
+      // Horizontals run left to right, verticals top down (turning strokes both ways).
+      Vec2 d = Span(p);
+      if (std::fabs(d.x) > 2 * std::fabs(d.y)) {
+        EXPECT_GT(d.x, 0) << c.name;
+      } else if (std::fabs(d.y) > 2 * std::fabs(d.x)) {
+        EXPECT_GT(d.y, 0) << c.name;
+      } else {
+        EXPECT_GT(d.x + d.y, 0) << c.name;
+      }
+    }
+  }
+  // The cross's strokes each span most of the shape: they were joined through the crossing.
+  Glyph cross =
+      handgen::TraceSkeleton(Canvas().Bar(10, 44, 85, 51).Bar(44, 10, 51, 85).ink, 96, 96, 96);
+  ASSERT_EQ(cross.strokes.size(), 2u);
+  for (const Polyline& p : cross.strokes) {
+    Vec2 d = Span(p);
+    EXPECT_GT(std::hypot(d.x, d.y), 0.6);
+  }
+  // Top to bottom: the upper of two bars is written first.
+  Glyph two =
+      handgen::TraceSkeleton(Canvas().Bar(10, 70, 85, 77).Bar(10, 14, 85, 21).ink, 96, 96, 96);
+  ASSERT_EQ(two.strokes.size(), 2u);
+  EXPECT_LT(two.strokes[0].front().y, two.strokes[1].front().y);
+}
+
+TEST(HandgenSources, Gb2312LevelOneIsComplete) {
+  std::vector<handgen::CharCode> chars = handgen::Gb2312Level1();
+  ASSERT_EQ(chars.size(), 3755u);
+  EXPECT_EQ(chars.front().lead, 0xB0);
+  EXPECT_EQ(chars.front().trail, 0xA1);
+  EXPECT_EQ(chars.front().unicode, U'\u554A');
+  EXPECT_EQ(chars.front().utf8, "\xE5\x95\x8A");
+  EXPECT_EQ(chars.back().lead, 0xD7);
+  EXPECT_EQ(chars.back().trail, 0xF9);
+  EXPECT_EQ(chars.back().unicode, U'\u5EA7');
+}
+
+TEST(HandgenSources, TemplateFilesAreReadOrRejected) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"two strokes", R"({"medians": [[[0, 900], [1024, 900]], [[512, 900], [512, -124]]]})", true},
+      {"not JSON", "medians: none", false},
+      {"no medians", R"({"strokes": []})", false},
+      {"empty medians", R"({"medians": []})", false},
+      {"points not pairs", R"({"medians": [[[1, 2, 3]], [["a", 1]]]})", false},
+  };
+  std::string path = testing::TempDir() + "handgen_template.json";
+  for (const Case& c : cases) {
+    std::ofstream(path) << c.text;
+    Glyph g;
+    std::string error;
+    ASSERT_EQ(handgen::LoadTemplate(path, &g, &error), c.ok) << c.name;
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(g.strokes.size(), 2u);
+    // y up with the top at 900 becomes y down from 0.
+    EXPECT_DOUBLE_EQ(g.strokes[0][0].y, 0.0);
+    EXPECT_DOUBLE_EQ(g.strokes[0][1].x, 1.0);
+    EXPECT_DOUBLE_EQ(g.strokes[1][1].y, 1.0);
+  }
+  std::remove(path.c_str());
+  Glyph g;
+  std::string error;
+  EXPECT_FALSE(handgen::LoadTemplate(path, &g, &error));
+}

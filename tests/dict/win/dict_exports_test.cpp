@@ -117,6 +117,8 @@ TEST_F(AssocDict32Test, RealListsLearningAndPersistence) {
 
   AdjustThinkWord(static_cast<unsigned>(Arg("中")), static_cast<unsigned>(Arg("秋")), 0);
   EXPECT_EQ(Think("中", 0, 500, &count).substr(0, 2), "秋");
+  AdjustThinkWord(static_cast<unsigned>(Arg("国")), static_cast<unsigned>(Arg("秋")), 1);
+  EXPECT_EQ(Think("国", 1, 500, &count).substr(0, 2), "秋");  // the file is replaced this time
   AdjustThinkWord(0, static_cast<unsigned>(Arg("国")),
                   0);  // no previous character: nothing learned
   ExitThink();
@@ -124,6 +126,7 @@ TEST_F(AssocDict32Test, RealListsLearningAndPersistence) {
   ASSERT_EQ(InitThink(), 1);  // learned pairs come back after a restart
   EXPECT_EQ(Think("中", 0, 500, &count).substr(0, 2), "秋");
   EXPECT_EQ(Think("秋", 1, 500, &count).substr(0, 2), "中");
+  EXPECT_EQ(Think("秋", 0, 500, &count).substr(0, 2), "国");
   ExitThink();
 
   // A damaged learned file is ignored; the base data still answers.

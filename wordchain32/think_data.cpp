@@ -137,7 +137,7 @@ const ThinkResult* ThinkData::Lookup(uint16_t code) {
     else
       high = mid - 1;
   }
-  if (found < 0) return user_count_ ? &result_ : nullptr;
+  if (found < 0) return result_.count ? &result_ : nullptr;
 
   const size_t words = index_[static_cast<size_t>(found) * kIndexRecordSize + 2];
   const uint8_t* text = text_.data();
@@ -157,7 +157,7 @@ const ThinkResult* ThinkData::Lookup(uint16_t code) {
     const size_t stop = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - text) : end;
     AddWord(text + pos, stop - pos);
   }
-  return &result_;
+  return result_.count ? &result_ : nullptr;
 }
 
 }  // namespace scv

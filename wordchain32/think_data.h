@@ -46,10 +46,11 @@ class ThinkData {
   int last_user_count() const { return user_count_; }
 
   // The words of the character whose code is lead byte * 256 + trail byte, or nullptr for
-  // "nothing". User entries starting with the character come first, in file order, then the
-  // words of the character's index record, at most as many as its word count says. The list stops
-  // before the first word that is longer than kMaxWordBytes, would be word kMaxWords + 1 or would
-  // not fit the text area. The result stays valid until the next lookup.
+  // "nothing" (also when its record lists no words). User entries starting with the character come
+  // first, in file order, then the words of the character's index record, at most as many as its
+  // word count says. The list stops before the first word that is longer than kMaxWordBytes, would
+  // be word kMaxWords + 1 or would not fit the text area. The result stays valid until the next
+  // lookup.
   const ThinkResult* Lookup(uint16_t code);
 
  private:

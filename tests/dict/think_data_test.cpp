@@ -162,6 +162,11 @@ TEST(ThinkData, ResultStopsBeforeAWordBeyondTheLimits) {
   EXPECT_EQ(r->count, 15);
   EXPECT_EQ(r->size, 15u * 128);
   EXPECT_EQ(Words(data.Lookup(0xB0A2)), W{"ok"});  // a word over 127 bytes ends the list
+  f = MakeSystem(
+      {{0xB0A1, 0, "unlisted\n"}, {0xB0A2, 1, std::string(128, 'l') + "\n"}, {0xB0A3, 1, "z\n"}});
+  ASSERT_TRUE(data.SetSystemData(f.index, f.text));
+  EXPECT_EQ(data.Lookup(0xB0A1), nullptr);  // a record without words
+  EXPECT_EQ(data.Lookup(0xB0A2), nullptr);  // nothing that fits
 
   // 255 words at most, counting user words and system words together.
   std::string user;

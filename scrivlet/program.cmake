@@ -1,1 +1,43 @@
-# Windows only: the main program (filled in below as its parts land).
+# Windows only: the main program. Its code (without the entry point) is a library that the Wine
+# tests link as well; the pictures for the resources are drawn at build time.
+set(scv_art_dir ${CMAKE_CURRENT_BINARY_DIR}/art)
+set(scv_art_files)
+foreach(name paramu mouseu penu bothu thinku zhudelu zhusgnu zhagnu minmizeu bitp1u symbolu
+             helpu zhuagnu)
+  list(APPEND scv_art_files ${scv_art_dir}/${name}.bmp)
+endforeach()
+list(APPEND scv_art_files ${scv_art_dir}/scrivlet.ico ${scv_art_dir}/tray.ico
+     ${scv_art_dir}/penhand.cur ${scv_art_dir}/pen216.cur ${scv_art_dir}/pen217.cur
+     ${scv_art_dir}/pen218.cur ${scv_art_dir}/pen219.cur ${scv_art_dir}/pen220.cur
+     ${scv_art_dir}/welcome.bmp)
+add_custom_command(OUTPUT ${scv_art_files}
+  COMMAND ${Python3_EXECUTABLE} ${scv_art_script} ${scv_art_dir}
+  DEPENDS ${scv_art_script}
+  COMMENT "Drawing the program's pictures" VERBATIM)
+add_custom_target(scrivlet_art DEPENDS ${scv_art_files})
+
+set(SCV_SCRIVLET_RC ${CMAKE_CURRENT_SOURCE_DIR}/res/scrivlet.rc)
+set(SCV_ART_DIR ${scv_art_dir})
+set_source_files_properties(${SCV_SCRIVLET_RC} PROPERTIES OBJECT_DEPENDS "${scv_art_files}")
+
+add_library(scv_app STATIC
+  app/scrivlet_app.cpp app/main_bar.cpp app/back_wnd.cpp app/private_profile.cpp
+  app/speech_link.cpp splash/dib.cpp splash/splash_dlg.cpp)
+scv_project_code(scv_app)
+target_include_directories(scv_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(scv_app PUBLIC scv_framework scv_settings scv_dib scv_ink scv_include
+                                     SCRecog AssocDict32 SysTap32)
+
+add_executable(scrivlet WIN32 app/main.cpp ${SCV_SCRIVLET_RC})
+scv_project_code(scrivlet)
+target_include_directories(scrivlet PRIVATE ${scv_art_dir} ${CMAKE_CURRENT_SOURCE_DIR}/res)
+target_link_libraries(scrivlet PRIVATE scv_app)
+add_dependencies(scrivlet scrivlet_art)
+scv_stage_program(scrivlet)
+
+# welcome.bmp is read from the program's own folder.
+add_custom_command(OUTPUT ${SCV_STAGE_DIR}/welcome.bmp
+  COMMAND ${CMAKE_COMMAND} -E copy ${scv_art_dir}/welcome.bmp ${SCV_STAGE_DIR}/welcome.bmp
+  DEPENDS ${scv_art_dir}/welcome.bmp VERBATIM)
+add_custom_target(scrivlet_welcome ALL DEPENDS ${SCV_STAGE_DIR}/welcome.bmp)
+add_dependencies(scrivlet scrivlet_welcome Parlivo)

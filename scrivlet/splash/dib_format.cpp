@@ -73,9 +73,10 @@ DibStatus ParseDibBlock(const uint8_t* block, size_t size, DibFacts* f) {
     tableEnd = headerBytes + 12;
   if (tableEnd > size) return DibStatus::kNotDib;
 
+  uint64_t absWidth = static_cast<uint64_t>(fullWidth < 0 ? -fullWidth : fullWidth);
+  uint64_t absHeight = static_cast<uint64_t>(fullHeight < 0 ? -fullHeight : fullHeight);
+  f->compression = compression;
   if (compression == kBiRgb || compression == kBiBitfields) {
-    uint64_t absWidth = static_cast<uint64_t>(fullWidth < 0 ? -fullWidth : fullWidth);
-    uint64_t absHeight = static_cast<uint64_t>(fullHeight < 0 ? -fullHeight : fullHeight);
     if (f->bitCount == 0 || f->bitCount > 32) return DibStatus::kNotDib;
     uint64_t stride = (absWidth * f->bitCount + 31) / 32 * 4;
     uint64_t bytes = stride * absHeight;  // both factors below 2^38 and 2^31: no overflow
@@ -86,7 +87,11 @@ DibStatus ParseDibBlock(const uint8_t* block, size_t size, DibFacts* f) {
     if (sizeImage == 0 || f->bitsOffset > size || sizeImage > size - f->bitsOffset)
       return DibStatus::kNotDib;
     f->bitsSize = sizeImage;
+    // The painting calls take the extents as int.
+    if (absWidth > 0x7FFFFFFF || absHeight > 0x7FFFFFFF) return DibStatus::kNotDib;
   }
+  f->columns = static_cast<unsigned>(absWidth);
+  f->rows = static_cast<unsigned>(absHeight);
   return DibStatus::kOk;
 }
 

@@ -27,6 +27,9 @@ struct DibFacts {
   size_t colorTableOffset = 0;    // offsets into the block (the file after its 14-byte header)
   size_t bitsOffset = 0;
   size_t bitsSize = 0;  // bytes of pixel data the painting functions read
+  // The header's full width and height (absolute): the extent of the pixel data to paint.
+  unsigned columns = 0, rows = 0;
+  uint32_t compression = 0;
 };
 
 // True when `file` starts with a 14-byte bitmap file header ("BM").

@@ -1,0 +1,120 @@
+#include "app/scrivlet_app.h"
+
+#include <vector>
+
+#include "app/back_wnd.h"
+#include "app/main_bar.h"
+#include "app/private_profile.h"
+#include "app/speech_link.h"
+#include "fw_res.h"
+#include "ink/ink_store.h"
+#include "res/resource.h"
+#include "screcog.h"
+#include "settings/app_settings.h"
+#include "splash/splash_dlg.h"
+#include "systap32.h"
+
+namespace scv {
+
+const char kAppCaption[] = "scrivlet";
+const char kIniFileName[] = "scrivlet.ini";
+
+CScrivletApp::CScrivletApp() = default;
+CScrivletApp::~CScrivletApp() = default;
+
+CScrivletApp* TheApp() {
+  return static_cast<CScrivletApp*>(fw::CWinAppBase::Current());
+}
+
+bool CScrivletApp::ActivateRunningCopy() {
+  // The platform compares window titles without regard to case; so does this search.
+  HWND found = nullptr;
+  for (HWND w = FindWindowExA(nullptr, nullptr, "ZaveDedAdo", nullptr); w;
+       w = FindWindowExA(nullptr, w, "ZaveDedAdo", nullptr)) {
+    char title[64];
+    GetWindowTextA(w, title, sizeof title);
+    if (lstrcmpiA(title, "scrivlet") == 0) {
+      found = w;
+      break;
+    }
+  }
+  if (!found) return false;
+  HWND popup = GetLastActivePopup(found);
+  if (IsIconic(found)) ShowWindow(found, SW_RESTORE);
+  SetForegroundWindow(popup);
+  MessageBoxA(nullptr, "青笺墨客已经启动,请点确定", kAppCaption, MB_OK);
+  return true;
+}
+
+bool CScrivletApp::InitInstance() {
+  if (GetSystemMetrics(SM_DBCSENABLED) == 0)
+    MessageBoxA(nullptr, "Please start Chinese system first!", kAppCaption, MB_ICONINFORMATION);
+
+  if (ActivateRunningCopy()) {
+    PostQuitMessage(0);
+    return false;
+  }
+
+  m_icon = static_cast<HICON>(
+      LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+
+  RECT desktop;
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  std::vector<std::string> hotKeyNames;
+  for (int i = 0; i < kHotKeyCount; ++i)
+    hotKeyNames.push_back(fw::LoadResString(IDS_HOTKEY_FIRST + i));
+  m_profile.reset(new PrivateProfile(kIniFileName));
+  m_settings = new CAppSettings(
+      *m_profile, {desktop.left, desktop.top, desktop.right, desktop.bottom}, hotKeyNames);
+
+  m_backWnd = new CBackWnd;
+  m_backWnd->Create();
+
+  char cwd[256] = "";
+  GetCurrentDirectoryA(255, cwd);
+  m_settings->workDir = cwd;
+  m_settings->helpDir = m_settings->workDir + "\\" + "HELP";
+  SetHelpPath(m_settings->helpDir);
+
+  m_inkStore = new CInkStore;
+
+  SetRegistryKey("Oru Ltd");
+
+  SCInitRecognitionKernel();
+
+  m_mainBar = new CMainBar(*m_settings, m_icon);
+  m_mainBar->Create();
+  SetMainWnd(m_mainBar);
+
+  m_splash = new CSplashDlg;
+  m_splash->SetNotifyWindow(m_mainBar->GetSafeHwnd());
+  m_splash->Start();
+
+  ShowWindow(m_mainBar->GetSafeHwnd(), SW_SHOWNORMAL);
+  SetMessageWindow(m_mainBar->GetSafeHwnd());
+
+  if (m_settings->parlivoFlag != 0) StartSpeechProgram();
+  return true;
+}
+
+int CScrivletApp::ExitInstance() {
+  if (m_icon) DestroyIcon(m_icon);
+  m_icon = nullptr;
+  SetMainWnd(nullptr);
+  delete m_mainBar;
+  m_mainBar = nullptr;
+  delete m_backWnd;
+  m_backWnd = nullptr;
+  delete m_inkStore;
+  m_inkStore = nullptr;
+  delete m_settings;  // writes every setting back
+  m_settings = nullptr;
+  m_profile.reset();
+  delete m_splash;
+  m_splash = nullptr;
+  SCExitRecognitionKernel();
+  StopSpeechProgram();
+  return m_quitCode;
+}
+
+}  // namespace scv

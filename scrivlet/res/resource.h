@@ -1,0 +1,53 @@
+// Resource and command identifiers of the main program, shared by its resource script and code.
+#pragma once
+
+// Icons, cursors, dialogs, menus.
+#define IDI_APP 2
+#define IDI_TRAY 5
+#define IDC_PEN_FIRST 216  // writing-box cursors 216..220, by pen shape index
+#define IDD_SPLASH 222
+#define IDR_MAIN_MENU 135
+#define IDR_BOARD_MENU 241
+
+// Commands.
+#define ID_HELP_BROWSER 13
+#define ID_SYSTEM_SETTINGS 32789
+#define ID_PEN_SETTINGS 32852
+#define ID_SHOW_SPLASH 32805
+#define ID_EXIT 32806
+#define ID_WRITE_WINDOW 32807
+#define ID_SPLASH_ENDED 32808
+#define ID_LEARN 32811
+#define ID_PEN_MOUSE 32819
+#define ID_PEN_PEN 32820
+#define ID_PEN_BOTH 32821
+#define ID_SIGNATURE 32837
+#define ID_HELP_CONTENTS 32839
+#define ID_HELP_USING 32841
+#define ID_KEYBOARD_FIRST 32853  // 32853..32862: the ten soft keyboards
+#define ID_KEYBOARD_EXIT 32863
+#define ID_USER_WORDS 32864
+#define ID_EXIT_CODE_1 32870
+#define ID_SYMBOL_BOX 32871
+#define ID_SHOW_KEYBOARD_MENU 32873
+#define ID_ASSOC_WORDS 32876
+#define ID_ABOUT 32878
+
+// Strings.
+#define IDS_HINT_FIRST 4  // 3 + button type
+#define IDS_HINT_PEN 104
+#define IDS_HINT_BOTH 108
+#define IDS_HOTKEY_FIRST 400  // 400..406: hot-key names
+#define IDS_LEARN_ERROR 409
+#define IDS_LEARN_TYPE 410
+#define IDS_LEARN_ONE_CHAR 411
+#define IDS_LEARN_WRITE 412
+#define IDS_LEARN_AGAIN 413
+#define IDS_LEARN_NOTE 414
+#define IDS_SHEET_CAPTION 61998
+#define IDS_NO_HELP 62002
+#define IDS_WRITE_WINDOW_TITLE 62006
+#define IDS_ALWAYS_ON_TOP 62008
+#define IDS_SIGN_SEND 62514
+#define IDS_SIGN_CLEAR 62515
+#define IDS_SIGN_EXIT 62516

@@ -1,0 +1,97 @@
+#include "splash/splash_dlg.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "fw_app.h"
+#include "fw_gdi.h"
+#include "fw_wnd.h"
+#include "res/resource.h"
+
+namespace scv {
+
+CSplashDlg::CSplashDlg() : fw::CDialog(IDD_SPLASH) {}
+
+int CSplashDlg::Start(const char* fileName) {
+  char module[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, module, sizeof module);
+  char drive[_MAX_DRIVE] = "", dir[_MAX_DIR] = "";
+  if (n > 0 && n < sizeof module) _splitpath(module, drive, dir, nullptr, nullptr);
+  char path[MAX_PATH * 2];
+  std::snprintf(path, sizeof path, "%s%s%s", drive, dir, fileName ? fileName : "welcome.bmp");
+  m_dib.SetFileName(path);
+  if (!m_dib.Load()) {
+    MessageBoxA(nullptr, "Create splash window fail !", "scrivlet", MB_OK);
+    return 0;
+  }
+  if (!m_notify) {
+    fw::CWinAppBase* app = fw::CWinAppBase::Current();
+    if (app && app->GetMainWnd()) m_notify = app->GetMainWnd()->GetSafeHwnd();
+  }
+  m_ended = false;
+  DoModal(nullptr);
+  return 1;
+}
+
+BOOL CSplashDlg::OnInitDialog() {
+  int w = static_cast<int>(m_dib.Width()), h = static_cast<int>(m_dib.Height());
+  int x = GetSystemMetrics(SM_CXSCREEN) / 2 - w / 2 - 2;
+  int y = GetSystemMetrics(SM_CYSCREEN) / 2 - h / 2 - 2;
+  SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, w + 4, h + 4, SWP_SHOWWINDOW);
+  SetTimer(m_hWnd, kTimerId, kShowMs, nullptr);
+  return TRUE;
+}
+
+void CSplashDlg::Paint() {
+  fw::PaintDC dc(m_hWnd);
+  int w = static_cast<int>(m_dib.Width()) + 4, h = static_cast<int>(m_dib.Height()) + 4;
+  // Raised frame, two pixels: each ring runs from the lower left up to the upper right in its
+  // light colour and back round by the lower right in its dark colour.
+  struct Ring {
+    int inset;
+    COLORREF light, dark;
+  } rings[] = {{0, RGB(0xC0, 0xC0, 0xC0), RGB(0, 0, 0)},
+               {1, RGB(0xFF, 0xFF, 0xFF), RGB(0x80, 0x80, 0x80)}};
+  for (const Ring& ring : rings) {
+    int l = ring.inset, t = ring.inset, r = w - 1 - ring.inset, b = h - 1 - ring.inset;
+    fw::Pen light(CreatePen(PS_SOLID, 1, ring.light));
+    fw::Pen dark(CreatePen(PS_SOLID, 1, ring.dark));
+    MoveToEx(dc, l, b, nullptr);
+    {
+      fw::SelectGuard use(dc, light);
+      LineTo(dc, l, t);
+      LineTo(dc, r, t);
+    }
+    fw::SelectGuard use(dc, dark);
+    LineTo(dc, r, b);
+    LineTo(dc, l, b);
+  }
+  RECT picture = {2, 2, w - 2, h - 2};
+  m_dib.Paint(dc, picture);
+}
+
+void CSplashDlg::End() {
+  if (m_ended) return;
+  m_ended = true;
+  EndDialog(IDOK);
+  if (m_notify) PostMessageA(m_notify, WM_COMMAND, ID_SPLASH_ENDED, 0);
+}
+
+INT_PTR CSplashDlg::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT:
+      Paint();
+      return TRUE;
+    case WM_ERASEBKGND:
+      return TRUE;  // the picture and frame cover the whole window
+    case WM_TIMER:
+      if (wParam == kTimerId) End();
+      return TRUE;
+    case WM_LBUTTONDOWN:
+      End();
+      return TRUE;
+  }
+  return fw::CDialog::DialogProc(msg, wParam, lParam);
+}
+
+}  // namespace scv

@@ -1,0 +1,1 @@
+# Wine tests of the main program's foundation.

@@ -48,9 +48,10 @@ const char kUsage[] =
     "                   [--limit N] [--zinnia-limit N] [--seed S] [--misses N] [--rare]\n"
     "                   [--templates DIR] [--font FILE] [--model FILE] [--zinnia-model FILE]\n"
     "                   [--markdown FILE] [--dump DIR]\n"
+    "  --set clean       templates traced without distortion (a check, not in all)\n"
     "  --limit N         characters per set, a seeded choice (default all 3755)\n"
     "  --zinnia-limit N  Zinnia runs on the first N of those (default 1000)\n"
-    "  --misses N        list N characters our engine missed per set\n"
+    "  --misses N        list N characters each engine missed per set\n"
     "  --dump DIR        write each set's first 60 samples as pictures (PPM)\n";
 
 bool ParseCount(const char* text, size_t* out) {
@@ -86,7 +87,7 @@ bool Parse(int argc, char** argv, Options* o, std::string* error) {
     if (a == "--set") {
       std::string s = v;
       if (s == "all") continue;
-      if (s != "realistic" && s != "heavy" && s != "other") {
+      if (s != "realistic" && s != "heavy" && s != "other" && s != "clean") {
         *error = "unknown set " + s;
         return false;
       }
@@ -139,6 +140,13 @@ struct SetSamples {
   size_t skipped = 0;  // characters the shape source has no shape for
 };
 
+// CPU time of this thread: unlike wall time, hardly affected by other work on the machine.
+double ThreadCpuMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
 long StatusKb(const char* key) {
   std::ifstream in("/proc/self/status");
   std::string line;
@@ -157,7 +165,7 @@ struct Run {
   double loadMs = 0;
   double peakMb = 0;          // high-water RSS over the resident size before loading
   std::vector<int8_t> ranks;  // per sample: 0..9, or -1
-  std::vector<double> micros;
+  std::vector<double> micros, cpuMicros;
   std::vector<std::string> misses;  // "expected -> candidates", for the first few misses
 };
 
@@ -196,11 +204,13 @@ Run Measure(const std::string& engine, const Options& o, const std::vector<const
     out << (ok ? 1 : 0) << '\n' << why.size() << '\n' << why << '\n';
     if (ok) {
       std::vector<int> ranks;
-      std::vector<double> micros;
+      std::vector<double> micros, cpuMicros;
       std::vector<std::string> misses;
       for (const Item* it : items) {
         auto t0 = Clock::now();
+        double c0 = ThreadCpuMicros();
         int rank = r->Rank(it->sample, it->code);
+        cpuMicros.push_back(ThreadCpuMicros() - c0);
         micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         ranks.push_back(rank);
         if (rank != 0 && misses.size() < o.misses) {
@@ -209,7 +219,8 @@ Run Measure(const std::string& engine, const Options& o, const std::vector<const
       }
       long peak = StatusKb("VmHWM");
       out << loadMs << '\n' << (peak - base) / 1024.0 << '\n' << ranks.size() << '\n';
-      for (size_t i = 0; i < ranks.size(); ++i) out << ranks[i] << ' ' << micros[i] << '\n';
+      for (size_t i = 0; i < ranks.size(); ++i)
+        out << ranks[i] << ' ' << micros[i] << ' ' << cpuMicros[i] << '\n';
       out << misses.size() << '\n';
       for (const std::string& m : misses) out << m << '\n';
     }
@@ -254,10 +265,11 @@ Run Measure(const std::string& engine, const Options& o, const std::vector<const
   in >> run.loadMs >> run.peakMb >> count;
   for (size_t i = 0; i < count; ++i) {
     int rank = -1;
-    double us = 0;
-    in >> rank >> us;
+    double us = 0, cpu = 0;
+    in >> rank >> us >> cpu;
     run.ranks.push_back(static_cast<int8_t>(rank));
     run.micros.push_back(us);
+    run.cpuMicros.push_back(cpu);
   }
   size_t m = 0;
   in >> m;
@@ -278,7 +290,7 @@ Run Measure(const std::string& engine, const Options& o, const std::vector<const
 struct Row {
   std::string set, engine, error;
   size_t chars = 0;
-  double top1 = 0, top10 = 0, micros = 0, loadMs = 0, peakMb = 0;
+  double top1 = 0, top10 = 0, micros = 0, cpuMicros = 0, loadMs = 0, peakMb = 0;
 };
 
 Row Summarise(const std::string& set, const std::string& engine, const Run& run, size_t count) {
@@ -286,15 +298,17 @@ Row Summarise(const std::string& set, const std::string& engine, const Run& run,
   if (!run.ok) return row;
   row.chars = count;
   size_t t1 = 0, t10 = 0;
-  double us = 0;
+  double us = 0, cpu = 0;
   for (size_t i = 0; i < count; ++i) {
     t1 += run.ranks[i] == 0;
     t10 += run.ranks[i] >= 0;
     us += run.micros[i];
+    cpu += run.cpuMicros[i];
   }
   row.top1 = count ? 100.0 * t1 / count : 0;
   row.top10 = count ? 100.0 * t10 / count : 0;
   row.micros = count ? us / count : 0;
+  row.cpuMicros = count ? cpu / count : 0;
   row.loadMs = run.loadMs;
   row.peakMb = run.peakMb;
   return row;
@@ -319,6 +333,14 @@ std::string Machine() {
   uname(&u);
   long cores = sysconf(_SC_NPROCESSORS_ONLN);
   return cpu + ", " + std::to_string(cores) + " cores, " + u.sysname + " " + u.release;
+}
+
+// Other work on the machine slows every engine alike; the figure goes with the timings.
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one;
+  in >> one;
+  return one.empty() ? "unknown" : one;
 }
 
 // A contact sheet of a set's first samples (PPM): each in its writing box, ink in black, the
@@ -392,6 +414,7 @@ int main(int argc, char** argv) {
   }
   if (o.limit && o.limit < chars.size()) chars.resize(o.limit);
 
+  std::string loadBefore = LoadAverage();
   auto t0 = Clock::now();
   std::map<char32_t, handgen::Glyph> templates;
   std::unique_ptr<handgen::FontHand> font;
@@ -406,9 +429,10 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    handgen::Distortion d =
-        name == "heavy" ? handgen::HeavyDistortion() : handgen::RealisticDistortion();
-    uint64_t setId = name == "realistic" ? 1 : name == "heavy" ? 2 : 3;
+    handgen::Distortion d = name == "heavy"   ? handgen::HeavyDistortion()
+                            : name == "clean" ? handgen::CleanWriting()
+                                              : handgen::RealisticDistortion();
+    uint64_t setId = name == "realistic" ? 1 : name == "heavy" ? 2 : name == "other" ? 3 : 4;
     for (const handgen::CharCode& c : chars) {
       handgen::Glyph g;
       if (other) {
@@ -460,6 +484,7 @@ int main(int argc, char** argv) {
       std::vector<const Item*> sub(all.begin(), all.begin() + static_cast<long>(zn));
       Run run = Measure("zinnia", o, sub);
       rows.push_back(Summarise(set.name, "Zinnia", run, zn));
+      for (const std::string& m : run.misses) misses.push_back("[" + set.name + ", Zinnia] " + m);
     }
   }
 
@@ -470,25 +495,28 @@ int main(int argc, char** argv) {
   struct stat st {};
   std::string modelSize =
       stat(o.model.c_str(), &st) == 0 ? Fixed(st.st_size / 1048576.0, 2) + " MB" : "not found";
-  md << "Run " << date << " on " << Machine() << "; seed " << o.seed << ", "
+  md << "Run " << date << " on " << Machine() << " (load average " << loadBefore << " before, "
+     << LoadAverage() << " after); seed " << o.seed << ", "
      << sets.front().items.size() + sets.front().skipped << " characters per set";
   for (const SetSamples& s : sets) {
     if (s.skipped) md << ", " << s.skipped << " without a shape in set " << s.name;
   }
   md << "; samples generated in " << Fixed(genSec, 1) << " s; our model file " << modelSize
      << ".\n\n";
-  md << "| set | engine | chars | top-1 % | top-10 % | us/char | load ms | peak MB |\n";
-  md << "|---|---|---:|---:|---:|---:|---:|---:|\n";
+  md << "| set | engine | chars | top-1 % | top-10 % | us/char | CPU us/char | load ms | peak MB "
+        "|\n";
+  md << "|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const Row& r : rows) {
     if (!r.error.empty() && r.chars == 0) {
-      md << "| " << r.set << " | " << r.engine << " | - | - | - | - | - | - |\n";
+      md << "| " << r.set << " | " << r.engine << " | - | - | - | - | - | - | - |\n";
       anyFailure = true;
       continue;
     }
     anyFigures = true;
     md << "| " << r.set << " | " << r.engine << " | " << r.chars << " | " << Fixed(r.top1, 2)
-       << " | " << Fixed(r.top10, 2) << " | " << Fixed(r.micros, 0) << " | " << Fixed(r.loadMs, 1)
-       << " | " << Fixed(r.peakMb, 1) << " |\n";
+       << " | " << Fixed(r.top10, 2) << " | " << Fixed(r.micros, 0) << " | "
+       << Fixed(r.cpuMicros, 0) << " | " << Fixed(r.loadMs, 1) << " | " << Fixed(r.peakMb, 1)
+       << " |\n";
   }
   for (const Row& r : rows) {
     if (!r.error.empty() && r.chars == 0)
@@ -496,7 +524,7 @@ int main(int argc, char** argv) {
   }
   if (anyFailure) md << "\n";
   std::cout << md.str();
-  if (!misses.empty()) std::cout << "\nOur engine's misses (expected -> candidates):\n";
+  if (!misses.empty()) std::cout << "\nMisses (expected -> candidates):\n";
   for (const std::string& m : misses) std::cout << "  " << m << "\n";
   if (!o.markdown.empty()) {
     std::ofstream out(o.markdown);

@@ -200,16 +200,25 @@ Distortion RealisticDistortion() {
   return Distortion{};
 }
 
+Distortion CleanWriting() {
+  Distortion d;
+  d.rotationDeg = d.slant = d.aspectLog = 0;
+  d.strokeShift = d.strokeScaleLog = d.strokeRotationDeg = 0;
+  d.joinCharShare = 0;
+  d.tremor = d.jitterPx = 0;
+  return d;
+}
+
 Distortion HeavyDistortion() {
   Distortion d;
-  d.rotationDeg = 7;
-  d.slant = 0.2;
-  d.aspectLog = 0.18;
-  d.strokeShift = 0.04;
-  d.strokeScaleLog = 0.12;
-  d.strokeRotationDeg = 7;
-  d.elasticAmp = 0.07;
-  d.elasticSigma = 0.25;
+  d.rotationDeg = 6;
+  d.slant = 0.18;
+  d.aspectLog = 0.15;
+  d.strokeShift = 0.03;
+  d.strokeScaleLog = 0.1;
+  d.strokeRotationDeg = 6;
+  d.elasticAmp = 0.06;
+  d.elasticSigma = 0.3;
   d.elasticBumps = 6;
   d.joinCharShare = 0.2;
   d.joinsMax = 2;
@@ -217,9 +226,9 @@ Distortion HeavyDistortion() {
   d.truncateStartShare = 0.05;
   d.truncateMax = 0.3;
   d.overshootShare = 0.12;
-  d.overshootMax = 0.08;
+  d.overshootMax = 0.06;
   d.swapCharShare = 0.2;
-  d.tremor = 0.012;
+  d.tremor = 0.01;
   d.jitterPx = 0.5;
   return d;
 }
@@ -250,7 +259,7 @@ Sample Write(const Glyph& glyph, const Distortion& d, uint64_t seed) {
       if (rng.Chance(d.truncateStartShare)) from += len * rng.Uniform(0.08, d.truncateMax * 0.7);
       if (from > 0 || to < len) p = Cut(p, from, to);
       if (rng.Chance(d.overshootShare)) {
-        Overshoot(p, rng.Uniform(0.02, d.overshootMax), rng.Gauss(0.3));
+        Overshoot(p, rng.Uniform(0.02, d.overshootMax), rng.Gauss(0.2));
       }
     }
     Vec2 c = Centre(p);

@@ -70,6 +70,9 @@ struct Distortion {
 };
 
 Distortion RealisticDistortion();
+// The template as a steady hand would trace it: only box, speed and device sampling vary. A
+// check on the benchmark itself, not one of its sets.
+Distortion CleanWriting();
 Distortion HeavyDistortion();
 
 // One written character as the recognizer receives it: int16 (x, y) pairs, (-1, 0) after each

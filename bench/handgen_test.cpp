@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -104,6 +105,61 @@ TEST(HandgenWrite, LongWritingIsCappedAtTheBufferLimit) {
   EXPECT_LE(s.buffer.size() / 2, handgen::kMaxPairs);
   EXPECT_GT(s.buffer.size() / 2, handgen::kMaxPairs / 2);
   EXPECT_EQ(strokes.size(), 30u);
+}
+
+namespace {
+
+double InkLength(const Sample& s) {
+  std::vector<std::vector<Vec2>> strokes;
+  handgen::SplitBuffer(s.buffer, &strokes);
+  double len = 0;
+  for (const auto& st : strokes) {
+    for (size_t i = 1; i < st.size(); ++i)
+      len += std::hypot(st[i].x - st[i - 1].x, st[i].y - st[i - 1].y);
+  }
+  return len;
+}
+
+// The strokes of a written Gong in the order they came: 'T' top bar, 'V' vertical, 'B' bottom bar.
+std::string GongOrder(const Sample& s) {
+  std::vector<std::vector<Vec2>> strokes;
+  handgen::SplitBuffer(s.buffer, &strokes);
+  std::string order;
+  for (const auto& st : strokes) {
+    Vec2 d{st.back().x - st.front().x, st.back().y - st.front().y};
+    if (std::fabs(d.y) > std::fabs(d.x)) {
+      order += 'V';
+    } else {
+      order += st.front().y < s.boxY + s.boxSize / 2.0 ? 'T' : 'B';
+    }
+  }
+  return order;
+}
+
+}  // namespace
+
+// Each heavy distortion, switched on alone over a steady hand, does what it is meant to.
+TEST(HandgenWrite, EachDistortionHasItsEffect) {
+  handgen::Distortion steady = handgen::CleanWriting();
+  steady.boxMinPx = steady.boxMaxPx = 200;
+  steady.fillMin = steady.fillMax = 0.8;  // the em box is 160 px: Gong's ink is 2 em = 320 px
+  handgen::Distortion cut = steady, over = steady, swap = steady;
+  cut.truncateShare = 1.0;
+  cut.truncateMax = 0.3;
+  over.overshootShare = 1.0;
+  over.overshootMax = 0.06;
+  swap.swapCharShare = 1.0;
+  for (uint64_t seed = 0; seed < 40; ++seed) {
+    Sample plain = handgen::Write(Gong(), steady, seed);
+    EXPECT_NEAR(InkLength(plain), 320.0, 4.0) << seed;
+    EXPECT_EQ(GongOrder(plain), "TVB") << seed;
+    EXPECT_LT(InkLength(handgen::Write(Gong(), cut, seed)), 320.0 * 0.9 + 4.0) << seed;
+    EXPECT_GT(InkLength(handgen::Write(Gong(), over, seed)), 320.0 + 3 * 0.02 * 160 - 4.0) << seed;
+    std::string order = GongOrder(handgen::Write(Gong(), swap, seed));
+    EXPECT_NE(order, "TVB") << seed;
+    EXPECT_TRUE(std::is_permutation(order.begin(), order.end(), std::string("TVB").begin()))
+        << seed << " " << order;
+  }
 }
 
 TEST(HandgenSplitBuffer, RejectsMalformedBuffers) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
+#include <cmath>
 
 namespace screcog {
 
@@ -26,18 +26,27 @@ bool Allowed(uint8_t kind, int range, bool rare) {
   return false;
 }
 
-float Distance(const float* z, const int8_t* q, size_t from, size_t to) {
-  float d = 0;
+// Integer arithmetic, so the compiler can vectorise the sum (a float sum keeps its order).
+// Differences fit 16 bits (queries are clamped), so this maps onto multiply-add instructions.
+int32_t Distance(const int16_t* z, const int8_t* q, size_t from, size_t to) {
+  int32_t d = 0;
   for (size_t i = from; i < to; ++i) {
-    const float t = z[i] - static_cast<float>(q[i]);
-    d += t * t;
+    const int16_t t = static_cast<int16_t>(z[i] - q[i]);
+    d += static_cast<int32_t>(t) * t;
   }
   return d;
 }
 
 }  // namespace
 
-Engine::Engine(ModelData model) : model_(std::move(model)) {}
+Engine::Engine(ModelData model) : model_(std::move(model)) {
+  // Column-major copy: the projection then runs as vector additions, which compilers vectorise.
+  const size_t dim = model_.dim, fdim = model_.featureDim;
+  projectionByFeature_.resize(dim * fdim);
+  for (size_t d = 0; d < dim; ++d)
+    for (size_t i = 0; i < fdim; ++i)
+      projectionByFeature_[i * dim + d] = model_.projection[d * fdim + i];
+}
 
 std::unique_ptr<Engine> Engine::Load(const std::string& modelPath, std::string* error) {
   std::ifstream in(modelPath, std::ios::binary);
@@ -69,15 +78,19 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
 
   const size_t dim = model_.dim, fdim = model_.featureDim;
   for (size_t i = 0; i < fdim; ++i) f[i] -= model_.mean[i];
-  // Projected into the discriminant space, in prototype units.
-  std::vector<float> z(dim);
-  const float inv = 1 / model_.protoScale;
-  for (size_t d = 0; d < dim; ++d) {
-    const float* row = &model_.projection[d * fdim];
-    float s = 0;
-    for (size_t i = 0; i < fdim; ++i) s += row[i] * f[i];
-    z[d] = s * inv;
+  // Projected into the discriminant space, in prototype units (far outliers are clamped; they
+  // are far from every prototype either way).
+  std::vector<float> zf(dim, 0.0f);
+  for (size_t i = 0; i < fdim; ++i) {
+    const float fi = f[i];
+    if (fi == 0) continue;
+    const float* column = &projectionByFeature_[i * dim];
+    for (size_t d = 0; d < dim; ++d) zf[d] += fi * column[d];
   }
+  std::vector<int16_t> z(dim);
+  const float inv = 1 / model_.protoScale;
+  for (size_t d = 0; d < dim; ++d)
+    z[d] = static_cast<int16_t>(std::lround(std::max(-1000.0f, std::min(1000.0f, zf[d] * inv))));
 
   std::vector<char> allowed(model_.classes.size());
   for (size_t c = 0; c < allowed.size(); ++c)
@@ -85,7 +98,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
 
   // Coarse pass on the leading (most discriminating) dimensions over every prototype.
   const size_t protoCount = model_.protoClass.size();
-  std::vector<std::pair<float, uint32_t>> coarse;
+  std::vector<std::pair<int32_t, uint32_t>> coarse;
   coarse.reserve(protoCount);
   for (size_t p = 0; p < protoCount; ++p) {
     if (!allowed[model_.protoClass[p]]) continue;
@@ -98,10 +111,10 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   coarse.resize(keep);
 
   // Full comparison; a class is as near as its nearest prototype.
-  std::vector<std::pair<float, uint16_t>> fine;
+  std::vector<std::pair<int32_t, uint16_t>> fine;
   fine.reserve(keep);
   for (auto& [partial, p] : coarse) {
-    const float d = partial + Distance(z.data(), &model_.protos[p * dim], model_.coarseDim, dim);
+    const int32_t d = partial + Distance(z.data(), &model_.protos[p * dim], model_.coarseDim, dim);
     fine.emplace_back(d, model_.protoClass[p]);
   }
   std::sort(fine.begin(), fine.end());
@@ -110,7 +123,8 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
     if (seen[c]) continue;
     seen[c] = 1;
     const ClassInfo& info = model_.classes[c];
-    out.push_back({info.gbk, info.unicode, d});
+    const float scale = model_.protoScale;
+    out.push_back({info.gbk, info.unicode, static_cast<float>(d) * scale * scale});
     if (out.size() == maxCount) break;
   }
   return out;

@@ -49,6 +49,7 @@ class Engine {
  private:
   explicit Engine(ModelData model);
   ModelData model_;
+  std::vector<float> projectionByFeature_;  // featureDim x dim
 };
 
 }  // namespace screcog

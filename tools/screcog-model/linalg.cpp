@@ -84,6 +84,9 @@ void SymmetricEigen(std::vector<double>& a, int n, std::vector<double>* values,
   v(n - 1, n - 1) = 1;
   e[0] = 0;
 
+  // The QL sweeps rotate pairs of columns; work on the transpose so they run along memory.
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < i; ++j) std::swap(v(i, j), v(j, i));
   for (int i = 1; i < n; ++i) e[i - 1] = e[i];
   e[n - 1] = 0;
   double f = 0, tst1 = 0;
@@ -120,10 +123,12 @@ void SymmetricEigen(std::vector<double>& a, int n, std::vector<double>* values,
           c = p / r;
           p = c * d[i] - s * g;
           d[i + 1] = h + s * (c * g + s * d[i]);
+          double* vi = &v(i, 0);
+          double* vi1 = &v(i + 1, 0);
           for (int k = 0; k < n; ++k) {
-            h = v(k, i + 1);
-            v(k, i + 1) = s * v(k, i) + c * h;
-            v(k, i) = c * v(k, i) - s * h;
+            h = vi1[k];
+            vi1[k] = s * vi[k] + c * h;
+            vi[k] = c * vi[k] - s * h;
           }
         }
         p = -s * s2 * c3 * el1 * e[l] / dl1;
@@ -142,7 +147,7 @@ void SymmetricEigen(std::vector<double>& a, int n, std::vector<double>* values,
   vectors->assign(static_cast<size_t>(n) * n, 0);
   for (int c = 0; c < n; ++c) {
     (*values)[c] = d[order[c]];
-    for (int k = 0; k < n; ++k) (*vectors)[static_cast<size_t>(k) * n + c] = v(k, order[c]);
+    for (int k = 0; k < n; ++k) (*vectors)[static_cast<size_t>(k) * n + c] = v(order[c], k);
   }
 }
 

@@ -352,16 +352,22 @@ int Build(const Options& o) {
   if (o.lvqEpochs > 0) {
     const size_t rivals = 24;
     std::vector<std::vector<uint32_t>> rivalOf(classCount);
+    // Rivals are judged by the class centres on the leading dimensions: cheap, and near enough.
+    const size_t RD = std::min<size_t>(D, 48);
+    std::vector<float> centre(classCount * RD, 0);
+    for (size_t c = 0; c < classCount; ++c)
+      for (size_t k = 0; k < K; ++k)
+        for (size_t d = 0; d < RD; ++d) centre[c * RD + d] += P[(c * K + k) * D + d] / K;
     ParallelFor(o.threads, classCount, [&](size_t c, int) {
       std::vector<std::pair<float, uint32_t>> near;
       near.reserve(classCount);
+      const float* a = &centre[c * RD];
       for (size_t o2 = 0; o2 < classCount; ++o2) {
         if (o2 == c) continue;
-        float best = 1e30f;
-        for (size_t k = 0; k < K; ++k)
-          for (size_t j = 0; j < K; ++j)
-            best = std::min(best, dist(&P[(c * K + k) * D], &P[(o2 * K + j) * D]));
-        near.emplace_back(best, static_cast<uint32_t>(o2));
+        const float* b = &centre[o2 * RD];
+        float s = 0;
+        for (size_t d = 0; d < RD; ++d) s += (a[d] - b[d]) * (a[d] - b[d]);
+        near.emplace_back(s, static_cast<uint32_t>(o2));
       }
       const size_t r = std::min(rivals, near.size());
       std::partial_sort(near.begin(), near.begin() + r, near.end());

@@ -48,12 +48,59 @@ bool DecodeUtf8One(const std::string& s, uint32_t* cp) {
   return false;
 }
 
+std::string Utf8Of(uint32_t cp) {
+  std::string s;
+  if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | cp >> 12);
+  } else {
+    s += static_cast<char>(0xF0 | cp >> 18);
+    s += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+  }
+  s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+  s += static_cast<char>(0x80 | (cp & 0x3F));
+  return s;
+}
+
 bool IsIdeograph(uint32_t cp) {
   return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
          (cp >= 0xF900 && cp <= 0xFAFF);
 }
 
 }  // namespace
+
+namespace {
+
+bool ReadTemplateFile(const std::filesystem::path& path, uint32_t cp, Template* t) {
+  const uint16_t gbk = GbkOf(cp);
+  if (!gbk) return false;
+  t->unicode = cp;
+  t->gbk = gbk;
+  t->kind = IsGb2312Hanzi(gbk) ? kCommonHanzi : kRareHanzi;
+  t->strokes.clear();
+  try {
+    std::ifstream in(path);
+    const nlohmann::json j = nlohmann::json::parse(in);
+    for (const auto& median : j.at("medians")) {
+      Stroke s;
+      for (const auto& p : median) {
+        // The data's box is 1024 units with y upwards.
+        s.push_back({p.at(0).get<float>(), 900.0f - p.at(1).get<float>()});
+      }
+      if (!s.empty()) t->strokes.push_back(std::move(s));
+    }
+  } catch (const std::exception&) {
+    t->strokes.clear();
+  }
+  return !t->strokes.empty();
+}
+
+}  // namespace
+
+bool LoadHanziTemplate(const std::string& folder, uint32_t unicode, Template* out) {
+  if (!IsIdeograph(unicode)) return false;
+  return ReadTemplateFile(std::filesystem::path(folder) / (Utf8Of(unicode) + ".json"), unicode,
+                          out);
+}
 
 std::vector<Template> LoadHanziTemplates(const std::string& folder,
                                          std::vector<std::string>* skipped) {
@@ -63,28 +110,9 @@ std::vector<Template> LoadHanziTemplates(const std::string& folder,
     const std::filesystem::path& path = entry.path();
     if (path.extension() != ".json") continue;
     uint32_t cp;
-    if (!DecodeUtf8One(path.stem().string(), &cp) || !IsIdeograph(cp)) continue;
-    const uint16_t gbk = GbkOf(cp);
-    if (!gbk) continue;
+    if (!DecodeUtf8One(path.stem().string(), &cp) || !IsIdeograph(cp) || !GbkOf(cp)) continue;
     Template t;
-    t.unicode = cp;
-    t.gbk = gbk;
-    t.kind = IsGb2312Hanzi(gbk) ? kCommonHanzi : kRareHanzi;
-    try {
-      std::ifstream in(path);
-      const nlohmann::json j = nlohmann::json::parse(in);
-      for (const auto& median : j.at("medians")) {
-        Stroke s;
-        for (const auto& p : median) {
-          // The data's box is 1024 units with y upwards.
-          s.push_back({p.at(0).get<float>(), 900.0f - p.at(1).get<float>()});
-        }
-        if (!s.empty()) t.strokes.push_back(std::move(s));
-      }
-    } catch (const std::exception&) {
-      t.strokes.clear();
-    }
-    if (t.strokes.empty()) {
+    if (!ReadTemplateFile(path, cp, &t)) {
       if (skipped) skipped->push_back(path.filename().string());
       continue;
     }

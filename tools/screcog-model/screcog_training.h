@@ -29,6 +29,8 @@ bool IsGb2312Hanzi(uint16_t gbk);
 // to parse are skipped and named in *skipped.
 std::vector<Template> LoadHanziTemplates(const std::string& folder,
                                          std::vector<std::string>* skipped);
+// One character's template from the same folder; false when it has none (or GBK has not).
+bool LoadHanziTemplate(const std::string& folder, uint32_t unicode, Template* out);
 // Full-width digits and Latin letters from a Hershey font (.jhf, glyphs from ASCII 32 on).
 std::vector<Template> LoadHersheyTemplates(const std::string& jhfPath, std::string* error);
 

@@ -1,0 +1,311 @@
+// The recognition engine's contract: point-buffer parsing, the result slot, range bits, the GBK
+// output form, and the refusal of damaged model files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "screcog_engine.h"
+
+using screcog::Engine;
+using screcog::Ink;
+
+namespace {
+
+const std::string kModelPath = std::string(SCV_DATA_DIR) + "/screcog.model";
+
+std::vector<uint8_t> ReadModelBytes() {
+  std::ifstream in(kModelPath, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+}
+
+const Engine& SharedEngine() {
+  static std::unique_ptr<Engine> engine = [] {
+    std::string error;
+    auto e = Engine::Load(kModelPath, &error);
+    if (!e) ADD_FAILURE() << error;
+    return e;
+  }();
+  if (!engine) std::abort();
+  return *engine;
+}
+
+// A buffer of exactly the given pairs: any read past them is caught by the address sanitizer.
+std::vector<int16_t> Buffer(std::initializer_list<std::pair<int, int>> pairs) {
+  std::vector<int16_t> b;
+  for (auto [x, y] : pairs) {
+    b.push_back(static_cast<int16_t>(x));
+    b.push_back(static_cast<int16_t>(y));
+  }
+  return b;
+}
+
+// 十: a horizontal and a vertical stroke crossing in the middle.
+std::vector<int16_t> Ten(int size = 100, int x0 = 0, int y0 = 0) {
+  std::vector<int16_t> b;
+  auto add = [&](int x, int y) {
+    b.push_back(static_cast<int16_t>(x0 + x * size / 100));
+    b.push_back(static_cast<int16_t>(y0 + y * size / 100));
+  };
+  auto end = [&](int16_t y) { b.insert(b.end(), {int16_t{-1}, y}); };
+  for (int x = 10; x <= 90; x += 5) add(x, 48);
+  end(0);
+  for (int y = 8; y <= 94; y += 5) add(50, y);
+  end(0);
+  end(-1);
+  return b;
+}
+
+std::vector<uint16_t> Codes(const char* result, int count) {
+  std::vector<uint16_t> codes;
+  for (int i = 0; i < count; ++i)
+    codes.push_back(static_cast<uint16_t>(static_cast<uint8_t>(result[2 * i]) << 8 |
+                                          static_cast<uint8_t>(result[2 * i + 1])));
+  return codes;
+}
+
+}  // namespace
+
+TEST(PointBuffer, ParsesStrokesAndTerminators) {
+  struct Case {
+    const char* name;
+    std::vector<int16_t> buffer;
+    size_t limit;  // 0: the whole buffer
+    std::vector<size_t> strokeSizes;
+  } cases[] = {
+      {"empty character", Buffer({{-1, -1}}), 0, {}},
+      {"two strokes", Buffer({{1, 2}, {3, 4}, {-1, 0}, {5, 6}, {-1, 0}, {-1, -1}}), 0, {2, 1}},
+      {"nothing after the end counts",
+       Buffer({{1, 1}, {-1, 0}, {-1, -1}, {7, 7}, {-1, 0}}),
+       0,
+       {1}},
+      {"empty strokes dropped", Buffer({{-1, 0}, {-1, 0}, {2, 2}, {-1, 0}, {-1, -1}}), 0, {1}},
+      {"no terminator within the limit",
+       Buffer({{1, 1}, {2, 2}, {3, 3}, {-1, 0}, {-1, -1}}),
+       2,
+       {2}},
+      {"stroke end missing before the character end", Buffer({{1, 1}, {2, 2}, {-1, -1}}), 0, {2}},
+      {"negative coordinates other than the markers are points",
+       Buffer({{-1, 5}, {-2, 0}, {-1, -2}, {-1, 0}, {-1, -1}}),
+       0,
+       {3}},
+  };
+  for (auto& c : cases) {
+    const size_t limit = c.limit ? c.limit : c.buffer.size() / 2;
+    const Ink ink = screcog::ParsePointBuffer(c.buffer.data(), limit);
+    std::vector<size_t> sizes;
+    for (const auto& s : ink) sizes.push_back(s.size());
+    EXPECT_EQ(sizes, c.strokeSizes) << c.name;
+  }
+  EXPECT_TRUE(screcog::ParsePointBuffer(nullptr, 100).empty());
+  const auto one = Buffer({{1, 1}, {-1, -1}});
+  EXPECT_TRUE(screcog::ParsePointBuffer(one.data(), 0).empty());
+  const auto big = Buffer({{32767, -32768}, {-32768, 32767}, {-1, -1}});
+  const Ink ink = screcog::ParsePointBuffer(big.data(), 3);
+  ASSERT_EQ(ink.size(), 1u);
+  EXPECT_EQ(ink[0][0].x, 32767);
+  EXPECT_EQ(ink[0][0].y, -32768);
+}
+
+TEST(Recognize, ResultSlotForm) {
+  const Engine& engine = SharedEngine();
+  const auto ten = Ten();
+  char slot[514];
+  std::memset(slot, 0x5A, sizeof slot);
+  const int n = engine.Recognize(ten.data(), ten.size() / 2, 1, false, slot, sizeof slot);
+  ASSERT_EQ(n, 10);
+  EXPECT_EQ(slot[20], 0);
+  for (size_t i = 21; i < sizeof slot; ++i) ASSERT_EQ(slot[i], 0x5A) << "byte " << i;
+  auto codes = Codes(slot, n);
+  EXPECT_EQ(std::string(slot, 2), "十");
+  for (uint16_t c : codes) {
+    EXPECT_GE(c >> 8, 0xB0);  // GB2312 hanzi rows
+    EXPECT_LE(c >> 8, 0xF7);
+    EXPECT_GE(c & 0xFF, 0xA1);
+  }
+  std::sort(codes.begin(), codes.end());
+  EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end()) << "a candidate twice";
+
+  // Small slots get as many whole characters as fit, always terminated.
+  for (size_t size : {0u, 1u, 2u, 3u, 5u, 8u}) {
+    char small[16];
+    std::memset(small, 0x5A, sizeof small);
+    const int got = engine.Recognize(ten.data(), ten.size() / 2, 1, false, small, size);
+    EXPECT_EQ(got, size ? static_cast<int>((size - 1) / 2) : 0) << size;
+    if (size) {
+      EXPECT_EQ(small[2 * got], 0) << size;
+    }
+    for (size_t i = size; i < sizeof small; ++i) ASSERT_EQ(small[i], 0x5A) << size;
+  }
+}
+
+TEST(Recognize, DegenerateInputGivesAnEmptyOrBoundedSet) {
+  const Engine& engine = SharedEngine();
+  char slot[514];
+  auto run = [&](const std::vector<int16_t>& b, size_t limit) {
+    std::memset(slot, 0x5A, sizeof slot);
+    const int n = engine.Recognize(b.data(), limit, 7, true, slot, sizeof slot);
+    EXPECT_GE(n, 0);
+    EXPECT_LE(n, 10);
+    EXPECT_EQ(slot[2 * n], 0);
+    return n;
+  };
+  EXPECT_EQ(run(Buffer({{-1, -1}}), 1), 0);
+  EXPECT_EQ(run(Buffer({{-1, 0}, {-1, 0}, {-1, -1}}), 3), 0);
+  EXPECT_EQ(engine.Recognize(nullptr, 100, 1, false, slot, sizeof slot), 0);
+  EXPECT_EQ(slot[0], 0);
+  EXPECT_EQ(engine.Recognize(Ten().data(), 100, 1, false, nullptr, 514), 0);
+
+  // 10,000 points and no terminator anywhere: read up to the limit, not beyond.
+  std::vector<int16_t> many;
+  for (int i = 0; i < 10000; ++i) {
+    many.push_back(static_cast<int16_t>(i % 300));
+    many.push_back(static_cast<int16_t>((i * 7) % 200));
+  }
+  EXPECT_GT(run(many, 10000), 0);
+  // Huge coordinates, single points, a 248-point stroke.
+  EXPECT_GT(
+      run(Buffer({{32767, 32767}, {-32768, -32768}, {-1, 0}, {32767, -32768}, {-1, 0}, {-1, -1}}),
+          6),
+      0);
+  EXPECT_GT(run(Buffer({{5, 5}, {-1, 0}, {-1, -1}}), 3), 0);
+  EXPECT_GT(run(Buffer({{5, 5}, {-1, 0}, {5, 5}, {-1, 0}, {5, 5}, {-1, 0}, {-1, -1}}), 7), 0);
+  std::vector<int16_t> long248;
+  for (int i = 0; i < 248; ++i) {
+    long248.push_back(static_cast<int16_t>(10 + i));
+    long248.push_back(static_cast<int16_t>(100 + (i % 20)));
+  }
+  long248.insert(long248.end(), {-1, 0, -1, -1});
+  EXPECT_GT(run(long248, long248.size() / 2), 0);
+}
+
+TEST(Recognize, SizeAndPositionDoNotMatter) {
+  const Engine& engine = SharedEngine();
+  for (auto [size, x0, y0] : {std::tuple{40, 0, 0},
+                              {100, 5000, 3000},
+                              {3000, 20000, 20000},
+                              {30000, 0, 0},
+                              {60, 30000, 100}}) {
+    const auto ten = Ten(size, x0, y0);
+    char slot[514];
+    ASSERT_GT(engine.Recognize(ten.data(), ten.size() / 2, 1, false, slot, sizeof slot), 0);
+    EXPECT_EQ(std::string(slot, 2), "十") << size << " at " << x0 << "," << y0;
+  }
+}
+
+TEST(Recognize, RangeBitsChooseTheCandidateSet) {
+  const Engine& engine = SharedEngine();
+  const auto ten = Ten();
+  auto isDigit = [](uint16_t c) { return c >= 0xA3B0 && c <= 0xA3B9; };
+  auto isLetter = [](uint16_t c) {
+    return (c >= 0xA3C1 && c <= 0xA3DA) || (c >= 0xA3E1 && c <= 0xA3FA);
+  };
+  auto isCommon = [](uint16_t c) { return c >= 0xB0A1 && (c & 0xFF) >= 0xA1 && c <= 0xF7FE; };
+  struct Case {
+    int range;
+    bool rare;
+    std::function<bool(uint16_t)> allowed;
+    int minimum;  // candidates expected at least
+  } cases[] = {
+      {1, false, isCommon, 10},
+      {2, false, isDigit, 10},
+      {4, false, isLetter, 10},
+      {6, false, [&](uint16_t c) { return isDigit(c) || isLetter(c); }, 10},
+      {3, false, [&](uint16_t c) { return isDigit(c) || isCommon(c); }, 10},
+      {2, true, isDigit, 10},  // rare widens the hanzi only
+      {0, false, [](uint16_t) { return false; }, 0},
+      {8, true, [](uint16_t) { return false; }, 0},
+  };
+  for (const Case& c : cases) {
+    char slot[514];
+    const int n = engine.Recognize(ten.data(), ten.size() / 2, c.range, c.rare, slot, sizeof slot);
+    EXPECT_GE(n, c.minimum) << c.range;
+    for (uint16_t code : Codes(slot, n)) {
+      EXPECT_TRUE(c.allowed(code)) << "range " << c.range << " gave " << std::hex << code;
+    }
+  }
+  // Digits and letters come out full-width: a drawn "1" is "１" (A3B1).
+  const auto one = Buffer({{50, 5}, {50, 30}, {50, 60}, {50, 95}, {-1, 0}, {-1, -1}});
+  char slot[514];
+  ASSERT_GT(engine.Recognize(one.data(), one.size() / 2, 2, false, slot, sizeof slot), 0);
+  EXPECT_EQ(std::string(slot, 2), "１");
+}
+
+TEST(Recognize, ConcurrentCallsAgree) {
+  const Engine& engine = SharedEngine();
+  const auto ten = Ten();
+  char expected[514];
+  engine.Recognize(ten.data(), ten.size() / 2, 7, true, expected, sizeof expected);
+  std::atomic<int> mismatches{0};
+  auto worker = [&] {
+    for (int i = 0; i < 50; ++i) {
+      char slot[514];
+      engine.Recognize(ten.data(), ten.size() / 2, 7, true, slot, sizeof slot);
+      if (std::strcmp(slot, expected) != 0) ++mismatches;
+    }
+  };
+  std::thread a(worker), b(worker);
+  a.join();
+  b.join();
+  EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST(ModelFile, DamagedFilesAreRefused) {
+  const std::vector<uint8_t> good = ReadModelBytes();
+  ASSERT_GT(good.size(), 1000u);
+  std::string error;
+  ASSERT_NE(Engine::LoadFromMemory(good.data(), good.size(), &error), nullptr) << error;
+
+  for (size_t cut : {size_t{0}, size_t{7}, size_t{23}, size_t{24}, size_t{100}, good.size() / 2,
+                     good.size() - 1}) {
+    error.clear();
+    EXPECT_EQ(Engine::LoadFromMemory(good.data(), cut, &error), nullptr) << "cut at " << cut;
+    EXPECT_FALSE(error.empty());
+  }
+  for (size_t at : {size_t{0}, size_t{9}, size_t{13}, size_t{17}, size_t{30}, good.size() / 3,
+                    good.size() - 1}) {
+    std::vector<uint8_t> bad = good;
+    bad[at] ^= 0x40;
+    error.clear();
+    EXPECT_EQ(Engine::LoadFromMemory(bad.data(), bad.size(), &error), nullptr) << "flip at " << at;
+    EXPECT_FALSE(error.empty());
+  }
+  std::vector<uint8_t> longer = good;
+  longer.push_back(0);
+  EXPECT_EQ(Engine::LoadFromMemory(longer.data(), longer.size(), &error), nullptr);
+  EXPECT_EQ(Engine::Load(kModelPath + ".missing", &error), nullptr);
+  EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {
+  // A well-formed file whose tables point out of range must not load either.
+  screcog::ModelData m;
+  m.featureDim = screcog::kFeatureDim;
+  m.dim = 2;
+  m.coarseDim = 1;
+  m.mean.assign(m.featureDim, 0);
+  m.projection.assign(2 * m.featureDim, 0);
+  m.classes.push_back({0xB0A1, screcog::kCommonHanzi, 0x554A});
+  m.protoClass = {0};
+  m.protos = {1, 2};
+  std::string error;
+  auto bytes = screcog::SerializeModel(m);
+  EXPECT_NE(Engine::LoadFromMemory(bytes.data(), bytes.size(), &error), nullptr) << error;
+  m.protoClass = {1};  // no such class
+  bytes = screcog::SerializeModel(m);
+  EXPECT_EQ(Engine::LoadFromMemory(bytes.data(), bytes.size(), &error), nullptr);
+  m.protoClass = {0};
+  m.classes[0].kind = 9;
+  bytes = screcog::SerializeModel(m);
+  EXPECT_EQ(Engine::LoadFromMemory(bytes.data(), bytes.size(), &error), nullptr);
+  m.classes[0].kind = screcog::kCommonHanzi;
+  m.coarseDim = 3;  // beyond dim
+  bytes = screcog::SerializeModel(m);
+  EXPECT_EQ(Engine::LoadFromMemory(bytes.data(), bytes.size(), &error), nullptr);
+}

@@ -1,0 +1,98 @@
+// Recognition of generated handwriting: well-known characters from their stroke templates, each
+// distorted with seeds the model was not trained on, must come out first.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "screcog_engine.h"
+#include "screcog_training.h"
+
+using namespace screcog;
+
+namespace {
+
+struct Fixture {
+  std::unique_ptr<Engine> engine;
+  std::map<uint32_t, Template> templates;  // digits and letters, by code point
+};
+
+const Fixture& Shared() {
+  static Fixture f = [] {
+    Fixture f;
+    std::string error;
+    f.engine = Engine::Load(std::string(SCV_DATA_DIR) + "/screcog.model", &error);
+    if (!f.engine) ADD_FAILURE() << error;
+    for (Template& t : LoadHersheyTemplates(SCV_HERSHEY_FONT, &error))
+      f.templates[t.unicode] = std::move(t);
+    return f;
+  }();
+  if (!f.engine) std::abort();
+  return f;
+}
+
+// Top-1 of `variants` samples of a character, written through the kernel point buffer.
+int TopOneHits(uint32_t unicode, const Distortion& d, int range, bool rare, unsigned seed,
+               int variants) {
+  const Fixture& f = Shared();
+  Template hanzi;
+  const Template* t = &hanzi;
+  if (!LoadHanziTemplate(SCV_HANZI_WRITER_DATA, unicode, &hanzi)) {
+    const auto it = f.templates.find(unicode);
+    if (it == f.templates.end()) {
+      ADD_FAILURE() << "no template for U+" << std::hex << unicode;
+      return 0;
+    }
+    t = &it->second;
+  }
+  std::mt19937 rng(seed);
+  int hits = 0;
+  for (int i = 0; i < variants; ++i) {
+    const std::vector<int16_t> buffer = ToPointBuffer(MakeVariant(*t, d, rng));
+    char slot[514];
+    const int n =
+        f.engine->Recognize(buffer.data(), buffer.size() / 2, range, rare, slot, sizeof slot);
+    const uint16_t want = t->gbk;
+    if (n > 0 && static_cast<uint8_t>(slot[0]) == want >> 8 &&
+        static_cast<uint8_t>(slot[1]) == (want & 0xFF))
+      ++hits;
+  }
+  return hits;
+}
+
+}  // namespace
+
+TEST(Recognition, WellKnownCharactersComeFirst) {
+  // 中 国 人 我 的 是 永 学 写 书 爱 龙 飞 鸟 马 手
+  const uint32_t common[] = {0x4E2D, 0x56FD, 0x4EBA, 0x6211, 0x7684, 0x662F, 0x6C38, 0x5B66,
+                             0x5199, 0x4E66, 0x7231, 0x9F99, 0x98DE, 0x9E1F, 0x9A6C, 0x624B};
+  for (uint32_t c : common) {
+    EXPECT_EQ(TopOneHits(c, RealisticDistortion(), kRangeHanzi, false, 424242 + c, 3), 3)
+        << "U+" << std::hex << c;
+  }
+}
+
+TEST(Recognition, TraditionalCharactersOnlyWhenRareIsAsked) {
+  // 書 愛 龍 飛 鳥 馬: beyond GB2312, so only re-recognition offers them.
+  const uint32_t traditional[] = {0x66F8, 0x611B, 0x9F8D, 0x98DB, 0x9CE5, 0x99AC};
+  for (uint32_t c : traditional) {
+    EXPECT_EQ(TopOneHits(c, MildDistortion(), kRangeHanzi, true, 777 + c, 2), 2)
+        << "U+" << std::hex << c;
+    EXPECT_EQ(TopOneHits(c, MildDistortion(), kRangeHanzi, false, 777 + c, 2), 0)
+        << "U+" << std::hex << c;
+  }
+}
+
+TEST(Recognition, DigitsAndLetters) {
+  // Full-width ２ ３ ５ ７ Ａ Ｇ ｋ ｒ from single-font shapes; letters that differ from their
+  // other case and from digits.
+  const struct {
+    uint32_t unicode;
+    int range;
+  } cases[] = {{0xFF12, kRangeDigits},  {0xFF13, kRangeDigits},  {0xFF15, kRangeDigits},
+               {0xFF17, kRangeDigits},  {0xFF21, kRangeLetters}, {0xFF27, kRangeLetters},
+               {0xFF4B, kRangeLetters}, {0xFF52, kRangeLetters}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(TopOneHits(c.unicode, RealisticDistortion(), c.range, false, 99 + c.unicode, 3), 3)
+        << "U+" << std::hex << c.unicode;
+  }
+}

@@ -16,8 +16,10 @@ add_custom_command(OUTPUT ${scv_art_files}
   COMMENT "Drawing the program's pictures" VERBATIM)
 add_custom_target(scrivlet_art DEPENDS ${scv_art_files})
 
-set(SCV_SCRIVLET_RC ${CMAKE_CURRENT_SOURCE_DIR}/res/scrivlet.rc)
-set(SCV_ART_DIR ${scv_art_dir})
+# The tests link the same resources.
+set(SCV_SCRIVLET_RC ${CMAKE_CURRENT_SOURCE_DIR}/res/scrivlet.rc CACHE INTERNAL "")
+set(SCV_ART_DIR ${scv_art_dir} CACHE INTERNAL "")
+set(SCV_ART_FILES "${scv_art_files}" CACHE INTERNAL "")
 set_source_files_properties(${SCV_SCRIVLET_RC} PROPERTIES OBJECT_DEPENDS "${scv_art_files}")
 
 add_library(scv_app STATIC

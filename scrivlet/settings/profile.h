@@ -11,8 +11,8 @@ namespace scv {
 class Profile {
  public:
   virtual ~Profile() = default;
-  // As GetPrivateProfileIntA: a missing or empty value gives `def`; otherwise the leading decimal
-  // number (optional blanks and sign), 0 when there is none.
+  // As GetPrivateProfileIntA: a missing or empty value gives `def`; otherwise the leading number
+  // (optional blanks, sign and 0x/0o/0b prefix, else decimal), 0 when there is none.
   virtual int GetInt(const std::string& section, const std::string& key, int def) = 0;
   // As GetPrivateProfileStringA into a buffer of `capacity` characters (terminator included): the
   // value (or `def` when the key is missing), trimmed, cut to capacity - 1 characters.
@@ -24,8 +24,10 @@ class Profile {
 
 // Decimal conversion as GetPrivateProfileInt applies it to a stored value.
 int ProfileTextToInt(const std::string& text);
-// Blanks and a pair of enclosing quotes are removed from stored values, as the platform does.
+// Blanks around stored values are not part of them.
 std::string ProfileTrimValue(const std::string& text);
+// What GetPrivateProfileString puts into a buffer of `capacity` characters for a trimmed value.
+std::string ProfileCopyValue(const std::string& value, size_t capacity);
 
 // An ini file held in memory. Section and key names compare without regard to ASCII case.
 class MemoryProfile : public Profile {

@@ -37,7 +37,8 @@ BOOL CSplashDlg::OnInitDialog() {
   int w = static_cast<int>(m_dib.Width()), h = static_cast<int>(m_dib.Height());
   int x = GetSystemMetrics(SM_CXSCREEN) / 2 - w / 2 - 2;
   int y = GetSystemMetrics(SM_CYSCREEN) / 2 - h / 2 - 2;
-  SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, w + 4, h + 4, SWP_SHOWWINDOW);
+  // Shown without taking the activation: the user's application keeps the focus.
+  SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, w + 4, h + 4, SWP_SHOWWINDOW | SWP_NOACTIVATE);
   SetTimer(m_hWnd, kTimerId, kShowMs, nullptr);
   return TRUE;
 }

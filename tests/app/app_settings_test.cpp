@@ -32,7 +32,7 @@ TEST(MemoryProfile, FollowsPrivateProfileParsing) {
     const char* stored;
     int expected;
   } cases[] = {{"12", 12}, {" 12abc", 12}, {"-5", -5},        {"+7", 7},
-               {"x", 0},   {"0x10", 0},    {"4294967297", 1}, {"\"9\"", 9}};
+               {"x", 0},   {"0x10", 16},   {"4294967297", 1}, {"\"9\"", 9}};
   for (const Case& c : cases) {
     p.WriteString("S", "k", c.stored);
     EXPECT_EQ(p.GetInt("S", "k", 77), c.expected) << c.stored;
@@ -45,6 +45,9 @@ TEST(MemoryProfile, FollowsPrivateProfileParsing) {
   EXPECT_EQ(p.GetString("SEC", "key", "d", 100), "abcdef");
   EXPECT_EQ(p.GetString("sec", "KEY", "d", 4), "abc");
   EXPECT_EQ(p.GetString("sec", "none", "dflt", 100), "dflt");
+  p.WriteString("S", "q", "\"33\"");
+  EXPECT_EQ(p.GetString("S", "q", "d", 100), "33");
+  EXPECT_EQ(p.GetString("S", "q", "d", 3), "3");
 }
 
 TEST(AppSettings, MissingFileGivesDefaultsAndWritesOnlyTheColours) {

@@ -1,0 +1,77 @@
+// The speech coupling: echo messages posted byte by byte, sign-extended, in order; and the real
+// stand-in program started from the ready-to-run folder, fed, and closed.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <vector>
+
+#include "app/speech_link.h"
+#include "fw_res.h"
+#include "fw_wnd.h"
+#include "win_test_util.h"
+
+namespace {
+
+std::vector<INT_PTR> TakeEchoes(HWND panel) {
+  std::vector<INT_PTR> params;
+  MSG msg;
+  while (PeekMessageA(&msg, panel, scv::kSpeechEchoMessage, scv::kSpeechEchoMessage, PM_REMOVE))
+    params.push_back(static_cast<INT_PTR>(msg.wParam));
+  return params;
+}
+
+HWND WaitForPanel(bool present, DWORD ms) {
+  DWORD end = GetTickCount() + ms;
+  for (;;) {
+    HWND panel = FindWindowA(nullptr, scv::kSpeechPanelTitle);
+    if ((panel != nullptr) == present || static_cast<LONG>(end - GetTickCount()) <= 0) return panel;
+    Sleep(50);
+  }
+}
+
+}  // namespace
+
+TEST(SpeechEcho, PostsEachByteSignExtendedInOrder) {
+  EXPECT_STREQ(scv::kSpeechPanelTitle, "Parlivo 控制面板");
+  fw::CWnd panel;
+  ASSERT_TRUE(panel.CreateEx(0, fw::CWnd::DefaultClassName(), scv::kSpeechPanelTitle, WS_POPUP, 0,
+                             0, 10, 10, nullptr, nullptr));
+  scv::EchoToSpeech("ab\xB0\x08", 4);
+  std::vector<INT_PTR> expected = {0x61, 0x62, -80, 0x08};
+  EXPECT_EQ(TakeEchoes(panel.GetSafeHwnd()), expected);
+  EXPECT_EQ(scv::SpeechEchoParam(0xFF), static_cast<WPARAM>(static_cast<INT_PTR>(-1)));
+
+  // Without a panel nothing is posted anywhere.
+  HWND old = panel.GetSafeHwnd();
+  panel.DestroyWindow();
+  scv::EchoToSpeech("ab", 2);
+  MSG msg;
+  EXPECT_FALSE(
+      PeekMessageA(&msg, nullptr, scv::kSpeechEchoMessage, scv::kSpeechEchoMessage, PM_REMOVE));
+  (void)old;
+}
+
+TEST(SpeechProgram, StartsShowsTheEchoAndCloses) {
+  ASSERT_EQ(FindWindowA(nullptr, scv::kSpeechPanelTitle), nullptr) << "a panel is already open";
+  scv::StartSpeechProgram();
+  HWND panel = WaitForPanel(true, 15000);
+  ASSERT_NE(panel, nullptr) << "Parlivo\\Parlivo.exe did not open its panel";
+
+  scv::EchoToSpeech("ab\xB0\xA1\x08", 5);  // "ab啊" and Backspace
+  HWND edit = FindWindowExA(panel, nullptr, "EDIT", nullptr);
+  ASSERT_NE(edit, nullptr);
+  std::wstring shown;
+  for (int i = 0; i < 100 && shown != L"ab\u554a[Backspace]"; ++i) {
+    wchar_t text[128] = L"";
+    // Another process's control: its text must be asked for (GetWindowText would not ask).
+    DWORD_PTR ignored;
+    SendMessageTimeoutW(edit, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                        2000, &ignored);
+    shown = text;
+    Sleep(50);
+  }
+  EXPECT_EQ(fw::WideToGbk(shown), "ab啊[Backspace]");
+
+  scv::StopSpeechProgram();
+  EXPECT_EQ(WaitForPanel(false, 15000), nullptr) << "the panel did not close";
+}

@@ -20,15 +20,15 @@ HINSTANCE Instance() {
 }  // namespace
 
 CWnd::~CWnd() {
-  if (m_hWnd) {
-    HWND hwnd = m_hWnd;
-    if (m_oldProc) {
-      UnsubclassWindow();
-    } else {
-      Detach();
-      ::DestroyWindow(hwnd);
-    }
-  }
+  if (!m_hWnd) return;
+  HWND hwnd = m_hWnd;
+  // A control keeps its own procedure for its last messages; a window this object created
+  // goes with it, one it only subclassed stays.
+  if (m_oldProc)
+    UnsubclassWindow();
+  else
+    Detach();
+  if (m_ownsWindow) ::DestroyWindow(hwnd);
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
@@ -112,11 +112,13 @@ bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* title, DWO
   if (!hwnd) return false;
   // A class with another procedure (a system control) never reached the dispatcher.
   if (!m_hWnd) SubclassWindow(hwnd);
+  m_ownsWindow = true;
   return true;
 }
 
 bool CWnd::SubclassWindow(HWND hwnd) {
   if (m_hWnd || !hwnd || FromHandle(hwnd)) return false;
+  m_ownsWindow = false;
   Attach(hwnd);
   m_oldProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StaticWndProc)));
@@ -158,6 +160,7 @@ LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
   WNDPROC old = self->m_oldProc;
   if (old) SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
   self->m_oldProc = nullptr;
+  self->m_ownsWindow = false;
   self->Detach();
   // Closing the application's main window ends the message loop, as users expect.
   CWinAppBase* app = CWinAppBase::Current();

@@ -53,6 +53,7 @@ class CWnd {
   void Attach(HWND hwnd);
   void Detach();
   WNDPROC m_oldProc = nullptr;
+  bool m_ownsWindow = false;
 };
 
 }  // namespace fw

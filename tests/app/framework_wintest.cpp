@@ -108,12 +108,30 @@ TEST(WindowBase, SubclassesExistingControls) {
   EXPECT_STREQ(text, "block");
   DestroyWindow(edit);
 
-  // Creating a window of a system class through the layer subclasses it the same way.
-  GuardedEdit created;
-  ASSERT_TRUE(created.CreateEx(0, "EDIT", "start", WS_POPUP, 0, 0, 80, 20, nullptr, nullptr));
-  SetWindowTextA(created.GetSafeHwnd(), "block");
-  GetWindowTextA(created.GetSafeHwnd(), text, sizeof text);
-  EXPECT_STREQ(text, "start");
+  // Creating a window of a system class through the layer subclasses it the same way, and the
+  // window goes with the object.
+  HWND createdEdit;
+  {
+    GuardedEdit created;
+    ASSERT_TRUE(created.CreateEx(0, "EDIT", "start", WS_POPUP, 0, 0, 80, 20, nullptr, nullptr));
+    createdEdit = created.GetSafeHwnd();
+    SetWindowTextA(createdEdit, "block");
+    GetWindowTextA(createdEdit, text, sizeof text);
+    EXPECT_STREQ(text, "start");
+  }
+  EXPECT_FALSE(IsWindow(createdEdit));
+  // A subclassed window outlives the object that watched it.
+  HWND watched = CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 80, 20, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+  {
+    GuardedEdit watcher;
+    ASSERT_TRUE(watcher.SubclassWindow(watched));
+  }
+  EXPECT_TRUE(IsWindow(watched));
+  SetWindowTextA(watched, "block");
+  GetWindowTextA(watched, text, sizeof text);
+  EXPECT_STREQ(text, "block");
+  DestroyWindow(watched);
 }
 
 TEST(WindowBase, NamedClassesAreReusedOrReregistered) {

@@ -8,6 +8,8 @@ nothing beyond Python.
   make_art.py OUTDIR            all resource pictures and welcome.bmp
   make_art.py --seeds OUTDIR    a few small bitmap files that seed the bitmap-reader fuzzer
 """
+import ctypes
+import ctypes.util
 import math
 import os
 import random
@@ -195,6 +197,68 @@ class Canvas:
     def rgb(self, x, y):
         p = self.px[y][x]
         return tuple(int(round(p[i])) for i in range(3))
+
+
+# ---------------------------------------------------------------------------------------------
+# Text through the system's FreeType, when it and a CJK font are there; the pictures still come
+# out without it (the inscription is then left off).
+
+FONTS = ["/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+         "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"]
+
+
+def glyphs(text, px):
+    """[(coverage rows, width, height, left, top, advance)] per character, or None."""
+    font = next((f for f in FONTS if os.path.exists(f)), None)
+    name = ctypes.util.find_library("freetype")
+    if not font or not name or ctypes.sizeof(ctypes.c_void_p) != 8:
+        return None
+    ft = ctypes.CDLL(name)
+    lib, face = ctypes.c_void_p(), ctypes.c_void_p()
+    if ft.FT_Init_FreeType(ctypes.byref(lib)):
+        return None
+    try:
+        if ft.FT_New_Face(lib, font.encode(), 0, ctypes.byref(face)):
+            return None
+        ft.FT_Set_Pixel_Sizes(face, 0, px)
+        out = []
+        for ch in text:
+            if ft.FT_Load_Char(face, ord(ch), 4):  # FT_LOAD_RENDER
+                return None
+            # FT_FaceRec.glyph and the FT_GlyphSlotRec fields used here (LP64 layout).
+            slot = ctypes.c_void_p.from_address(face.value + 152).value
+            rows = ctypes.c_uint.from_address(slot + 152).value
+            width = ctypes.c_uint.from_address(slot + 156).value
+            pitch = ctypes.c_int.from_address(slot + 160).value
+            buf = ctypes.c_void_p.from_address(slot + 168).value
+            left = ctypes.c_int.from_address(slot + 192).value
+            top = ctypes.c_int.from_address(slot + 196).value
+            advance = ctypes.c_long.from_address(slot + 128).value >> 6
+            if rows > 4 * px or width > 4 * px or abs(left) > 4 * px or not (0 < advance <= 4 * px):
+                return None  # not the layout this reader expects
+            cov = [[ctypes.c_ubyte.from_address(buf + y * pitch + x).value / 255.0
+                    for x in range(width)] for y in range(rows)] if buf else []
+            out.append((cov, width, rows, left, top, advance))
+        return out
+    finally:
+        ft.FT_Done_FreeType(lib)
+
+
+def inscribe(c, text, x, y, px, color):
+    """Writes `text` top to bottom in a column whose left edge is x, starting at y."""
+    gl = glyphs(text, px)
+    if not gl:
+        return False
+    for cov, w, h, left, top, adv in gl:
+        ox = x + (px - w) // 2
+        oy = y + px - top - px // 8
+        for gy in range(h):
+            for gx in range(w):
+                a = cov[gy][gx]
+                if a > 0 and 0 <= ox + gx < c.w and 0 <= oy + gy < c.h:
+                    c.blend(c.px[oy + gy][ox + gx], color, a)
+        y += px + px // 6
+    return True
 
 
 # ---------------------------------------------------------------------------------------------
@@ -512,11 +576,14 @@ def welcome():
                   Capsule(255, 101, 253, 60, 2.8)]), JADE)
     for y in (148.5, 102.5):
         c.fill(Capsule(252, y, 264, y + 1, 1.6), (28, 70, 60))
-    for (x0, y0, x1, y1) in ((256, 100, 300, 84), (254, 60, 292, 30), (258, 148, 214, 128)):
+    for (x0, y0, x1, y1) in ((256, 100, 300, 84), (254, 60, 292, 30), (259, 150, 304, 140)):
         pts = bezier((x0, y0), ((2 * x0 + x1) / 3, y0 - 6), ((x0 + 2 * x1) / 3, y1 + 2), (x1, y1), 14)
         c.fill(brush(pts, press(len(pts), 1.0, 5.0, 0.2)), JADE)
-    # Seal in the corner of the circle.
-    seal(c, 200, 30, 26)
+    # The name as an inscription beside the circle, the seal under it.
+    if inscribe(c, "\u9752\u7b3a\u58a8\u5ba2", 206, 26, 26, INK):  # 青笺墨客
+        seal(c, 208, 152, 22)
+    else:
+        seal(c, 200, 30, 26)
     return c
 
 

@@ -16,3 +16,8 @@ enum UmNotifyCode {
 
 // User data of every window of ours; a foreground window without it is the target application.
 #define OWN_WINDOW_MARKER 0x00D0C78EUL
+
+// The outside speech program: each byte of text the program sends is posted to the window with
+// this title as this message (wParam the byte, sign-extended); WM_DESTROY asks it to close.
+enum { UM_SPEECH_ECHO = 0x0400 + 1004 };
+#define SPEECH_PANEL_TITLE "Parlivo \xBF\xD8\xD6\xC6\xC3\xE6\xB0\xE5" /* Parlivo 控制面板 */

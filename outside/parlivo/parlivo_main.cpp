@@ -4,11 +4,12 @@
 #include <windows.h>
 
 #include "echo_text.h"
+#include "scrivlet_shared.h"
 
 namespace {
 
-const UINT kEchoMessage = WM_USER + 1004;  // 2028
-const char kPanelTitle[] = "Parlivo 控制面板";
+const UINT kEchoMessage = UM_SPEECH_ECHO;  // 2028
+const char kPanelTitle[] = SPEECH_PANEL_TITLE;
 const char kPanelClass[] = "ParlivoPanel";
 
 scv::EchoText g_echo;

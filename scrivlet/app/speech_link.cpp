@@ -5,7 +5,7 @@
 
 namespace scv {
 
-const char kSpeechPanelTitle[] = "Parlivo 控制面板";
+const char kSpeechPanelTitle[] = SPEECH_PANEL_TITLE;
 
 void StartSpeechProgram() {
   char module[MAX_PATH];

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "scrivlet_shared.h"
+
 namespace scv {
 
 enum { kSpeechEchoMessage = WM_USER + 1004 };  // 2028

@@ -6,6 +6,7 @@ Python 3 standard library only. Used by run_scenario.py (the ctest scenarios) an
 """
 
 import contextlib
+import glob
 import os
 import re
 import shutil
@@ -140,21 +141,26 @@ class Session:
 
     # ---- Wine server -----------------------------------------------------------------------
     def server_running(self):
-        """Whether a wineserver serves this prefix (it listens on a socket named after the
-        prefix folder's device and inode)."""
+        """Whether a wineserver serves this prefix. It listens on a socket in a folder named
+        after the prefix folder's device and inode: /tmp/.wine-UID/server-DEV-INO upstream,
+        /tmp/wine-XXXXXX/server-DEV-INO in Debian's build."""
         try:
             st = os.stat(self.prefix)
         except OSError:
             return False
-        path = "/tmp/.wine-%d/server-%x-%x/socket" % (os.getuid(), st.st_dev, st.st_ino)
-        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        try:
-            s.connect(path)
-            return True
-        except OSError:
-            return False
-        finally:
-            s.close()
+        name = "server-%x-%x" % (st.st_dev, st.st_ino)
+        candidates = glob.glob("/tmp/.wine-%d/%s/socket" % (os.getuid(), name))
+        candidates += glob.glob("/tmp/wine-*/%s/socket" % name)
+        for path in candidates:
+            s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                s.connect(path)
+                return True
+            except OSError:
+                pass
+            finally:
+                s.close()
+        return False
 
     def start_server(self):
         """A persistent server and a booted prefix. Nothing Wine starts may hold our caller's
@@ -227,11 +233,28 @@ class Session:
 
     # ---- Windows-side queries (through e2e_post.exe) ---------------------------------------
     def post_tool(self, *args, check=False):
-        r = subprocess.run([WINE, os.path.join(self.stage, "e2e_post.exe")] + [str(a) for a in args],
-                           env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-        if check and r.returncode != 0:
-            raise ScenarioFailed("e2e_post %s failed (%d)" % (" ".join(map(str, args)), r.returncode))
-        return r.returncode, r.stdout.decode("utf-8", "replace")
+        """Runs e2e_post.exe; returns its exit status and output. The output goes through a
+        file, not a pipe: the first program that touches the desktop makes Wine start its
+        desktop process, which inherits that program's output handles and would keep a pipe
+        open for ever."""
+        cmd = [WINE, os.path.join(self.stage, "e2e_post.exe")] + [str(a) for a in args]
+        self._post_calls = getattr(self, "_post_calls", 0) + 1
+        path = os.path.join(self.out, ".e2e_post.%d.out" % self._post_calls)
+        with open(path, "w+b") as out:
+            proc = subprocess.Popen(cmd, env=self.env, stdin=subprocess.DEVNULL, stdout=out,
+                                    stderr=subprocess.DEVNULL)
+            try:
+                code = proc.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+                raise ScenarioFailed("e2e_post %s did not end" % " ".join(map(str, args)))
+            out.seek(0)
+            text = out.read().decode("utf-8", "replace")
+        os.remove(path)
+        if check and code != 0:
+            raise ScenarioFailed("e2e_post %s failed (%d)" % (" ".join(map(str, args)), code))
+        return code, text
 
     def windows(self):
         _, text = self.post_tool("list")

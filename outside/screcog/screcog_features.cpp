@@ -41,7 +41,7 @@ constexpr float kDotLength = 0.05f;
 // separately written ones.
 constexpr float kPenUpWeight = 0.15f;
 // Slant is taken out only partly: some characters lean by nature.
-constexpr float kDeslant = 0.5f;
+constexpr float kDeslant = 0.75f;
 
 struct Accumulator {
   float* planes;  // kDirections x kGrid x kGrid

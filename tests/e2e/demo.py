@@ -18,10 +18,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 import scenarios  # noqa: E402
 
+DEMO_EDITOR_PLACE = (40, 120, 440, 320)  # x, y, width, height
+
 
 def scripted(s):
     target_log = s.new_log("target.log")
-    rect = scenarios.start_target(s, target_log)
+    # Left of the main bar (top centre) and clear of the speech panel (bottom right).
+    rect = scenarios.start_target(s, target_log, DEMO_EDITOR_PLACE)
     s.log("the e2e target editor is up; its edit control covers %s" % (rect,))
     prog = s.start("scrivlet.exe")
     splash = scenarios.wait_splash(s)
@@ -43,7 +46,7 @@ def scripted(s):
 
 
 def interactive(s):
-    s.start("e2e_target.exe", harness.windows_path(s.new_log("target.log")), 560, 300, 420, 260)
+    s.start("e2e_target.exe", harness.windows_path(s.new_log("target.log")), *DEMO_EDITOR_PLACE)
     prog = s.start("scrivlet.exe")
     prog.may_exit = True
     s.log("write into the editor; quit the program from its menu (or Ctrl+C here) to end")

@@ -27,9 +27,9 @@ def log_lines(path, prefix):
     return [line for line in read_lines(path) if line.startswith(prefix + " ")]
 
 
-def start_target(s, log):
-    """The e2e target editor; returns the edit control's screen rectangle."""
-    s.start("e2e_target.exe", windows_path(log), 560, 300, 420, 260)
+def start_target(s, log, place=(560, 300, 420, 260)):
+    """The e2e target editor at (x, y, width, height); returns its edit's screen rectangle."""
+    s.start("e2e_target.exe", windows_path(log), *place)
     ready = s.wait_for(lambda: log_lines(log, "ready"), 20, "the target editor")[0]
     return tuple(int(v) for v in fields(ready)["rect"].split(","))
 

@@ -49,6 +49,11 @@ class Reader {
     std::memcpy(&v, &u, 4);
     return v;
   }
+  // Bytes need no byte order: the largest table is copied in one go.
+  void Bytes(void* out, size_t n) {
+    std::memcpy(out, p_, n);
+    p_ += n;
+  }
 
  private:
   const uint8_t* p_;
@@ -156,7 +161,7 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
     if (c >= classCount) return Fail(error, "prototype of an unknown class");
   }
   m.protos.resize(static_cast<size_t>(protoCount) * m.dim);
-  for (int8_t& v : m.protos) v = static_cast<int8_t>(r.U8());
+  if (!m.protos.empty()) r.Bytes(m.protos.data(), m.protos.size());
   if (!r.AtEnd()) return Fail(error, "model tables do not add up");
   *out = std::move(m);
   return true;

@@ -7,6 +7,25 @@ const char kDialogProp[] = "ScvFrameworkDialog";
 thread_local CPropertySheet* t_sheet = nullptr;
 }  // namespace
 
+// The one dialog thunk: WM_INITDIALOG names the object (`fromInit` reads it from lParam), which is
+// then kept as a window property until WM_NCDESTROY.
+template <class Owner, class FromInit>
+INT_PTR Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, FromInit fromInit) {
+  Owner* self = static_cast<Owner*>(GetPropA(hwnd, kDialogProp));
+  if (msg == WM_INITDIALOG) {
+    self = fromInit();
+    self->m_hWnd = hwnd;
+    SetPropA(hwnd, kDialogProp, self);
+  }
+  if (!self) return FALSE;
+  INT_PTR result = self->DialogProc(msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) {
+    RemovePropA(hwnd, kDialogProp);
+    self->m_hWnd = nullptr;
+  }
+  return result;
+}
+
 INT_PTR CDialog::DoModal(HWND parent) {
   return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_templateId), parent,
                          StaticDialogProc, reinterpret_cast<LPARAM>(this));
@@ -35,19 +54,8 @@ INT_PTR CDialog::DialogProc(UINT msg, WPARAM wParam, LPARAM) {
 }
 
 INT_PTR CALLBACK CDialog::StaticDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  CDialog* self = static_cast<CDialog*>(GetPropA(hwnd, kDialogProp));
-  if (msg == WM_INITDIALOG) {
-    self = reinterpret_cast<CDialog*>(lParam);
-    self->m_hWnd = hwnd;
-    SetPropA(hwnd, kDialogProp, self);
-  }
-  if (!self) return FALSE;
-  INT_PTR result = self->DialogProc(msg, wParam, lParam);
-  if (msg == WM_NCDESTROY) {
-    RemovePropA(hwnd, kDialogProp);
-    self->m_hWnd = nullptr;
-  }
-  return result;
+  return Dispatch<CDialog>(hwnd, msg, wParam, lParam,
+                           [lParam] { return reinterpret_cast<CDialog*>(lParam); });
 }
 
 INT_PTR CPropertyPage::DialogProc(UINT msg, WPARAM, LPARAM lParam) {
@@ -73,19 +81,9 @@ INT_PTR CPropertyPage::DialogProc(UINT msg, WPARAM, LPARAM lParam) {
 
 INT_PTR CALLBACK CPropertyPage::StaticDialogProc(HWND hwnd, UINT msg, WPARAM wParam,
                                                  LPARAM lParam) {
-  CPropertyPage* self = static_cast<CPropertyPage*>(GetPropA(hwnd, kDialogProp));
-  if (msg == WM_INITDIALOG) {
-    self = reinterpret_cast<CPropertyPage*>(reinterpret_cast<PROPSHEETPAGEA*>(lParam)->lParam);
-    self->m_hWnd = hwnd;
-    SetPropA(hwnd, kDialogProp, self);
-  }
-  if (!self) return FALSE;
-  INT_PTR result = self->DialogProc(msg, wParam, lParam);
-  if (msg == WM_NCDESTROY) {
-    RemovePropA(hwnd, kDialogProp);
-    self->m_hWnd = nullptr;
-  }
-  return result;
+  return Dispatch<CPropertyPage>(hwnd, msg, wParam, lParam, [lParam] {
+    return reinterpret_cast<CPropertyPage*>(reinterpret_cast<PROPSHEETPAGEA*>(lParam)->lParam);
+  });
 }
 
 int CALLBACK CPropertySheet::SheetCallback(HWND hwnd, UINT msg, LPARAM) {

@@ -9,6 +9,9 @@
 
 namespace fw {
 
+template <class Owner, class FromInit>
+INT_PTR Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, FromInit fromInit);
+
 class CDialog {
  public:
   explicit CDialog(UINT templateId) : m_templateId(templateId) {}
@@ -31,6 +34,8 @@ class CDialog {
   UINT m_templateId;
 
  private:
+  template <class Owner, class FromInit>
+  friend INT_PTR Dispatch(HWND, UINT, WPARAM, LPARAM, FromInit);
   static INT_PTR CALLBACK StaticDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 };
 
@@ -55,6 +60,8 @@ class CPropertyPage {
   UINT m_templateId;
 
  private:
+  template <class Owner, class FromInit>
+  friend INT_PTR Dispatch(HWND, UINT, WPARAM, LPARAM, FromInit);
   static INT_PTR CALLBACK StaticDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 };
 

@@ -57,6 +57,11 @@ bool CWnd::RegisterClass(const char* name, UINT style, HCURSOR cursor, HBRUSH ba
                          HICON icon) {
   WNDCLASSA existing;
   if (GetClassInfoA(Instance(), name, &existing)) return true;
+  return RegisterDispatchedClass(name, style, cursor, background, icon);
+}
+
+bool CWnd::RegisterDispatchedClass(const char* name, UINT style, HCURSOR cursor, HBRUSH background,
+                                   HICON icon) {
   WNDCLASSA wc = {};
   wc.style = style;
   wc.lpfnWndProc = StaticWndProc;
@@ -88,16 +93,7 @@ const char* CWnd::RegisterNamedClass(UINT style, HCURSOR cursor, HBRUSH backgrou
     // Windows of the old class still exist: it stays as it is.
     if (!UnregisterClassA(buffer, Instance())) return buffer;
   }
-  WNDCLASSA wc = {};
-  wc.style = style;
-  wc.lpfnWndProc = StaticWndProc;
-  wc.cbWndExtra = 4;
-  wc.hInstance = Instance();
-  wc.hCursor = cursor;
-  wc.hbrBackground = background;
-  wc.hIcon = icon;
-  wc.lpszClassName = buffer;
-  ::RegisterClassA(&wc);
+  RegisterDispatchedClass(buffer, style, cursor, background, icon);
   return buffer;
 }
 

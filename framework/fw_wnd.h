@@ -50,6 +50,9 @@ class CWnd {
 
  private:
   static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // Registers `name` with the dispatcher as window procedure and 4 window extra bytes.
+  static bool RegisterDispatchedClass(const char* name, UINT style, HCURSOR cursor,
+                                      HBRUSH background, HICON icon);
   void Attach(HWND hwnd);
   void Detach();
   WNDPROC m_oldProc = nullptr;

@@ -25,10 +25,13 @@
 #include "screcog_features.h"
 #include "screcog_model.h"
 #include "screcog_training.h"
+#include "screcog_utf8.h"
 
 using namespace screcog;
 
 namespace {
+
+using screcog::Utf8;
 
 struct Options {
   std::string hanzi, hershey, out, missing, eval, profile = "realistic";
@@ -51,26 +54,6 @@ void ParallelFor(int threads, size_t n, F&& body) {
     });
   }
   for (auto& th : pool) th.join();
-}
-
-std::string Utf8(uint32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | cp >> 6);
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | cp >> 12);
-    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | cp >> 18);
-    s += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
 }
 
 std::string GbkToUtf8(uint16_t gbk) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "screcog_model.h"
+#include "screcog_utf8.h"
 
 namespace screcog {
 
@@ -46,19 +47,6 @@ bool DecodeUtf8One(const std::string& s, uint32_t* cp) {
     return true;
   }
   return false;
-}
-
-std::string Utf8Of(uint32_t cp) {
-  std::string s;
-  if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | cp >> 12);
-  } else {
-    s += static_cast<char>(0xF0 | cp >> 18);
-    s += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-  }
-  s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-  s += static_cast<char>(0x80 | (cp & 0x3F));
-  return s;
 }
 
 bool IsIdeograph(uint32_t cp) {
@@ -98,8 +86,7 @@ bool ReadTemplateFile(const std::filesystem::path& path, uint32_t cp, Template* 
 
 bool LoadHanziTemplate(const std::string& folder, uint32_t unicode, Template* out) {
   if (!IsIdeograph(unicode)) return false;
-  return ReadTemplateFile(std::filesystem::path(folder) / (Utf8Of(unicode) + ".json"), unicode,
-                          out);
+  return ReadTemplateFile(std::filesystem::path(folder) / (Utf8(unicode) + ".json"), unicode, out);
 }
 
 std::vector<Template> LoadHanziTemplates(const std::string& folder,

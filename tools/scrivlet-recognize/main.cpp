@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "screcog_engine.h"
+#include "screcog_utf8.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -25,6 +26,8 @@
 #endif
 
 namespace {
+
+using screcog::Utf8;
 
 const char kUsage[] =
     "usage: scrivlet-recognize [--model PATH] [--range N] [--rare] < samples.jsonl\n";
@@ -79,26 +82,6 @@ std::unique_ptr<screcog::Engine> LoadModel(const std::string& path, std::string*
   }
   return screcog::Engine::Load(file, error);
 #endif
-}
-
-std::string Utf8(uint32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | cp >> 6);
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | cp >> 12);
-    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | cp >> 18);
-    s += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
 }
 
 // Reads the strokes of one sample; false and a reason when they are not a list of lists of

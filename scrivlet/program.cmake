@@ -23,8 +23,8 @@ set(SCV_ART_FILES "${scv_art_files}" CACHE INTERNAL "")
 set_source_files_properties(${SCV_SCRIVLET_RC} PROPERTIES OBJECT_DEPENDS "${scv_art_files}")
 
 add_library(scv_app STATIC
-  app/scrivlet_app.cpp app/main_bar.cpp app/back_wnd.cpp app/private_profile.cpp
-  app/speech_link.cpp splash/dib.cpp splash/splash_dlg.cpp)
+  app/scrivlet_app.cpp app/back_wnd.cpp bar/main_bar.cpp bar/private_profile.cpp
+  bar/speech_link.cpp splash/dib.cpp splash/splash_dlg.cpp)
 scv_project_code(scv_app)
 target_include_directories(scv_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(scv_app PUBLIC scv_framework scv_settings scv_dib scv_ink scv_include

@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "app/back_wnd.h"
-#include "app/main_bar.h"
-#include "app/private_profile.h"
-#include "app/speech_link.h"
+#include "bar/main_bar.h"
+#include "bar/private_profile.h"
+#include "bar/speech_link.h"
 #include "fw_res.h"
-#include "ink/ink_store.h"
+#include "writing/ink_store.h"
 #include "res/resource.h"
 #include "screcog.h"
-#include "settings/app_settings.h"
+#include "bar/app_settings.h"
 #include "splash/splash_dlg.h"
 #include "systap32.h"
 

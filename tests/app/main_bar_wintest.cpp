@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "app/main_bar.h"
+#include "bar/main_bar.h"
 #include "resource.h"
 #include "scrivlet_shared.h"
-#include "settings/app_settings.h"
+#include "bar/app_settings.h"
 #include "systap32.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "app/private_profile.h"
+#include "bar/private_profile.h"
 #include "fw_res.h"
 #include "resource.h"
-#include "settings/app_settings.h"
+#include "bar/app_settings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/speech_link.h"
+#include "bar/speech_link.h"
 #include "fw_res.h"
 #include "fw_wnd.h"
 #include "win_test_util.h"

@@ -1,8 +1,8 @@
-#include "app/main_bar.h"
+#include "bar/main_bar.h"
 
 #include "res/resource.h"
 #include "scrivlet_shared.h"
-#include "settings/app_settings.h"
+#include "bar/app_settings.h"
 #include "splash/splash_dlg.h"
 #include "systap32.h"
 

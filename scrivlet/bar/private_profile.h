@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "settings/profile.h"
+#include "bar/profile.h"
 
 namespace scv {
 

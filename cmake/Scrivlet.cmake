@@ -138,6 +138,19 @@ function(scv_dll name)
   endif()
 endfunction()
 
+# Copies generated data files (by name, from SCV_DATA_DIR) into the ready-to-run folder, where the
+# libraries open them by bare name; `target` (in ALL) stands for the copies.
+function(scv_stage_data target)
+  set(staged)
+  foreach(f IN LISTS ARGN)
+    add_custom_command(OUTPUT ${SCV_STAGE_DIR}/${f}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SCV_DATA_DIR}/${f} ${SCV_STAGE_DIR}/${f}
+      DEPENDS ${SCV_DATA_DIR}/${f} VERBATIM)
+    list(APPEND staged ${SCV_STAGE_DIR}/${f})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${staged})
+endfunction()
+
 # Puts a Windows program into the ready-to-run folder.
 function(scv_stage_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SCV_STAGE_DIR})

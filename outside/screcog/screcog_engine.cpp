@@ -9,7 +9,7 @@ namespace screcog {
 namespace {
 
 // Candidates carried from the coarse pass to the full-dimension comparison.
-constexpr size_t kShortList = 160;
+constexpr size_t kShortList = 240;
 constexpr size_t kMaxCandidates = 10;
 
 bool Allowed(uint8_t kind, int range, bool rare) {
@@ -54,9 +54,11 @@ std::unique_ptr<Engine> Engine::Load(const std::string& modelPath, std::string* 
     if (error) *error = "cannot open model file " + modelPath;
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
     if (error) *error = "cannot read model file " + modelPath;
     return nullptr;
   }
@@ -96,25 +98,34 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   for (size_t c = 0; c < allowed.size(); ++c)
     allowed[c] = Allowed(model_.classes[c].kind, range, rare);
 
-  // Coarse pass on the leading (most discriminating) dimensions over every prototype.
+  // Coarse pass on the leading (most discriminating) dimensions over every prototype; a max-heap
+  // keeps the nearest, so most prototypes cost one comparison beyond their distance.
   const size_t protoCount = model_.protoClass.size();
-  std::vector<std::pair<int32_t, uint32_t>> coarse;
-  coarse.reserve(protoCount);
+  std::vector<std::pair<float, uint32_t>> coarse;
+  coarse.reserve(kShortList);
   for (size_t p = 0; p < protoCount; ++p) {
     if (!allowed[model_.protoClass[p]]) continue;
-    coarse.emplace_back(Distance(z.data(), &model_.protos[p * dim], 0, model_.coarseDim),
-                        static_cast<uint32_t>(p));
+    const float d =
+        model_.protoWeight[p] *
+        static_cast<float>(Distance(z.data(), &model_.protos[p * dim], 0, model_.coarseDim));
+    if (coarse.size() < kShortList) {
+      coarse.emplace_back(d, static_cast<uint32_t>(p));
+      std::push_heap(coarse.begin(), coarse.end());
+    } else if (d < coarse.front().first) {
+      std::pop_heap(coarse.begin(), coarse.end());
+      coarse.back() = {d, static_cast<uint32_t>(p)};
+      std::push_heap(coarse.begin(), coarse.end());
+    }
   }
   if (coarse.empty()) return out;
-  const size_t keep = std::min(kShortList, coarse.size());
-  std::nth_element(coarse.begin(), coarse.begin() + (keep - 1), coarse.end());
-  coarse.resize(keep);
 
-  // Full comparison; a class is as near as its nearest prototype.
-  std::vector<std::pair<int32_t, uint16_t>> fine;
-  fine.reserve(keep);
-  for (auto& [partial, p] : coarse) {
-    const int32_t d = partial + Distance(z.data(), &model_.protos[p * dim], model_.coarseDim, dim);
+  // Full comparison; a class is as near as its nearest (weighted) prototype.
+  std::vector<std::pair<float, uint16_t>> fine;
+  fine.reserve(coarse.size());
+  for (const auto& entry : coarse) {
+    const uint32_t p = entry.second;
+    const float d = model_.protoWeight[p] *
+                    static_cast<float>(Distance(z.data(), &model_.protos[p * dim], 0, dim));
     fine.emplace_back(d, model_.protoClass[p]);
   }
   std::sort(fine.begin(), fine.end());
@@ -124,7 +135,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
     seen[c] = 1;
     const ClassInfo& info = model_.classes[c];
     const float scale = model_.protoScale;
-    out.push_back({info.gbk, info.unicode, static_cast<float>(d) * scale * scale});
+    out.push_back({info.gbk, info.unicode, d * scale * scale});
     if (out.size() == maxCount) break;
   }
   return out;

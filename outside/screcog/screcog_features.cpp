@@ -1,6 +1,7 @@
 #include "screcog_features.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -38,10 +39,32 @@ constexpr float kPieceLength = 0.03f;
 // A pen-down with no movement still leaves a mark (a dot); it is drawn as a short falling stroke.
 constexpr float kDotLength = 0.05f;
 // Pen-up moves between strokes count a little, so joined (cursive) strokes stay close to
-// separately written ones.
-constexpr float kPenUpWeight = 0.15f;
+// separately written ones. More weight helps with joins and broken strokes; it costs a little
+// where the strokes come in an unusual order, as the moves between them then differ.
+constexpr float kPenUpWeight = 0.25f;
 // Slant is taken out only partly: some characters lean by nature.
 constexpr float kDeslant = 0.75f;
+
+// exp(-(v - c_i)^2 / 2 sigma^2) at the grid centres c_i = c_0 + i h, cut to zero beyond 3 sigma.
+// Written as a * r^i * q_i, so that a row costs two exponentials instead of one per centre (in
+// double: r^i and a may lie far outside float range for ink far off the grid).
+void GaussianRow(float v, float* out) {
+  constexpr double kInv = 1.0 / (2.0 * kBlurSigma * kBlurSigma);
+  constexpr double kFirst = -kGridSpan / 2 + 0.5 * kGridStep;
+  static const auto q = [] {
+    std::array<double, kGrid> t{};
+    for (int i = 0; i < kGrid; ++i) t[i] = std::exp(-double(i) * i * kGridStep * kGridStep * kInv);
+    return t;
+  }();
+  const double u = v - kFirst;
+  const double r = std::exp(2 * u * kGridStep * kInv);
+  double a = std::exp(-u * u * kInv);
+  for (int i = 0; i < kGrid; ++i) {
+    const double d = u - i * double(kGridStep);
+    out[i] = d * d * kInv < 9 ? static_cast<float>(a * q[i]) : 0.0f;
+    a *= r;
+  }
+}
 
 struct Accumulator {
   float* planes;  // kDirections x kGrid x kGrid
@@ -66,13 +89,8 @@ struct Accumulator {
 
   void Splat(float x, float y, int d0, float w0, int d1, float w1) {
     float wx[kGrid], wy[kGrid];
-    const float inv = 1.0f / (2 * kBlurSigma * kBlurSigma);
-    for (int i = 0; i < kGrid; ++i) {
-      const float c = -kGridSpan / 2 + (i + 0.5f) * kGridStep;
-      const float ex = (x - c) * (x - c) * inv, ey = (y - c) * (y - c) * inv;
-      wx[i] = ex < 9 ? std::exp(-ex) : 0;
-      wy[i] = ey < 9 ? std::exp(-ey) : 0;
-    }
+    GaussianRow(x, wx);
+    GaussianRow(y, wy);
     float* p0 = planes + d0 * kGrid * kGrid;
     float* p1 = planes + d1 * kGrid * kGrid;
     for (int j = 0; j < kGrid; ++j) {

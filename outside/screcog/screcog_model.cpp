@@ -100,6 +100,7 @@ std::vector<uint8_t> SerializeModel(const ModelData& m) {
     w.U32(c.unicode);
   }
   for (uint16_t c : m.protoClass) w.U16(c);
+  for (float v : m.protoWeight) w.F32(v);
   for (int8_t v : m.protos) w.U8(static_cast<uint8_t>(v));
 
   Writer head;
@@ -140,7 +141,7 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
   if (classCount == 0 || classCount > 65535 || protoCount == 0 || protoCount > 1000000)
     return Fail(error, "bad model counts");
   const uint64_t need = 4ull * m.featureDim + 4ull * m.dim * m.featureDim + 8ull * classCount +
-                        2ull * protoCount + 1ull * protoCount * m.dim;
+                        6ull * protoCount + 1ull * protoCount * m.dim;
   if (need != size - kModelHeaderSize - 24) return Fail(error, "model tables do not add up");
   m.mean.resize(m.featureDim);
   for (float& v : m.mean) v = r.F32();
@@ -159,6 +160,11 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
   for (uint16_t& c : m.protoClass) {
     c = r.U16();
     if (c >= classCount) return Fail(error, "prototype of an unknown class");
+  }
+  m.protoWeight.resize(protoCount);
+  for (float& v : m.protoWeight) {
+    v = r.F32();
+    if (!(v >= kMinProtoWeight && v <= kMaxProtoWeight)) return Fail(error, "bad prototype weight");
   }
   m.protos.resize(static_cast<size_t>(protoCount) * m.dim);
   if (!m.protos.empty()) r.Bytes(m.protos.data(), m.protos.size());

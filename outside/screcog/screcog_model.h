@@ -10,8 +10,10 @@
 
 namespace screcog {
 
-constexpr uint32_t kModelVersion = 1;
+constexpr uint32_t kModelVersion = 2;
 constexpr size_t kModelHeaderSize = 24;
+constexpr float kMinProtoWeight = 0.25f;
+constexpr float kMaxProtoWeight = 8.0f;
 
 enum ClassKind : uint8_t {
   kCommonHanzi = 1,  // GB2312
@@ -35,7 +37,10 @@ struct ModelData {
   std::vector<float> projection;  // dim x featureDim, row-major
   std::vector<ClassInfo> classes;
   std::vector<uint16_t> protoClass;  // class index of each prototype
-  std::vector<int8_t> protos;        // protoCount x dim
+  // Distances to each prototype are multiplied by its weight: prototypes of printed shapes weigh
+  // more than those of the handwritten templates, so they win only where they fit clearly better.
+  std::vector<float> protoWeight;
+  std::vector<int8_t> protos;  // protoCount x dim
 };
 
 std::vector<uint8_t> SerializeModel(const ModelData& model);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <fstream>
@@ -293,6 +294,7 @@ TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {
   m.projection.assign(2 * m.featureDim, 0);
   m.classes.push_back({0xB0A1, screcog::kCommonHanzi, 0x554A});
   m.protoClass = {0};
+  m.protoWeight = {1};
   m.protos = {1, 2};
   std::string error;
   auto bytes = screcog::SerializeModel(m);
@@ -308,4 +310,10 @@ TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {
   m.coarseDim = 3;  // beyond dim
   bytes = screcog::SerializeModel(m);
   EXPECT_EQ(Engine::LoadFromMemory(bytes.data(), bytes.size(), &error), nullptr);
+  m.coarseDim = 1;
+  for (float weight : {0.0f, -1.0f, 100.0f, std::nanf("")}) {
+    m.protoWeight = {weight};
+    bytes = screcog::SerializeModel(m);
+    EXPECT_EQ(Engine::LoadFromMemory(bytes.data(), bytes.size(), &error), nullptr) << weight;
+  }
 }

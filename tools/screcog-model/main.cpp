@@ -1,13 +1,16 @@
 // screcog-model: builds the recognition model from public data at build time.
 //
 //   screcog-model --hanzi DIR --hershey FONT.jhf --out screcog.model --missing LIST
-//                 [--samples N] [--dim D] [--coarse-dim D] [--protos K] [--threads T]
+//                 [--font FILE[:FACE]]... [--samples N] [--font-samples N] [--dim D]
+//                 [--coarse-dim D] [--protos K] [--printed-weight W] [--threads T]
 //   screcog-model --eval screcog.model --hanzi DIR --hershey FONT.jhf
 //                 [--profile mild|realistic|heavy] [--count N] [--seed S]
 //
 // Training: many synthetic variants of every template give direction features; linear
 // discriminant analysis finds the space in which variants of one character stay together; each
 // character keeps a few prototypes there (k-means), refined against its nearest rivals (LVQ).
+// Printed shapes of the characters from outline fonts, skeletonised into strokes, stand for
+// other people's hands: their variants get a prototype of their own in every class.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "font_strokes.h"
 #include "linalg.h"
 #include "screcog_engine.h"
 #include "screcog_features.h"
@@ -35,7 +39,10 @@ using screcog::Utf8;
 
 struct Options {
   std::string hanzi, hershey, out, missing, eval, profile = "realistic";
-  int samples = 24, dim = 160, coarseDim = 40, protos = 2, threads = 2, count = 2000;
+  std::vector<std::string> fonts;  // "file" or "file:face"
+  int samples = 48, fontSamples = 4, dim = 160, coarseDim = 96, protos = 3, threads = 2;
+  float printedWeight = 1.1f;  // distance weight of the printed shapes' prototypes
+  int count = 2000;
   int lvqEpochs = 2;
   unsigned seed = 1;
   bool rare = false;
@@ -112,14 +119,56 @@ bool WriteMissing(const std::string& path, const std::vector<Template>& template
   return static_cast<bool>(out);
 }
 
+// Every font's shape of each hanzi class, traced into strokes; one font per thread (a FreeType
+// face is not to be shared between threads). printed[c] lists class c's shapes in font order.
+bool TracePrintedShapes(const Options& o, const std::vector<Template>& templates,
+                        std::vector<std::vector<Template>>* printed) {
+  std::vector<std::vector<Ink>> byFont(o.fonts.size());
+  std::vector<std::string> errors(o.fonts.size());
+  ParallelFor(o.threads, o.fonts.size(), [&](size_t f, int) {
+    const std::string& spec = o.fonts[f];
+    const size_t colon = spec.rfind(':');
+    const bool hasFace = colon != std::string::npos && colon + 1 < spec.size() &&
+                         std::all_of(spec.begin() + colon + 1, spec.end(),
+                                     [](char ch) { return ch >= '0' && ch <= '9'; });
+    FontShapes font(hasFace ? spec.substr(0, colon) : spec,
+                    hasFace ? std::atoi(spec.c_str() + colon + 1) : 0, &errors[f]);
+    if (!errors[f].empty()) return;
+    byFont[f].resize(templates.size());
+    for (size_t c = 0; c < templates.size(); ++c) {
+      if (templates[c].kind == kCommonHanzi || templates[c].kind == kRareHanzi)
+        byFont[f][c] = font.Strokes(templates[c].unicode);
+    }
+  });
+  printed->assign(templates.size(), {});
+  for (size_t f = 0; f < o.fonts.size(); ++f) {
+    if (!errors[f].empty()) {
+      std::fprintf(stderr, "screcog-model: %s\n", errors[f].c_str());
+      return false;
+    }
+    size_t traced = 0;
+    for (size_t c = 0; c < templates.size(); ++c) {
+      if (byFont[f][c].empty()) continue;
+      Template t = templates[c];
+      t.strokes = std::move(byFont[f][c]);
+      (*printed)[c].push_back(std::move(t));
+      ++traced;
+    }
+    std::fprintf(stderr, "screcog-model: %zu shapes from %s\n", traced, o.fonts[f].c_str());
+  }
+  return true;
+}
+
+// Of every four variants one is mild, one realistic and two heavy: strongly distorted writing
+// needs the most samples to be covered.
 Distortion TrainingDistortion(int i) {
   switch (i % 4) {
     case 0:
       return MildDistortion();
-    case 3:
-      return HeavyDistortion();
-    default:
+    case 1:
       return RealisticDistortion();
+    default:
+      return HeavyDistortion();
   }
 }
 
@@ -135,30 +184,48 @@ int Build(const Options& o) {
   if (classCount > 65535) return 1;
   std::fprintf(stderr, "screcog-model: %zu classes loaded in %.1f s\n", classCount, Seconds(start));
 
-  // Synthetic training samples. The few Latin classes get more, as each has a single shape.
-  std::vector<size_t> first(classCount + 1, 0);
+  std::vector<std::vector<Template>> printed;
+  if (!TracePrintedShapes(o, templates, &printed)) return 1;
+  std::fprintf(stderr, "screcog-model: printed shapes traced in %.1f s\n", Seconds(start));
+
+  // Synthetic training samples: variants of the template, then of each printed shape. The few
+  // Latin classes get more, as each has a single shape; the rare hanzi, only searched when the
+  // user asks for them, get half as many to keep the build short.
+  std::vector<size_t> first(classCount + 1, 0), firstPrinted(classCount, 0);
   for (size_t c = 0; c < classCount; ++c) {
-    const int n = templates[c].kind >= kDigit ? o.samples * 8 : o.samples;
-    first[c + 1] = first[c] + n;
+    const uint8_t kind = templates[c].kind;
+    const int n = kind >= kDigit ? o.samples * 8 : kind == kRareHanzi ? o.samples / 2 : o.samples;
+    firstPrinted[c] = first[c] + n;
+    first[c + 1] = firstPrinted[c] + printed[c].size() * o.fontSamples;
   }
   const size_t sampleCount = first[classCount];
   const size_t F = kFeatureDim;
   std::vector<float> X(sampleCount * F);
   ParallelFor(o.threads, classCount, [&](size_t c, int) {
     std::mt19937 rng(static_cast<unsigned>(o.seed * 1000003u + c * 7919u));
-    for (size_t i = first[c]; i < first[c + 1]; ++i) {
+    for (size_t i = first[c]; i < firstPrinted[c]; ++i) {
       const Ink ink =
           MakeVariant(templates[c], TrainingDistortion(static_cast<int>(i - first[c])), rng);
+      ExtractFeatures(ink, &X[i * F]);
+    }
+    for (size_t i = firstPrinted[c]; i < first[c + 1]; ++i) {
+      const size_t k = i - firstPrinted[c];
+      // A printed shape is already far from the template; heavy distortion on top of that
+      // would spread the class over its neighbours.
+      const Ink ink = MakeVariant(printed[c][k / o.fontSamples],
+                                  k % 2 ? RealisticDistortion() : MildDistortion(), rng);
       ExtractFeatures(ink, &X[i * F]);
     }
   });
   std::fprintf(stderr, "screcog-model: %zu samples in %.1f s\n", sampleCount, Seconds(start));
 
-  // Class means and the overall mean (each class counts once).
+  // Class means and the overall mean (each class counts once). The discriminant space is learned
+  // from the template variants alone: with the printed shapes' wide spread in the within-class
+  // scatter, it loses much of its hold on strongly distorted writing.
   std::vector<double> classMean(classCount * F, 0), mean(F, 0);
   for (size_t c = 0; c < classCount; ++c) {
-    const double n = static_cast<double>(first[c + 1] - first[c]);
-    for (size_t i = first[c]; i < first[c + 1]; ++i)
+    const double n = static_cast<double>(firstPrinted[c] - first[c]);
+    for (size_t i = first[c]; i < firstPrinted[c]; ++i)
       for (size_t k = 0; k < F; ++k) classMean[c * F + k] += X[i * F + k] / n;
     for (size_t k = 0; k < F; ++k) mean[k] += classMean[c * F + k] / classCount;
   }
@@ -172,7 +239,7 @@ int Build(const Options& o) {
     std::vector<double> dev(F);
     double* sw = swPart[t].data();
     double* sb = sbPart[t].data();
-    const size_t n = std::min(perClass, first[c + 1] - first[c]);
+    const size_t n = std::min(perClass, firstPrinted[c] - first[c]);
     for (size_t s = 0; s < n; ++s) {
       const size_t i = first[c] + s;
       for (size_t k = 0; k < F; ++k) dev[k] = X[i * F + k] - classMean[c * F + k];
@@ -268,26 +335,27 @@ int Build(const Options& o) {
   X.shrink_to_fit();
 
   // Prototypes: k-means within each class (the variants of a character are not one blob:
-  // joined and separate strokes, strong slants).
+  // joined and separate strokes, strong slants); the printed shapes' variants get one of their
+  // own, so that they do not pull the template's prototypes away from it.
   const size_t K = static_cast<size_t>(o.protos);
   std::vector<float> P(classCount * K * D);
+  std::vector<float> weight(classCount * K, 1.0f);
   auto dist = [&](const float* a, const float* b) {
     float s = 0;
     for (size_t d = 0; d < D; ++d) s += (a[d] - b[d]) * (a[d] - b[d]);
     return s;
   };
-  ParallelFor(o.threads, classCount, [&](size_t c, int) {
-    const size_t n = first[c + 1] - first[c];
-    float* centres = &P[c * K * D];
-    const float* z = &Z[first[c] * D];
+  auto cluster = [&](size_t from, size_t to, float* centres, size_t centreCount) {
+    const size_t n = to - from;
+    const float* z = &Z[from * D];
     std::vector<float> m(D, 0);
     for (size_t i = 0; i < n; ++i)
       for (size_t d = 0; d < D; ++d) m[d] += z[i * D + d] / n;
-    for (size_t k = 0; k < K; ++k) std::copy(m.begin(), m.end(), centres + k * D);
-    if (K == 1 || n < 2 * K) return;
+    for (size_t k = 0; k < centreCount; ++k) std::copy(m.begin(), m.end(), centres + k * D);
+    if (centreCount == 1 || n < 2 * centreCount) return;
     // Farthest-first seeding, then Lloyd iterations.
     std::copy(z, z + D, centres);
-    for (size_t k = 1; k < K; ++k) {
+    for (size_t k = 1; k < centreCount; ++k) {
       size_t best = 0;
       float bestD = -1;
       for (size_t i = 0; i < n; ++i) {
@@ -301,11 +369,11 @@ int Build(const Options& o) {
       }
       std::copy(z + best * D, z + best * D + D, centres + k * D);
     }
-    std::vector<size_t> assign(n), count(K);
+    std::vector<size_t> assign(n), count(centreCount);
     for (int iter = 0; iter < 10; ++iter) {
       for (size_t i = 0; i < n; ++i) {
         float bd = 1e30f;
-        for (size_t k = 0; k < K; ++k) {
+        for (size_t k = 0; k < centreCount; ++k) {
           const float dd = dist(z + i * D, centres + k * D);
           if (dd < bd) {
             bd = dd;
@@ -313,13 +381,13 @@ int Build(const Options& o) {
           }
         }
       }
-      std::fill(centres, centres + K * D, 0.0f);
+      std::fill(centres, centres + centreCount * D, 0.0f);
       std::fill(count.begin(), count.end(), 0);
       for (size_t i = 0; i < n; ++i) {
         ++count[assign[i]];
         for (size_t d = 0; d < D; ++d) centres[assign[i] * D + d] += z[i * D + d];
       }
-      for (size_t k = 0; k < K; ++k) {
+      for (size_t k = 0; k < centreCount; ++k) {
         if (count[k] == 0) {
           std::copy(m.begin(), m.end(), centres + k * D);
         } else {
@@ -327,11 +395,23 @@ int Build(const Options& o) {
         }
       }
     }
+  };
+  ParallelFor(o.threads, classCount, [&](size_t c, int) {
+    float* centres = &P[c * K * D];
+    if (K == 1 || firstPrinted[c] == first[c + 1]) {
+      cluster(first[c], first[c + 1], centres, K);
+    } else {
+      cluster(first[c], firstPrinted[c], centres, K - 1);
+      cluster(firstPrinted[c], first[c + 1], centres + (K - 1) * D, 1);
+      weight[c * K + K - 1] = o.printedWeight;
+    }
   });
   std::fprintf(stderr, "screcog-model: %zu prototypes per class in %.1f s\n", K, Seconds(start));
 
   // LVQ refinement against the nearest rival classes: pull the right prototype towards a sample
-  // and push the wrong one away when they are close to a tie.
+  // and push the wrong one away when they are close to a tie. It works on plain distances: the
+  // printed prototypes' weight is a handicap for recognition, and refining with it would only
+  // pull them inwards until it is made up for.
   if (o.lvqEpochs > 0) {
     const size_t rivals = 24;
     std::vector<std::vector<uint32_t>> rivalOf(classCount);
@@ -417,7 +497,10 @@ int Build(const Options& o) {
   }
   for (size_t c = 0; c < classCount; ++c) {
     model.classes.push_back({templates[c].gbk, templates[c].kind, templates[c].unicode});
-    for (size_t k = 0; k < K; ++k) model.protoClass.push_back(static_cast<uint16_t>(c));
+    for (size_t k = 0; k < K; ++k) {
+      model.protoClass.push_back(static_cast<uint16_t>(c));
+      model.protoWeight.push_back(weight[c * K + k]);
+    }
   }
   const std::vector<uint8_t> bytes = SerializeModel(model);
   const std::string tmp = o.out + ".tmp";
@@ -522,6 +605,12 @@ int main(int argc, char** argv) {
       o.eval = next();
     else if (a == "--profile")
       o.profile = next();
+    else if (a == "--font")
+      o.fonts.push_back(next());
+    else if (a == "--printed-weight")
+      o.printedWeight = std::stof(next());
+    else if (a == "--font-samples")
+      o.fontSamples = std::stoi(next());
     else if (a == "--samples")
       o.samples = std::stoi(next());
     else if (a == "--dim")
@@ -550,8 +639,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!o.eval.empty()) return Evaluate(o);
-  if (o.out.empty() || o.missing.empty() || o.samples < 1 || o.dim < 1 || o.dim > kFeatureDim ||
-      o.protos < 1 || o.coarseDim < 1) {
+  if (o.out.empty() || o.missing.empty() || o.samples < 2 || o.fontSamples < 1 || o.dim < 1 ||
+      !(o.printedWeight >= kMinProtoWeight && o.printedWeight <= kMaxProtoWeight) ||
+      o.dim > kFeatureDim || o.protos < 1 || o.coarseDim < 1) {
     std::fprintf(stderr, "screcog-model: bad options\n");
     return 2;
   }

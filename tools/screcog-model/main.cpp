@@ -126,13 +126,13 @@ bool TracePrintedShapes(const Options& o, const std::vector<Template>& templates
   std::vector<std::vector<Ink>> byFont(o.fonts.size());
   std::vector<std::string> errors(o.fonts.size());
   ParallelFor(o.threads, o.fonts.size(), [&](size_t f, int) {
-    const std::string& spec = o.fonts[f];
-    const size_t colon = spec.rfind(':');
-    const bool hasFace = colon != std::string::npos && colon + 1 < spec.size() &&
-                         std::all_of(spec.begin() + colon + 1, spec.end(),
+    const std::string& fontArg = o.fonts[f];
+    const size_t colon = fontArg.rfind(':');
+    const bool hasFace = colon != std::string::npos && colon + 1 < fontArg.size() &&
+                         std::all_of(fontArg.begin() + colon + 1, fontArg.end(),
                                      [](char ch) { return ch >= '0' && ch <= '9'; });
-    FontShapes font(hasFace ? spec.substr(0, colon) : spec,
-                    hasFace ? std::atoi(spec.c_str() + colon + 1) : 0, &errors[f]);
+    FontShapes font(hasFace ? fontArg.substr(0, colon) : fontArg,
+                    hasFace ? std::atoi(fontArg.c_str() + colon + 1) : 0, &errors[f]);
     if (!errors[f].empty()) return;
     byFont[f].resize(templates.size());
     for (size_t c = 0; c < templates.size(); ++c) {

@@ -41,7 +41,7 @@ struct Options {
   std::string hanzi, hershey, out, missing, eval, profile = "realistic";
   std::vector<std::string> fonts;  // "file" or "file:face"
   int samples = 48, fontSamples = 4, dim = 160, coarseDim = 96, protos = 3, threads = 2;
-  float printedWeight = 1.1f;  // distance weight of the printed shapes' prototypes
+  float printedWeight = 1.05f;  // distance weight of the printed shapes' prototypes
   int count = 2000;
   int lvqEpochs = 2;
   unsigned seed = 1;

@@ -1,7 +1,7 @@
-# Downloads the pinned Debian font packages the model is trained on and unpacks them into
-# ROOT (nothing is installed on the machine). PACKAGES: "name=version" entries, comma-separated. A package
-# already unpacked at that version is left alone; the stamp changes only when something was
-# unpacked, so the model is not rebuilt needlessly.
+# Downloads the pinned Debian font packages the model is trained on and unpacks them into ROOT
+# (nothing is installed on the machine). PACKAGES: "name=version" entries, comma-separated. A
+# package already unpacked at that version is left alone; the stamp changes only when something
+# was unpacked, so the model is not rebuilt needlessly.
 set(changed FALSE)
 string(REPLACE "," ";" PACKAGES "${PACKAGES}")
 foreach(entry IN LISTS PACKAGES)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <cmath>
+#include <limits>
 
 namespace screcog {
 
@@ -11,6 +12,8 @@ namespace {
 // Candidates carried from the coarse pass to the full-dimension comparison.
 constexpr size_t kShortList = 240;
 constexpr size_t kMaxCandidates = 10;
+// Nearest classes compared again with their own directions of variation.
+constexpr size_t kRerank = 30;
 
 bool Allowed(uint8_t kind, int range, bool rare) {
   switch (kind) {
@@ -120,23 +123,66 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   if (coarse.empty()) return out;
 
   // Full comparison; a class is as near as its nearest (weighted) prototype.
-  std::vector<std::pair<float, uint16_t>> fine;
+  std::vector<std::pair<float, uint32_t>> fine;  // distance, prototype
   fine.reserve(coarse.size());
   for (const auto& entry : coarse) {
     const uint32_t p = entry.second;
     const float d = model_.protoWeight[p] *
                     static_cast<float>(Distance(z.data(), &model_.protos[p * dim], 0, dim));
-    fine.emplace_back(d, model_.protoClass[p]);
+    fine.emplace_back(d, p);
   }
   std::sort(fine.begin(), fine.end());
-  std::vector<char> seen(model_.classes.size());
-  for (auto& [d, c] : fine) {
-    if (seen[c]) continue;
-    seen[c] = 1;
+  const float scale = model_.protoScale;
+  std::vector<std::pair<float, uint16_t>> ranked;  // class distance in feature units, class
+  if (model_.subspaceRank == 0) {
+    std::vector<char> seen(model_.classes.size());
+    for (const auto& [d, p] : fine) {
+      const uint16_t c = model_.protoClass[p];
+      if (seen[c]) continue;
+      seen[c] = 1;
+      ranked.emplace_back(d * scale * scale, c);
+      if (ranked.size() == maxCount) break;
+    }
+  } else {
+    // The nearest classes again, each departure from a prototype measured with its class's own
+    // directions of variation, along which part of it is forgiven.
+    std::vector<int> slot(model_.classes.size(), -1);
+    for (const auto& entry : fine) {
+      const uint16_t c = model_.protoClass[entry.second];
+      if (slot[c] >= 0) continue;
+      if (ranked.size() == kRerank) break;
+      slot[c] = static_cast<int>(ranked.size());
+      ranked.emplace_back(std::numeric_limits<float>::max(), c);
+    }
+    const size_t rank = model_.subspaceRank, sdim = model_.subspaceDim;
+    std::vector<float> dev(dim);
+    for (const auto& entry : fine) {
+      const uint32_t p = entry.second;
+      const uint16_t c = model_.protoClass[p];
+      if (slot[c] < 0) continue;
+      const int8_t* proto = &model_.protos[p * dim];
+      float sq = 0;
+      for (size_t d = 0; d < dim; ++d) {
+        dev[d] = zf[d] - scale * proto[d];
+        sq += dev[d] * dev[d];
+      }
+      float forgiven = 0;
+      for (size_t j = c * rank; j < (c + 1) * rank; ++j) {
+        const int8_t* row = &model_.subspace[j * sdim];
+        float t = 0;
+        for (size_t d = 0; d < sdim; ++d) t += row[d] * dev[d];
+        t *= model_.subspaceScale[j];
+        forgiven += t * t;
+      }
+      float& best = ranked[static_cast<size_t>(slot[c])].first;
+      best = std::min(best, model_.protoWeight[p] * std::max(0.0f, sq - forgiven));
+    }
+    std::sort(ranked.begin(), ranked.end());
+    if (ranked.size() > maxCount) ranked.resize(maxCount);
+  }
+  for (const auto& [d, c] : ranked) {
     const ClassInfo& info = model_.classes[c];
-    const float scale = model_.protoScale;
-    out.push_back({info.gbk, info.unicode, d * scale * scale});
-    if (out.size() == maxCount) break;
+    out.push_back({info.gbk, info.unicode, d});
   }
   return out;
 }

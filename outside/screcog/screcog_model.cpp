@@ -32,7 +32,7 @@ class Writer {
 class Reader {
  public:
   Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-  bool Has(size_t n) const { return static_cast<size_t>(end_ - p_) >= n; }
+  bool Has(uint64_t n) const { return static_cast<uint64_t>(end_ - p_) >= n; }
   bool AtEnd() const { return p_ == end_; }
   uint8_t U8() { return *p_++; }
   uint16_t U16() {
@@ -102,6 +102,10 @@ std::vector<uint8_t> SerializeModel(const ModelData& m) {
   for (uint16_t c : m.protoClass) w.U16(c);
   for (float v : m.protoWeight) w.F32(v);
   for (int8_t v : m.protos) w.U8(static_cast<uint8_t>(v));
+  w.U32(m.subspaceRank);
+  w.U32(m.subspaceDim);
+  for (float v : m.subspaceScale) w.F32(v);
+  for (int8_t v : m.subspace) w.U8(static_cast<uint8_t>(v));
 
   Writer head;
   for (char c : kMagic) head.U8(static_cast<uint8_t>(c));
@@ -141,8 +145,8 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
   if (classCount == 0 || classCount > 65535 || protoCount == 0 || protoCount > 1000000)
     return Fail(error, "bad model counts");
   const uint64_t need = 4ull * m.featureDim + 4ull * m.dim * m.featureDim + 8ull * classCount +
-                        6ull * protoCount + 1ull * protoCount * m.dim;
-  if (need != size - kModelHeaderSize - 24) return Fail(error, "model tables do not add up");
+                        6ull * protoCount + 1ull * protoCount * m.dim + 8;
+  if (need > size - kModelHeaderSize - 24) return Fail(error, "model tables do not add up");
   m.mean.resize(m.featureDim);
   for (float& v : m.mean) v = r.F32();
   m.projection.resize(static_cast<size_t>(m.dim) * m.featureDim);
@@ -168,6 +172,28 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
   }
   m.protos.resize(static_cast<size_t>(protoCount) * m.dim);
   if (!m.protos.empty()) r.Bytes(m.protos.data(), m.protos.size());
+  m.subspaceRank = r.U32();
+  m.subspaceDim = r.U32();
+  if (m.subspaceRank > 16 || m.subspaceDim > m.dim || (m.subspaceRank > 0) != (m.subspaceDim > 0))
+    return Fail(error, "bad class subspaces in model");
+  const uint64_t rowCount = uint64_t{classCount} * m.subspaceRank;
+  if (!r.Has(4 * rowCount + rowCount * m.subspaceDim))
+    return Fail(error, "model tables do not add up");
+  m.subspaceScale.resize(rowCount);
+  for (float& v : m.subspaceScale) {
+    v = r.F32();
+    if (!(v >= 0 && v < 1)) return Fail(error, "bad class subspaces in model");
+  }
+  m.subspace.resize(rowCount * m.subspaceDim);
+  if (!m.subspace.empty()) r.Bytes(m.subspace.data(), m.subspace.size());
+  // No row may be longer than a unit vector: it would forgive more than a departure is.
+  for (uint64_t row = 0; row < rowCount; ++row) {
+    const int8_t* q = &m.subspace[static_cast<size_t>(row) * m.subspaceDim];
+    double norm = 0;
+    for (uint32_t d = 0; d < m.subspaceDim; ++d) norm += static_cast<double>(q[d]) * q[d];
+    if (norm * m.subspaceScale[row] * m.subspaceScale[row] > 1.0001)
+      return Fail(error, "bad class subspaces in model");
+  }
   if (!r.AtEnd()) return Fail(error, "model tables do not add up");
   *out = std::move(m);
   return true;

@@ -10,7 +10,7 @@
 
 namespace screcog {
 
-constexpr uint32_t kModelVersion = 2;
+constexpr uint32_t kModelVersion = 3;
 constexpr size_t kModelHeaderSize = 24;
 constexpr float kMinProtoWeight = 0.25f;
 constexpr float kMaxProtoWeight = 8.0f;
@@ -41,6 +41,15 @@ struct ModelData {
   // more than those of the handwritten templates, so they win only where they fit clearly better.
   std::vector<float> protoWeight;
   std::vector<int8_t> protos;  // protoCount x dim
+  // Each class's own directions of variation (the leading eigenvectors of the scatter of its
+  // printed shapes' variants around its prototypes) over the first subspaceDim dimensions, each
+  // scaled by the square root of the share of a departure along it that is forgiven. When the
+  // nearest classes are compared again, a departure d from a prototype of class c costs
+  // |d|^2 - sum over c's rows r of (r . d)^2.
+  uint32_t subspaceRank = 0;  // rows per class; 0: none
+  uint32_t subspaceDim = 0;
+  std::vector<float> subspaceScale;  // classCount x subspaceRank: row value = scale * int8
+  std::vector<int8_t> subspace;      // classCount x subspaceRank x subspaceDim
 };
 
 std::vector<uint8_t> SerializeModel(const ModelData& model);

@@ -284,8 +284,8 @@ TEST(ModelFile, DamagedFilesAreRefused) {
   EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
-TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {
-  // A well-formed file whose tables point out of range must not load either.
+// A model of two dimensions whose projection is zero: every ink lands at the origin.
+screcog::ModelData TinyModel() {
   screcog::ModelData m;
   m.featureDim = screcog::kFeatureDim;
   m.dim = 2;
@@ -296,6 +296,48 @@ TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {
   m.protoClass = {0};
   m.protoWeight = {1};
   m.protos = {1, 2};
+  return m;
+}
+
+TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
+  // 啊's prototype lies 3 from the writing, 阿's 2; but 啊 varies along the first axis, and three
+  // quarters of a departure along it are forgiven: 9 - 6.75 = 2.25 beats 4.
+  screcog::ModelData m = TinyModel();
+  m.coarseDim = 2;
+  m.classes.push_back({0xB0A2, screcog::kCommonHanzi, 0x963F});
+  m.protoClass = {0, 1};
+  m.protoWeight = {1, 1};
+  m.protoScale = 0.1f;
+  m.protos = {30, 0, 0, 20};
+  const auto ten = Ten();
+  const Ink ink = screcog::ParsePointBuffer(ten.data(), ten.size() / 2);
+  auto rank = [&](const screcog::ModelData& model) {
+    const auto bytes = screcog::SerializeModel(model);
+    std::string error;
+    auto engine = Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
+    EXPECT_NE(engine, nullptr) << error;
+    return engine ? engine->Rank(ink, 1, false, 10) : std::vector<screcog::Candidate>{};
+  };
+  std::vector<screcog::Candidate> plain = rank(m);
+  ASSERT_EQ(plain.size(), 2u);
+  EXPECT_EQ(plain[0].unicode, 0x963Fu);
+  EXPECT_NEAR(plain[0].distance, 4, 1e-3);
+
+  // Both classes vary along the first axis; 阿's departure is across it.
+  m.subspaceRank = 1;
+  m.subspaceDim = 2;
+  m.subspaceScale = {std::sqrt(0.75f) / 127, std::sqrt(0.75f) / 127};
+  m.subspace = {127, 0, 127, 0};
+  std::vector<screcog::Candidate> forgiving = rank(m);
+  ASSERT_EQ(forgiving.size(), 2u);
+  EXPECT_EQ(forgiving[0].unicode, 0x554Au);
+  EXPECT_NEAR(forgiving[0].distance, 2.25, 1e-3);
+  EXPECT_NEAR(forgiving[1].distance, 4, 1e-3);
+}
+
+TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {
+  // A well-formed file whose tables point out of range must not load either.
+  screcog::ModelData m = TinyModel();
   std::string error;
   auto bytes = screcog::SerializeModel(m);
   EXPECT_NE(Engine::LoadFromMemory(bytes.data(), bytes.size(), &error), nullptr) << error;
@@ -315,5 +357,36 @@ TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {
     m.protoWeight = {weight};
     bytes = screcog::SerializeModel(m);
     EXPECT_EQ(Engine::LoadFromMemory(bytes.data(), bytes.size(), &error), nullptr) << weight;
+  }
+  m.protoWeight = {1};
+
+  // Class directions: a sound table loads; counts out of range, and rows that are negative,
+  // not numbers or longer than a unit vector (they would forgive more than the departure), not.
+  struct Directions {
+    uint32_t rank, dim;
+    std::vector<float> scale;
+    std::vector<int8_t> rows;
+    bool loads;
+  };
+  const float unit = 1.0f / 127;
+  for (const Directions& d : std::vector<Directions>{
+           {1, 2, {unit}, {127, 0}, true},
+           {1, 2, {unit}, {90, 89}, true},
+           {2, 1, {unit, unit}, {127, 127}, true},
+           {1, 3, {unit}, {127, 0, 0}, false},  // wider than the model
+           {17, 1, std::vector<float>(17, unit), std::vector<int8_t>(17, 1), false},
+           {1, 0, {unit}, {}, false},
+           {1, 2, {-unit}, {127, 0}, false},
+           {1, 2, {std::nanf("")}, {127, 0}, false},
+           {1, 2, {unit}, {127, 127}, false},
+           {1, 2, {2 * unit}, {127, 0}, false},
+       }) {
+    m.subspaceRank = d.rank;
+    m.subspaceDim = d.dim;
+    m.subspaceScale = d.scale;
+    m.subspace = d.rows;
+    bytes = screcog::SerializeModel(m);
+    EXPECT_EQ(Engine::LoadFromMemory(bytes.data(), bytes.size(), &error) != nullptr, d.loads)
+        << d.rank << " x " << d.dim << ", scale " << d.scale[0];
   }
 }

@@ -2,7 +2,8 @@
 //
 //   screcog-model --hanzi DIR --hershey FONT.jhf --out screcog.model --missing LIST
 //                 [--font FILE[:FACE]]... [--samples N] [--font-samples N] [--dim D]
-//                 [--coarse-dim D] [--protos K] [--printed-weight W] [--threads T]
+//                 [--coarse-dim D] [--protos K] [--printed-weight W] [--subspace-rank R]
+//                 [--subspace-dim D] [--subspace-discount S] [--threads T]
 //   screcog-model --eval screcog.model --hanzi DIR --hershey FONT.jhf
 //                 [--profile mild|realistic|heavy] [--count N] [--seed S]
 //
@@ -10,7 +11,8 @@
 // discriminant analysis finds the space in which variants of one character stay together; each
 // character keeps a few prototypes there (k-means), refined against its nearest rivals (LVQ).
 // Printed shapes of the characters from outline fonts, skeletonised into strokes, stand for
-// other people's hands: their variants get a prototype of their own in every class.
+// other people's hands: their variants get a prototype of their own in every class, and the
+// directions in which they spread around it are kept for the final comparison of near rivals.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -42,6 +44,8 @@ struct Options {
   std::vector<std::string> fonts;  // "file" or "file:face"
   int samples = 48, fontSamples = 4, dim = 160, coarseDim = 96, protos = 3, threads = 2;
   float printedWeight = 1.05f;  // distance weight of the printed shapes' prototypes
+  int subspaceRank = 2, subspaceDim = 96;
+  float subspaceDiscount = 0.5f;  // share of the extra variance along a class direction forgiven
   int count = 2000;
   int lvqEpochs = 2;
   unsigned seed = 1;
@@ -486,6 +490,66 @@ int Build(const Options& o) {
     }
   }
 
+  // Each class's directions of variation: the leading eigenvectors of the scatter of its printed
+  // shapes' variants (of its template's, where no font has the character) around their nearest
+  // own prototype, found through the small Gram matrix of the samples. They are what sets one
+  // hand's shape of a character apart from another's, which the prototypes alone do not cover.
+  const size_t rank = static_cast<size_t>(o.subspaceRank);
+  const size_t SD = std::min<size_t>(D, static_cast<size_t>(o.subspaceDim));
+  std::vector<float> rows(classCount * rank * SD, 0), variance(classCount * rank, 0);
+  std::vector<double> residual(classCount, 0);
+  ParallelFor(o.threads, rank > 0 ? classCount : 0, [&](size_t c, int) {
+    const size_t from = firstPrinted[c] < first[c + 1] ? firstPrinted[c] : first[c];
+    const size_t n = first[c + 1] - from;
+    std::vector<float> A(n * SD);
+    for (size_t i = 0; i < n; ++i) {
+      const float* z = &Z[(from + i) * D];
+      const float* own = &P[c * K * D];
+      for (size_t k = 1; k < K; ++k)
+        if (dist(z, &P[(c * K + k) * D]) < dist(z, own)) own = &P[(c * K + k) * D];
+      for (size_t d = 0; d < SD; ++d) A[i * SD + d] = z[d] - own[d];
+    }
+    std::vector<double> G(n * n);
+    double trace = 0;
+    for (size_t a = 0; a < n; ++a) {
+      for (size_t b = 0; b <= a; ++b) {
+        double g = 0;
+        for (size_t d = 0; d < SD; ++d) g += static_cast<double>(A[a * SD + d]) * A[b * SD + d];
+        G[a * n + b] = G[b * n + a] = g;
+      }
+      trace += G[a * n + a];
+    }
+    std::vector<double> mu, u;
+    SymmetricEigen(G, static_cast<int>(n), &mu, &u);
+    double kept = 0;
+    for (size_t j = 0; j < rank && j < n && mu[j] > 0; ++j) {
+      // Eigenvector of the scatter: the samples weighted by the Gram eigenvector, normalised.
+      float* phi = &rows[(c * rank + j) * SD];
+      double norm = 0;
+      for (size_t d = 0; d < SD; ++d) {
+        double v = 0;
+        for (size_t i = 0; i < n; ++i) v += u[i * n + j] * A[i * SD + d];
+        phi[d] = static_cast<float>(v);
+        norm += v * v;
+      }
+      for (size_t d = 0; d < SD; ++d) phi[d] = static_cast<float>(phi[d] / std::sqrt(norm));
+      variance[c * rank + j] = static_cast<float>(mu[j] / n);
+      kept += mu[j];
+    }
+    residual[c] = (trace - kept) / n / static_cast<double>(SD > rank ? SD - rank : 1);
+  });
+  // The variance off the class directions, alike enough between classes to be taken as one;
+  // along a direction, the share of the variance beyond it that is forgiven.
+  double delta = 0;
+  for (double r : residual) delta += r / classCount;
+  for (size_t j = 0; j < classCount * rank; ++j) {
+    const double share = variance[j] > delta ? o.subspaceDiscount * (1 - delta / variance[j]) : 0;
+    for (size_t d = 0; d < SD; ++d) rows[j * SD + d] *= static_cast<float>(std::sqrt(share));
+  }
+  if (rank > 0)
+    std::fprintf(stderr, "screcog-model: class directions (%zu over %zu dimensions) in %.1f s\n",
+                 rank, SD, Seconds(start));
+
   // int8 prototypes with one scale.
   float peak = 0;
   for (float v : P) peak = std::max(peak, std::fabs(v));
@@ -500,6 +564,23 @@ int Build(const Options& o) {
     for (size_t k = 0; k < K; ++k) {
       model.protoClass.push_back(static_cast<uint16_t>(c));
       model.protoWeight.push_back(weight[c * K + k]);
+    }
+  }
+  if (rank > 0) {
+    // int8 rows, each with its own scale.
+    model.subspaceRank = static_cast<uint32_t>(rank);
+    model.subspaceDim = static_cast<uint32_t>(SD);
+    model.subspaceScale.resize(classCount * rank);
+    model.subspace.resize(rows.size());
+    for (size_t j = 0; j < classCount * rank; ++j) {
+      const float* row = &rows[j * SD];
+      float top = 0;
+      for (size_t d = 0; d < SD; ++d) top = std::max(top, std::fabs(row[d]));
+      const float rowScale = top / 127;
+      model.subspaceScale[j] = rowScale;
+      for (size_t d = 0; d < SD; ++d)
+        model.subspace[j * SD + d] =
+            static_cast<int8_t>(rowScale > 0 ? std::lround(row[d] / rowScale) : 0);
     }
   }
   const std::vector<uint8_t> bytes = SerializeModel(model);
@@ -619,6 +700,12 @@ int main(int argc, char** argv) {
       o.coarseDim = std::stoi(next());
     else if (a == "--protos")
       o.protos = std::stoi(next());
+    else if (a == "--subspace-rank")
+      o.subspaceRank = std::stoi(next());
+    else if (a == "--subspace-dim")
+      o.subspaceDim = std::stoi(next());
+    else if (a == "--subspace-discount")
+      o.subspaceDiscount = std::stof(next());
     else if (a == "--lvq")
       o.lvqEpochs = std::stoi(next());
     else if (a == "--threads")
@@ -641,7 +728,9 @@ int main(int argc, char** argv) {
   if (!o.eval.empty()) return Evaluate(o);
   if (o.out.empty() || o.missing.empty() || o.samples < 2 || o.fontSamples < 1 || o.dim < 1 ||
       !(o.printedWeight >= kMinProtoWeight && o.printedWeight <= kMaxProtoWeight) ||
-      o.dim > kFeatureDim || o.protos < 1 || o.coarseDim < 1) {
+      o.dim > kFeatureDim || o.protos < 1 || o.coarseDim < 1 || o.subspaceRank < 0 ||
+      o.subspaceRank > 16 || o.subspaceDim < 1 ||
+      !(o.subspaceDiscount >= 0 && o.subspaceDiscount < 1)) {
     std::fprintf(stderr, "screcog-model: bad options\n");
     return 2;
   }

@@ -60,12 +60,20 @@ std::unique_ptr<Engine> Engine::Load(const std::string& modelPath, std::string* 
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   in.seekg(0, std::ios::beg);
-  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+  // Far beyond any model; also keeps the size within size_t on 32-bit builds.
+  constexpr std::streamoff kMaxModelBytes = std::streamoff{256} << 20;
+  if (size < 0 || size > kMaxModelBytes) {
     if (error) *error = "cannot read model file " + modelPath;
     return nullptr;
   }
-  return LoadFromMemory(bytes.data(), bytes.size(), error);
+  // Not zero-filled first: every byte is read over.
+  const size_t n = static_cast<size_t>(size);
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[n > 0 ? n : 1]);
+  if (!in.read(reinterpret_cast<char*>(bytes.get()), size)) {
+    if (error) *error = "cannot read model file " + modelPath;
+    return nullptr;
+  }
+  return LoadFromMemory(bytes.get(), n, error);
 }
 
 std::unique_ptr<Engine> Engine::LoadFromMemory(const uint8_t* data, size_t size,
@@ -82,6 +90,20 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   if (!ExtractFeatures(ink, f.data())) return out;
 
   const size_t dim = model_.dim, fdim = model_.featureDim;
+  // The orientations' discriminant space.
+  const size_t odim = model_.orientationDim;
+  std::vector<float> zo(odim, 0.0f);
+  if (odim > 0) {
+    std::vector<float> folded(kOrientationDim);
+    FoldDirections(f.data(), folded.data());
+    for (size_t i = 0; i < folded.size(); ++i) folded[i] -= model_.orientationMean[i];
+    for (size_t d = 0; d < odim; ++d) {
+      const float* row = &model_.orientationProjection[d * kOrientationDim];
+      float s = 0;
+      for (size_t i = 0; i < folded.size(); ++i) s += row[i] * folded[i];
+      zo[d] = s;
+    }
+  }
   for (size_t i = 0; i < fdim; ++i) f[i] -= model_.mean[i];
   // Projected into the discriminant space, in prototype units (far outliers are clamped; they
   // are far from every prototype either way).
@@ -134,7 +156,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   std::sort(fine.begin(), fine.end());
   const float scale = model_.protoScale;
   std::vector<std::pair<float, uint16_t>> ranked;  // class distance in feature units, class
-  if (model_.subspaceRank == 0) {
+  if (model_.subspaceRank == 0 && odim == 0) {
     std::vector<char> seen(model_.classes.size());
     for (const auto& [d, p] : fine) {
       const uint16_t c = model_.protoClass[p];
@@ -178,6 +200,21 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       best = std::min(best, model_.protoWeight[p] * std::max(0.0f, sq - forgiven));
     }
     std::sort(ranked.begin(), ranked.end());
+    // The ten best ordered anew with the distance in the orientations' space added: it decides
+    // between near rivals, but brings in none from further back.
+    if (ranked.size() > kMaxCandidates) ranked.resize(kMaxCandidates);
+    if (odim > 0) {
+      for (auto& [d, c] : ranked) {
+        const int8_t* proto = &model_.orientationProtos[c * odim];
+        float sq = 0;
+        for (size_t k = 0; k < odim; ++k) {
+          const float t = zo[k] - model_.orientationScale * proto[k];
+          sq += t * t;
+        }
+        d += model_.orientationWeight * sq;
+      }
+      std::sort(ranked.begin(), ranked.end());
+    }
     if (ranked.size() > maxCount) ranked.resize(maxCount);
   }
   for (const auto& [d, c] : ranked) {

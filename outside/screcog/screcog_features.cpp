@@ -216,4 +216,12 @@ bool ExtractFeatures(const Ink& ink, float* features) {
   return true;
 }
 
+void FoldDirections(const float* features, float* orientations) {
+  // Features are square roots of the planes' ink; opposite planes add up before the root.
+  for (int i = 0; i < kOrientationDim; ++i) {
+    const float a = features[i], b = features[i + kOrientationDim];
+    orientations[i] = std::sqrt(a * a + b * b);
+  }
+}
+
 }  // namespace screcog

@@ -30,4 +30,9 @@ constexpr int kFeatureDim = kGrid * kGrid * kDirections;
 // density are normalised away. Returns false (and zeros) when the ink holds no points at all.
 bool ExtractFeatures(const Ink& ink, float* features);
 
+// The same ink's stroke orientations without their sense (each direction plane taken together
+// with the opposite one): what stays the same when a stroke is written from its far end.
+constexpr int kOrientationDim = kFeatureDim / 2;
+void FoldDirections(const float* features, float* orientations);
+
 }  // namespace screcog

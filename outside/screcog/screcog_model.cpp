@@ -1,5 +1,6 @@
 #include "screcog_model.h"
 
+#include <array>
 #include <cstring>
 
 #include "screcog_features.h"
@@ -68,18 +69,31 @@ bool Fail(std::string* error, const std::string& text) {
 }  // namespace
 
 uint32_t Crc32(const uint8_t* data, size_t size) {
-  static uint32_t table[256];
-  static const bool ready = [] {
+  // Eight bytes a step ("slicing by 8"): table k advances the remainder past k further bytes.
+  static const auto t = [] {
+    std::array<std::array<uint32_t, 256>, 8> tables{};
     for (uint32_t i = 0; i < 256; ++i) {
       uint32_t c = i;
       for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[i] = c;
+      tables[0][i] = c;
     }
-    return true;
+    for (uint32_t i = 0; i < 256; ++i)
+      for (int k = 1; k < 8; ++k)
+        tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFF];
+    return tables;
   }();
-  (void)ready;
+  auto word = [](const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  };
   uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    const uint32_t lo = crc ^ word(data + i), hi = word(data + i + 4);
+    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+          t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+  }
+  for (; i < size; ++i) crc = t[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }
 
@@ -106,6 +120,14 @@ std::vector<uint8_t> SerializeModel(const ModelData& m) {
   w.U32(m.subspaceDim);
   for (float v : m.subspaceScale) w.F32(v);
   for (int8_t v : m.subspace) w.U8(static_cast<uint8_t>(v));
+  w.U32(m.orientationDim);
+  w.F32(m.orientationWeight);
+  w.F32(m.orientationScale);
+  if (m.orientationDim > 0) {
+    for (float v : m.orientationMean) w.F32(v);
+    for (float v : m.orientationProjection) w.F32(v);
+    for (int8_t v : m.orientationProtos) w.U8(static_cast<uint8_t>(v));
+  }
 
   Writer head;
   for (char c : kMagic) head.U8(static_cast<uint8_t>(c));
@@ -182,7 +204,7 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
   m.subspaceScale.resize(rowCount);
   for (float& v : m.subspaceScale) {
     v = r.F32();
-    if (!(v >= 0 && v < 1)) return Fail(error, "bad class subspaces in model");
+    if (!(v >= 0 && v <= 1)) return Fail(error, "bad class subspaces in model");
   }
   m.subspace.resize(rowCount * m.subspaceDim);
   if (!m.subspace.empty()) r.Bytes(m.subspace.data(), m.subspace.size());
@@ -193,6 +215,25 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
     for (uint32_t d = 0; d < m.subspaceDim; ++d) norm += static_cast<double>(q[d]) * q[d];
     if (norm * m.subspaceScale[row] * m.subspaceScale[row] > 1.0001)
       return Fail(error, "bad class subspaces in model");
+  }
+  if (!r.Has(12)) return Fail(error, "model tables do not add up");
+  m.orientationDim = r.U32();
+  m.orientationWeight = r.F32();
+  m.orientationScale = r.F32();
+  if (m.orientationDim > static_cast<uint32_t>(kOrientationDim) ||
+      !(m.orientationWeight >= 0 && m.orientationWeight <= 100) ||
+      !(m.orientationScale > 0 && m.orientationScale < 1e6f))
+    return Fail(error, "bad orientation tables in model");
+  if (m.orientationDim > 0) {
+    const uint64_t values = kOrientationDim + uint64_t{m.orientationDim} * kOrientationDim;
+    const uint64_t protoValues = uint64_t{classCount} * m.orientationDim;
+    if (!r.Has(4 * values + protoValues)) return Fail(error, "model tables do not add up");
+    m.orientationMean.resize(kOrientationDim);
+    for (float& v : m.orientationMean) v = r.F32();
+    m.orientationProjection.resize(static_cast<size_t>(m.orientationDim) * kOrientationDim);
+    for (float& v : m.orientationProjection) v = r.F32();
+    m.orientationProtos.resize(static_cast<size_t>(protoValues));
+    r.Bytes(m.orientationProtos.data(), m.orientationProtos.size());
   }
   if (!r.AtEnd()) return Fail(error, "model tables do not add up");
   *out = std::move(m);

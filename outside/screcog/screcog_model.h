@@ -50,6 +50,16 @@ struct ModelData {
   uint32_t subspaceDim = 0;
   std::vector<float> subspaceScale;  // classCount x subspaceRank: row value = scale * int8
   std::vector<int8_t> subspace;      // classCount x subspaceRank x subspaceDim
+  // A second, smaller discriminant space of the stroke orientations without their sense
+  // (FoldDirections) with one prototype per class: the squared distance there, times
+  // orientationWeight, is added to the final candidates' distances and orders them anew. It
+  // holds where a stroke came from its far end.
+  uint32_t orientationDim = 0;  // 0: none
+  float orientationWeight = 0;
+  float orientationScale = 1;                // prototype value = scale * int8
+  std::vector<float> orientationMean;        // kOrientationDim
+  std::vector<float> orientationProjection;  // orientationDim x kOrientationDim, row-major
+  std::vector<int8_t> orientationProtos;     // classCount x orientationDim
 };
 
 std::vector<uint8_t> SerializeModel(const ModelData& model);

@@ -284,6 +284,18 @@ TEST(ModelFile, DamagedFilesAreRefused) {
   EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
+TEST(ModelFile, ChecksumIsTheStandardCrc32) {
+  // Known values, at lengths around the eight-byte steps.
+  for (auto [text, crc] : {std::pair<const char*, uint32_t>{"", 0},
+                           {"a", 0xE8B7BE43u},
+                           {"abc", 0x352441C2u},
+                           {"123456789", 0xCBF43926u},
+                           {"The quick brown fox jumps over the lazy dog", 0x414FA339u}}) {
+    EXPECT_EQ(screcog::Crc32(reinterpret_cast<const uint8_t*>(text), std::strlen(text)), crc)
+        << text;
+  }
+}
+
 // A model of two dimensions whose projection is zero: every ink lands at the origin.
 screcog::ModelData TinyModel() {
   screcog::ModelData m;
@@ -333,6 +345,20 @@ TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
   EXPECT_EQ(forgiving[0].unicode, 0x554Au);
   EXPECT_NEAR(forgiving[0].distance, 2.25, 1e-3);
   EXPECT_NEAR(forgiving[1].distance, 4, 1e-3);
+
+  // In the orientations' space (projection zero too: the writing at its origin) 啊 lies 3 away,
+  // 阿 at the origin; half the squared distance added puts 阿 first again: 2.25 + 4.5 > 4.
+  m.orientationDim = 1;
+  m.orientationWeight = 0.5f;
+  m.orientationScale = 0.1f;
+  m.orientationMean.assign(screcog::kOrientationDim, 0);
+  m.orientationProjection.assign(screcog::kOrientationDim, 0);
+  m.orientationProtos = {30, 0};
+  std::vector<screcog::Candidate> oriented = rank(m);
+  ASSERT_EQ(oriented.size(), 2u);
+  EXPECT_EQ(oriented[0].unicode, 0x963Fu);
+  EXPECT_NEAR(oriented[0].distance, 4, 1e-3);
+  EXPECT_NEAR(oriented[1].distance, 6.75, 1e-3);
 }
 
 TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {
@@ -388,5 +414,34 @@ TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {
     bytes = screcog::SerializeModel(m);
     EXPECT_EQ(Engine::LoadFromMemory(bytes.data(), bytes.size(), &error) != nullptr, d.loads)
         << d.rank << " x " << d.dim << ", scale " << d.scale[0];
+  }
+  m.subspaceRank = m.subspaceDim = 0;
+  m.subspaceScale.clear();
+  m.subspace.clear();
+
+  // The orientations' space: wider than the folded features, or a weight or scale out of range.
+  struct Orientations {
+    uint32_t dim;
+    float weight, scale;
+    bool loads;
+  };
+  for (const Orientations& t :
+       std::vector<Orientations>{{2, 0.5f, 0.1f, true},
+                                 {2, 0, 0.1f, true},
+                                 {screcog::kOrientationDim + 1, 0.5f, 0.1f, false},
+                                 {2, -1, 0.1f, false},
+                                 {2, 1000, 0.1f, false},
+                                 {2, std::nanf(""), 0.1f, false},
+                                 {2, 0.5f, 0, false},
+                                 {2, 0.5f, std::nanf(""), false}}) {
+    m.orientationDim = t.dim;
+    m.orientationWeight = t.weight;
+    m.orientationScale = t.scale;
+    m.orientationMean.assign(screcog::kOrientationDim, 0);
+    m.orientationProjection.assign(size_t{t.dim} * screcog::kOrientationDim, 0);
+    m.orientationProtos.assign(t.dim, 1);
+    bytes = screcog::SerializeModel(m);
+    EXPECT_EQ(Engine::LoadFromMemory(bytes.data(), bytes.size(), &error) != nullptr, t.loads)
+        << t.dim << ", weight " << t.weight << ", scale " << t.scale;
   }
 }

@@ -3,7 +3,8 @@
 //   screcog-model --hanzi DIR --hershey FONT.jhf --out screcog.model --missing LIST
 //                 [--font FILE[:FACE]]... [--samples N] [--font-samples N] [--dim D]
 //                 [--coarse-dim D] [--protos K] [--printed-weight W] [--subspace-rank R]
-//                 [--subspace-dim D] [--subspace-discount S] [--threads T]
+//                 [--subspace-dim D] [--subspace-discount S] [--orientation-dim D]
+//                 [--orientation-weight W] [--threads T]
 //   screcog-model --eval screcog.model --hanzi DIR --hershey FONT.jhf
 //                 [--profile mild|realistic|heavy] [--count N] [--seed S]
 //
@@ -46,6 +47,8 @@ struct Options {
   float printedWeight = 1.05f;  // distance weight of the printed shapes' prototypes
   int subspaceRank = 2, subspaceDim = 96;
   float subspaceDiscount = 0.5f;  // share of the extra variance along a class direction forgiven
+  int orientationDim = 64;
+  float orientationWeight = 0.5f;  // of the orientations' distance in the final ordering
   int count = 2000;
   int lvqEpochs = 2;
   unsigned seed = 1;
@@ -176,6 +179,120 @@ Distortion TrainingDistortion(int i) {
   }
 }
 
+// Values as int8 times one scale, the largest magnitude at 127; returns the scale (1 when all
+// values are zero).
+float ToInt8(const float* values, size_t n, int8_t* out) {
+  float top = 0;
+  for (size_t i = 0; i < n; ++i) top = std::max(top, std::fabs(values[i]));
+  const float scale = top > 0 ? top / 127 : 1;
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<int8_t>(std::lround(values[i] / scale));
+  return scale;
+}
+
+// Linear discriminant analysis: the mean of the class means and the D x F projection (row-major)
+// into the space in which a class's samples stay together and classes lie apart. Only the
+// template variants (samples first[c] .. firstPrinted[c]) take part: with the printed shapes'
+// wide spread in the within-class scatter, the space loses much of its hold on strongly
+// distorted writing. sample(i, out) writes sample i's F features.
+template <typename Sample>
+void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t>& first,
+                       const std::vector<size_t>& firstPrinted, Sample&& sample,
+                       std::vector<float>* meanOut, std::vector<float>* projection) {
+  const size_t classCount = firstPrinted.size();
+  // Class means and the overall mean (each class counts once).
+  std::vector<double> classMean(classCount * F, 0), mean(F, 0);
+  ParallelFor(threads, classCount, [&](size_t c, int) {
+    std::vector<float> x(F);
+    const double n = static_cast<double>(firstPrinted[c] - first[c]);
+    for (size_t i = first[c]; i < firstPrinted[c]; ++i) {
+      sample(i, x.data());
+      for (size_t k = 0; k < F; ++k) classMean[c * F + k] += x[k] / n;
+    }
+  });
+  for (size_t c = 0; c < classCount; ++c)
+    for (size_t k = 0; k < F; ++k) mean[k] += classMean[c * F + k] / classCount;
+  // Within-class scatter from a few samples of every class (enough for a 512 x 512 matrix),
+  // between-class scatter from the class means.
+  const size_t perClass = 6;
+  std::vector<std::vector<double>> swPart(threads, std::vector<double>(F * F, 0));
+  std::vector<std::vector<double>> sbPart(threads, std::vector<double>(F * F, 0));
+  std::vector<size_t> swCount(threads, 0);
+  ParallelFor(threads, classCount, [&](size_t c, int t) {
+    std::vector<double> dev(F);
+    std::vector<float> x(F);
+    double* sw = swPart[t].data();
+    double* sb = sbPart[t].data();
+    const size_t n = std::min(perClass, firstPrinted[c] - first[c]);
+    for (size_t s = 0; s < n; ++s) {
+      sample(first[c] + s, x.data());
+      for (size_t k = 0; k < F; ++k) dev[k] = x[k] - classMean[c * F + k];
+      for (size_t a = 0; a < F; ++a) {
+        const double da = dev[a];
+        double* row = sw + a * F;
+        for (size_t b = 0; b <= a; ++b) row[b] += da * dev[b];
+      }
+      ++swCount[t];
+    }
+    for (size_t k = 0; k < F; ++k) dev[k] = classMean[c * F + k] - mean[k];
+    for (size_t a = 0; a < F; ++a) {
+      const double da = dev[a];
+      double* row = sb + a * F;
+      for (size_t b = 0; b <= a; ++b) row[b] += da * dev[b];
+    }
+  });
+  std::vector<double> Sw(F * F, 0), Sb(F * F, 0);
+  size_t swTotal = 0;
+  for (int t = 0; t < threads; ++t) {
+    swTotal += swCount[t];
+    for (size_t k = 0; k < F * F; ++k) {
+      Sw[k] += swPart[t][k];
+      Sb[k] += sbPart[t][k];
+    }
+  }
+  for (size_t a = 0; a < F; ++a) {
+    for (size_t b = 0; b <= a; ++b) {
+      Sw[a * F + b] /= swTotal;
+      Sw[b * F + a] = Sw[a * F + b];
+      Sb[a * F + b] /= classCount;
+      Sb[b * F + a] = Sb[a * F + b];
+    }
+  }
+
+  // Whitening of the within-class scatter (regularised), then the leading directions of the
+  // between-class scatter in the whitened space.
+  std::vector<double> lw, vw;
+  SymmetricEigen(Sw, static_cast<int>(F), &lw, &vw);
+  double avg = 0;
+  for (double l : lw) avg += std::max(0.0, l) / F;
+  std::vector<double> W(F * F);  // F x F: column j = v_j / sqrt(l_j + reg)
+  for (size_t j = 0; j < F; ++j) {
+    const double s = 1 / std::sqrt(std::max(0.0, lw[j]) + 0.05 * avg);
+    for (size_t k = 0; k < F; ++k) W[k * F + j] = vw[k * F + j] * s;
+  }
+  // Sb' = W^T Sb W
+  std::vector<double> T(F * F, 0), Sb2(F * F, 0);
+  for (size_t a = 0; a < F; ++a)
+    for (size_t k = 0; k < F; ++k) {
+      const double s = Sb[a * F + k];
+      for (size_t j = 0; j < F; ++j) T[a * F + j] += s * W[k * F + j];
+    }
+  for (size_t i = 0; i < F; ++i)
+    for (size_t a = 0; a < F; ++a) {
+      const double w = W[a * F + i];
+      for (size_t j = 0; j < F; ++j) Sb2[i * F + j] += w * T[a * F + j];
+    }
+  std::vector<double> lb, vb;
+  SymmetricEigen(Sb2, static_cast<int>(F), &lb, &vb);
+  meanOut->assign(mean.begin(), mean.end());
+  projection->assign(D * F, 0);
+  for (size_t d = 0; d < D; ++d)
+    for (size_t k = 0; k < F; ++k) {
+      double s = 0;
+      for (size_t j = 0; j < F; ++j) s += W[k * F + j] * vb[j * F + d];
+      (*projection)[d * F + k] = static_cast<float>(s);
+    }
+}
+
 int Build(const Options& o) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<Template> templates;
@@ -223,105 +340,44 @@ int Build(const Options& o) {
   });
   std::fprintf(stderr, "screcog-model: %zu samples in %.1f s\n", sampleCount, Seconds(start));
 
-  // Class means and the overall mean (each class counts once). The discriminant space is learned
-  // from the template variants alone: with the printed shapes' wide spread in the within-class
-  // scatter, it loses much of its hold on strongly distorted writing.
-  std::vector<double> classMean(classCount * F, 0), mean(F, 0);
-  for (size_t c = 0; c < classCount; ++c) {
-    const double n = static_cast<double>(firstPrinted[c] - first[c]);
-    for (size_t i = first[c]; i < firstPrinted[c]; ++i)
-      for (size_t k = 0; k < F; ++k) classMean[c * F + k] += X[i * F + k] / n;
-    for (size_t k = 0; k < F; ++k) mean[k] += classMean[c * F + k] / classCount;
-  }
-  // Within-class scatter from a few samples of every class (enough for a 512 x 512 matrix),
-  // between-class scatter from the class means.
-  const size_t perClass = 6;
-  std::vector<std::vector<double>> swPart(o.threads, std::vector<double>(F * F, 0));
-  std::vector<std::vector<double>> sbPart(o.threads, std::vector<double>(F * F, 0));
-  std::vector<size_t> swCount(o.threads, 0);
-  ParallelFor(o.threads, classCount, [&](size_t c, int t) {
-    std::vector<double> dev(F);
-    double* sw = swPart[t].data();
-    double* sb = sbPart[t].data();
-    const size_t n = std::min(perClass, firstPrinted[c] - first[c]);
-    for (size_t s = 0; s < n; ++s) {
-      const size_t i = first[c] + s;
-      for (size_t k = 0; k < F; ++k) dev[k] = X[i * F + k] - classMean[c * F + k];
-      for (size_t a = 0; a < F; ++a) {
-        const double da = dev[a];
-        double* row = sw + a * F;
-        for (size_t b = 0; b <= a; ++b) row[b] += da * dev[b];
-      }
-      ++swCount[t];
-    }
-    for (size_t k = 0; k < F; ++k) dev[k] = classMean[c * F + k] - mean[k];
-    for (size_t a = 0; a < F; ++a) {
-      const double da = dev[a];
-      double* row = sb + a * F;
-      for (size_t b = 0; b <= a; ++b) row[b] += da * dev[b];
-    }
-  });
-  std::vector<double> Sw(F * F, 0), Sb(F * F, 0);
-  size_t swTotal = 0;
-  for (int t = 0; t < o.threads; ++t) {
-    swTotal += swCount[t];
-    for (size_t k = 0; k < F * F; ++k) {
-      Sw[k] += swPart[t][k];
-      Sb[k] += sbPart[t][k];
-    }
-  }
-  swPart.clear();
-  sbPart.clear();
-  for (size_t a = 0; a < F; ++a) {
-    for (size_t b = 0; b <= a; ++b) {
-      Sw[a * F + b] /= swTotal;
-      Sw[b * F + a] = Sw[a * F + b];
-      Sb[a * F + b] /= classCount;
-      Sb[b * F + a] = Sb[a * F + b];
-    }
-  }
-  std::fprintf(stderr, "screcog-model: scatter matrices in %.1f s\n", Seconds(start));
-
-  // Whitening of the within-class scatter (regularised), then the leading directions of the
-  // between-class scatter in the whitened space.
-  std::vector<double> lw, vw;
-  SymmetricEigen(Sw, static_cast<int>(F), &lw, &vw);
-  double avg = 0;
-  for (double l : lw) avg += std::max(0.0, l) / F;
-  std::vector<double> W(F * F);  // F x F: column j = v_j / sqrt(l_j + reg)
-  for (size_t j = 0; j < F; ++j) {
-    const double s = 1 / std::sqrt(std::max(0.0, lw[j]) + 0.05 * avg);
-    for (size_t k = 0; k < F; ++k) W[k * F + j] = vw[k * F + j] * s;
-  }
-  // Sb' = W^T Sb W
-  std::vector<double> T(F * F, 0), Sb2(F * F, 0);
-  for (size_t a = 0; a < F; ++a)
-    for (size_t k = 0; k < F; ++k) {
-      const double s = Sb[a * F + k];
-      for (size_t j = 0; j < F; ++j) T[a * F + j] += s * W[k * F + j];
-    }
-  for (size_t i = 0; i < F; ++i)
-    for (size_t a = 0; a < F; ++a) {
-      const double w = W[a * F + i];
-      for (size_t j = 0; j < F; ++j) Sb2[i * F + j] += w * T[a * F + j];
-    }
-  std::vector<double> lb, vb;
-  SymmetricEigen(Sb2, static_cast<int>(F), &lb, &vb);
   const size_t D = static_cast<size_t>(o.dim);
   ModelData model;
   model.featureDim = kFeatureDim;
   model.dim = static_cast<uint32_t>(D);
   model.coarseDim = static_cast<uint32_t>(std::min(o.coarseDim, o.dim));
-  model.mean.assign(mean.begin(), mean.end());
-  model.projection.assign(D * F, 0);
-  for (size_t d = 0; d < D; ++d)
-    for (size_t k = 0; k < F; ++k) {
-      double s = 0;
-      for (size_t j = 0; j < F; ++j) s += W[k * F + j] * vb[j * F + d];
-      model.projection[d * F + k] = static_cast<float>(s);
-    }
+  LearnDiscriminant(
+      F, D, o.threads, first, firstPrinted,
+      [&](size_t i, float* out) { std::copy(&X[i * F], &X[i * F] + F, out); }, &model.mean,
+      &model.projection);
   std::fprintf(stderr, "screcog-model: discriminant space (%zu of %zu) in %.1f s\n", D, F,
                Seconds(start));
+
+  // The orientations' space, and each class's prototype there: the mean of all its samples,
+  // printed ones included.
+  const size_t OD = static_cast<size_t>(o.orientationDim);
+  std::vector<float> orientationProtos(classCount * OD);
+  if (OD > 0) {
+    auto folded = [&](size_t i, float* out) { FoldDirections(&X[i * F], out); };
+    LearnDiscriminant(kOrientationDim, OD, o.threads, first, firstPrinted, folded,
+                      &model.orientationMean, &model.orientationProjection);
+    ParallelFor(o.threads, classCount, [&](size_t c, int) {
+      std::vector<double> m(kOrientationDim, 0);
+      std::vector<float> x(kOrientationDim);
+      const double n = static_cast<double>(first[c + 1] - first[c]);
+      for (size_t i = first[c]; i < first[c + 1]; ++i) {
+        folded(i, x.data());
+        for (int k = 0; k < kOrientationDim; ++k) m[k] += x[k] / n;
+      }
+      for (size_t d = 0; d < OD; ++d) {
+        const float* row = &model.orientationProjection[d * kOrientationDim];
+        double v = 0;
+        for (int k = 0; k < kOrientationDim; ++k) v += row[k] * (m[k] - model.orientationMean[k]);
+        orientationProtos[c * OD + d] = static_cast<float>(v);
+      }
+    });
+    std::fprintf(stderr, "screcog-model: orientation space (%zu of %d) in %.1f s\n", OD,
+                 kOrientationDim, Seconds(start));
+  }
 
   // Every sample in the discriminant space.
   std::vector<float> Z(sampleCount * D);
@@ -550,15 +606,8 @@ int Build(const Options& o) {
     std::fprintf(stderr, "screcog-model: class directions (%zu over %zu dimensions) in %.1f s\n",
                  rank, SD, Seconds(start));
 
-  // int8 prototypes with one scale.
-  float peak = 0;
-  for (float v : P) peak = std::max(peak, std::fabs(v));
-  model.protoScale = peak > 0 ? peak / 127 : 1;
   model.protos.resize(P.size());
-  for (size_t i = 0; i < P.size(); ++i) {
-    const float q = std::round(P[i] / model.protoScale);
-    model.protos[i] = static_cast<int8_t>(std::max(-127.0f, std::min(127.0f, q)));
-  }
+  model.protoScale = ToInt8(P.data(), P.size(), model.protos.data());
   for (size_t c = 0; c < classCount; ++c) {
     model.classes.push_back({templates[c].gbk, templates[c].kind, templates[c].unicode});
     for (size_t k = 0; k < K; ++k) {
@@ -567,21 +616,20 @@ int Build(const Options& o) {
     }
   }
   if (rank > 0) {
-    // int8 rows, each with its own scale.
+    // Each row with a scale of its own.
     model.subspaceRank = static_cast<uint32_t>(rank);
     model.subspaceDim = static_cast<uint32_t>(SD);
     model.subspaceScale.resize(classCount * rank);
     model.subspace.resize(rows.size());
-    for (size_t j = 0; j < classCount * rank; ++j) {
-      const float* row = &rows[j * SD];
-      float top = 0;
-      for (size_t d = 0; d < SD; ++d) top = std::max(top, std::fabs(row[d]));
-      const float rowScale = top / 127;
-      model.subspaceScale[j] = rowScale;
-      for (size_t d = 0; d < SD; ++d)
-        model.subspace[j * SD + d] =
-            static_cast<int8_t>(rowScale > 0 ? std::lround(row[d] / rowScale) : 0);
-    }
+    for (size_t j = 0; j < classCount * rank; ++j)
+      model.subspaceScale[j] = ToInt8(&rows[j * SD], SD, &model.subspace[j * SD]);
+  }
+  if (OD > 0) {
+    model.orientationDim = static_cast<uint32_t>(OD);
+    model.orientationWeight = o.orientationWeight;
+    model.orientationProtos.resize(orientationProtos.size());
+    model.orientationScale =
+        ToInt8(orientationProtos.data(), orientationProtos.size(), model.orientationProtos.data());
   }
   const std::vector<uint8_t> bytes = SerializeModel(model);
   const std::string tmp = o.out + ".tmp";
@@ -704,6 +752,10 @@ int main(int argc, char** argv) {
       o.subspaceRank = std::stoi(next());
     else if (a == "--subspace-dim")
       o.subspaceDim = std::stoi(next());
+    else if (a == "--orientation-dim")
+      o.orientationDim = std::stoi(next());
+    else if (a == "--orientation-weight")
+      o.orientationWeight = std::stof(next());
     else if (a == "--subspace-discount")
       o.subspaceDiscount = std::stof(next());
     else if (a == "--lvq")
@@ -730,7 +782,9 @@ int main(int argc, char** argv) {
       !(o.printedWeight >= kMinProtoWeight && o.printedWeight <= kMaxProtoWeight) ||
       o.dim > kFeatureDim || o.protos < 1 || o.coarseDim < 1 || o.subspaceRank < 0 ||
       o.subspaceRank > 16 || o.subspaceDim < 1 ||
-      !(o.subspaceDiscount >= 0 && o.subspaceDiscount < 1)) {
+      !(o.subspaceDiscount >= 0 && o.subspaceDiscount < 1) || o.orientationDim < 0 ||
+      o.orientationDim > kOrientationDim ||
+      !(o.orientationWeight >= 0 && o.orientationWeight <= 100)) {
     std::fprintf(stderr, "screcog-model: bad options\n");
     return 2;
   }

@@ -123,25 +123,29 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   for (size_t c = 0; c < allowed.size(); ++c)
     allowed[c] = Allowed(model_.classes[c].kind, range, rare);
 
-  // Coarse pass on the leading (most discriminating) dimensions over every prototype; a max-heap
-  // keeps the nearest, so most prototypes cost one comparison beyond their distance.
+  // Coarse pass on the leading (most discriminating) dimensions over every prototype. Candidates
+  // gather in a buffer; whenever it is full, it is cut back to the nearest kShortList, whose
+  // farthest then bounds what may enter, so most prototypes cost one comparison beyond their
+  // distance.
   const size_t protoCount = model_.protoClass.size();
   std::vector<std::pair<float, uint32_t>> coarse;
-  coarse.reserve(kShortList);
+  coarse.reserve(2 * kShortList);
+  float bound = std::numeric_limits<float>::max();
+  auto cut = [&] {
+    std::nth_element(coarse.begin(), coarse.begin() + (kShortList - 1), coarse.end());
+    coarse.resize(kShortList);
+    bound = coarse[kShortList - 1].first;
+  };
   for (size_t p = 0; p < protoCount; ++p) {
     if (!allowed[model_.protoClass[p]]) continue;
     const float d =
         model_.protoWeight[p] *
         static_cast<float>(Distance(z.data(), &model_.protos[p * dim], 0, model_.coarseDim));
-    if (coarse.size() < kShortList) {
-      coarse.emplace_back(d, static_cast<uint32_t>(p));
-      std::push_heap(coarse.begin(), coarse.end());
-    } else if (d < coarse.front().first) {
-      std::pop_heap(coarse.begin(), coarse.end());
-      coarse.back() = {d, static_cast<uint32_t>(p)};
-      std::push_heap(coarse.begin(), coarse.end());
-    }
+    if (d >= bound) continue;
+    coarse.emplace_back(d, static_cast<uint32_t>(p));
+    if (coarse.size() == 2 * kShortList) cut();
   }
+  if (coarse.size() > kShortList) cut();
   if (coarse.empty()) return out;
 
   // Full comparison; a class is as near as its nearest (weighted) prototype.

@@ -190,21 +190,22 @@ float ToInt8(const float* values, size_t n, int8_t* out) {
 }
 
 // Linear discriminant analysis: the mean of the class means and the D x F projection (row-major)
-// into the space in which a class's samples stay together and classes lie apart. Only the
-// template variants (samples first[c] .. firstPrinted[c]) take part: with the printed shapes'
-// wide spread in the within-class scatter, the space loses much of its hold on strongly
-// distorted writing. sample(i, out) writes sample i's F features.
+// into the space in which a class's samples stay together and classes lie apart. Class c's
+// samples are first[c] .. first[c + 1], its template's variants the ones before firstPrinted[c].
+// withPrinted: whether its printed shapes' variants take part too. sample(i, out) writes sample
+// i's F features.
 template <typename Sample>
 void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t>& first,
-                       const std::vector<size_t>& firstPrinted, Sample&& sample,
+                       const std::vector<size_t>& firstPrinted, bool withPrinted, Sample&& sample,
                        std::vector<float>* meanOut, std::vector<float>* projection) {
   const size_t classCount = firstPrinted.size();
+  auto last = [&](size_t c) { return withPrinted ? first[c + 1] : firstPrinted[c]; };
   // Class means and the overall mean (each class counts once).
   std::vector<double> classMean(classCount * F, 0), mean(F, 0);
   ParallelFor(threads, classCount, [&](size_t c, int) {
     std::vector<float> x(F);
-    const double n = static_cast<double>(firstPrinted[c] - first[c]);
-    for (size_t i = first[c]; i < firstPrinted[c]; ++i) {
+    const double n = static_cast<double>(last(c) - first[c]);
+    for (size_t i = first[c]; i < last(c); ++i) {
       sample(i, x.data());
       for (size_t k = 0; k < F; ++k) classMean[c * F + k] += x[k] / n;
     }
@@ -222,9 +223,13 @@ void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t
     std::vector<float> x(F);
     double* sw = swPart[t].data();
     double* sb = sbPart[t].data();
-    const size_t n = std::min(perClass, firstPrinted[c] - first[c]);
-    for (size_t s = 0; s < n; ++s) {
-      sample(first[c] + s, x.data());
+    std::vector<size_t> picks;
+    for (size_t i = first[c]; i < std::min(first[c] + perClass, firstPrinted[c]); ++i)
+      picks.push_back(i);
+    for (size_t i = firstPrinted[c]; i < std::min(firstPrinted[c] + perClass, last(c)); ++i)
+      picks.push_back(i);
+    for (size_t i : picks) {
+      sample(i, x.data());
       for (size_t k = 0; k < F; ++k) dev[k] = x[k] - classMean[c * F + k];
       for (size_t a = 0; a < F; ++a) {
         const double da = dev[a];
@@ -345,8 +350,10 @@ int Build(const Options& o) {
   model.featureDim = kFeatureDim;
   model.dim = static_cast<uint32_t>(D);
   model.coarseDim = static_cast<uint32_t>(std::min(o.coarseDim, o.dim));
+  // The main space is learned from the template variants alone: with the printed shapes' wide
+  // spread in the within-class scatter, it loses much of its hold on strongly distorted writing.
   LearnDiscriminant(
-      F, D, o.threads, first, firstPrinted,
+      F, D, o.threads, first, firstPrinted, false,
       [&](size_t i, float* out) { std::copy(&X[i * F], &X[i * F] + F, out); }, &model.mean,
       &model.projection);
   std::fprintf(stderr, "screcog-model: discriminant space (%zu of %zu) in %.1f s\n", D, F,
@@ -358,7 +365,9 @@ int Build(const Options& o) {
   std::vector<float> orientationProtos(classCount * OD);
   if (OD > 0) {
     auto folded = [&](size_t i, float* out) { FoldDirections(&X[i * F], out); };
-    LearnDiscriminant(kOrientationDim, OD, o.threads, first, firstPrinted, folded,
+    // Here the printed shapes do take part: this space only orders the final candidates, and
+    // holding on to a character across hands is what it is for.
+    LearnDiscriminant(kOrientationDim, OD, o.threads, first, firstPrinted, true, folded,
                       &model.orientationMean, &model.orientationProjection);
     ParallelFor(o.threads, classCount, [&](size_t c, int) {
       std::vector<double> m(kOrientationDim, 0);

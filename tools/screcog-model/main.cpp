@@ -193,11 +193,12 @@ float ToInt8(const float* values, size_t n, int8_t* out) {
 // into the space in which a class's samples stay together and classes lie apart. Class c's
 // samples are first[c] .. first[c + 1], its template's variants the ones before firstPrinted[c].
 // withPrinted: whether its printed shapes' variants take part too. sample(i, out) writes sample
-// i's F features.
+// i's F features. classMeans, when given, receives the class means (classCount x D) in the space.
 template <typename Sample>
 void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t>& first,
                        const std::vector<size_t>& firstPrinted, bool withPrinted, Sample&& sample,
-                       std::vector<float>* meanOut, std::vector<float>* projection) {
+                       std::vector<float>* meanOut, std::vector<float>* projection,
+                       std::vector<float>* classMeans = nullptr) {
   const size_t classCount = firstPrinted.size();
   auto last = [&](size_t c) { return withPrinted ? first[c + 1] : firstPrinted[c]; };
   // Class means and the overall mean (each class counts once).
@@ -296,6 +297,17 @@ void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t
       for (size_t j = 0; j < F; ++j) s += W[k * F + j] * vb[j * F + d];
       (*projection)[d * F + k] = static_cast<float>(s);
     }
+  if (classMeans) {
+    classMeans->assign(classCount * D, 0);
+    ParallelFor(threads, classCount, [&](size_t c, int) {
+      for (size_t d = 0; d < D; ++d) {
+        const float* row = &(*projection)[d * F];
+        double v = 0;
+        for (size_t k = 0; k < F; ++k) v += row[k] * (classMean[c * F + k] - (*meanOut)[k]);
+        (*classMeans)[c * D + d] = static_cast<float>(v);
+      }
+    });
+  }
 }
 
 int Build(const Options& o) {
@@ -359,31 +371,16 @@ int Build(const Options& o) {
   std::fprintf(stderr, "screcog-model: discriminant space (%zu of %zu) in %.1f s\n", D, F,
                Seconds(start));
 
-  // The orientations' space, and each class's prototype there: the mean of all its samples,
-  // printed ones included.
+  // The orientations' space, and each class's prototype there: the mean of all its samples.
+  // Here the printed shapes do take part: this space only orders the final candidates, and
+  // holding on to a character across hands is what it is for.
   const size_t OD = static_cast<size_t>(o.orientationDim);
-  std::vector<float> orientationProtos(classCount * OD);
+  std::vector<float> orientationProtos;
   if (OD > 0) {
-    auto folded = [&](size_t i, float* out) { FoldDirections(&X[i * F], out); };
-    // Here the printed shapes do take part: this space only orders the final candidates, and
-    // holding on to a character across hands is what it is for.
-    LearnDiscriminant(kOrientationDim, OD, o.threads, first, firstPrinted, true, folded,
-                      &model.orientationMean, &model.orientationProjection);
-    ParallelFor(o.threads, classCount, [&](size_t c, int) {
-      std::vector<double> m(kOrientationDim, 0);
-      std::vector<float> x(kOrientationDim);
-      const double n = static_cast<double>(first[c + 1] - first[c]);
-      for (size_t i = first[c]; i < first[c + 1]; ++i) {
-        folded(i, x.data());
-        for (int k = 0; k < kOrientationDim; ++k) m[k] += x[k] / n;
-      }
-      for (size_t d = 0; d < OD; ++d) {
-        const float* row = &model.orientationProjection[d * kOrientationDim];
-        double v = 0;
-        for (int k = 0; k < kOrientationDim; ++k) v += row[k] * (m[k] - model.orientationMean[k]);
-        orientationProtos[c * OD + d] = static_cast<float>(v);
-      }
-    });
+    LearnDiscriminant(
+        kOrientationDim, OD, o.threads, first, firstPrinted, true,
+        [&](size_t i, float* out) { FoldDirections(&X[i * F], out); }, &model.orientationMean,
+        &model.orientationProjection, &orientationProtos);
     std::fprintf(stderr, "screcog-model: orientation space (%zu of %d) in %.1f s\n", OD,
                  kOrientationDim, Seconds(start));
   }

@@ -51,7 +51,8 @@ std::shared_ptr<const screcog::Engine> LoadEngine() {
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   std::vector<uint8_t> bytes;
   LARGE_INTEGER size;
-  bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (64 << 20);
+  bool ok =
+      GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= screcog::kMaxModelBytes;
   if (ok) {
     bytes.resize(static_cast<size_t>(size.QuadPart));
     DWORD read = 0;

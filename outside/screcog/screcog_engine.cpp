@@ -60,9 +60,11 @@ std::unique_ptr<Engine> Engine::Load(const std::string& modelPath, std::string* 
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   in.seekg(0, std::ios::beg);
-  // Far beyond any model; also keeps the size within size_t on 32-bit builds.
-  constexpr std::streamoff kMaxModelBytes = std::streamoff{256} << 20;
-  if (size < 0 || size > kMaxModelBytes) {
+  if (size > kMaxModelBytes) {
+    if (error) *error = "model file too large: " + modelPath;
+    return nullptr;
+  }
+  if (size < 0) {
     if (error) *error = "cannot read model file " + modelPath;
     return nullptr;
   }

@@ -12,6 +12,8 @@ namespace screcog {
 
 constexpr uint32_t kModelVersion = 3;
 constexpr size_t kModelHeaderSize = 24;
+// Far beyond any model: a larger file is refused before it is read.
+constexpr long long kMaxModelBytes = 64ll << 20;
 constexpr float kMinProtoWeight = 0.25f;
 constexpr float kMaxProtoWeight = 8.0f;
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
@@ -282,6 +283,13 @@ TEST(ModelFile, DamagedFilesAreRefused) {
   EXPECT_EQ(Engine::LoadFromMemory(longer.data(), longer.size(), &error), nullptr);
   EXPECT_EQ(Engine::Load(kModelPath + ".missing", &error), nullptr);
   EXPECT_NE(error.find("cannot open"), std::string::npos);
+  // Far too large: refused before anything is read (a sparse file costs no disk).
+  const std::string huge = testing::TempDir() + "huge.model";
+  { std::ofstream(huge, std::ios::binary) << "SCRECOG"; }
+  std::filesystem::resize_file(huge, screcog::kMaxModelBytes + 1);
+  EXPECT_EQ(Engine::Load(huge, &error), nullptr);
+  EXPECT_NE(error.find("too large"), std::string::npos);
+  std::filesystem::remove(huge);
 }
 
 TEST(ModelFile, ChecksumIsTheStandardCrc32) {

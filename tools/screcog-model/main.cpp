@@ -411,6 +411,15 @@ int Build(const Options& o) {
     for (size_t d = 0; d < D; ++d) s += (a[d] - b[d]) * (a[d] - b[d]);
     return s;
   };
+  // Class c's prototype nearest to z: its distance and index.
+  auto nearestOf = [&](const float* z, size_t c) {
+    std::pair<float, size_t> best{1e30f, c * K};
+    for (size_t k = 0; k < K; ++k) {
+      const float dd = dist(z, &P[(c * K + k) * D]);
+      if (dd < best.first) best = {dd, c * K + k};
+    }
+    return best;
+  };
   auto cluster = [&](size_t from, size_t to, float* centres, size_t centreCount) {
     const size_t n = to - from;
     const float* z = &Z[from * D];
@@ -516,22 +525,14 @@ int Build(const Options& o) {
       for (size_t i : order) {
         const float* z = &Z[i * D];
         const uint32_t c = label[i];
-        size_t own = 0, other = 0;
-        float dOwn = 1e30f, dOther = 1e30f;
-        for (size_t k = 0; k < K; ++k) {
-          const float dd = dist(z, &P[(c * K + k) * D]);
-          if (dd < dOwn) {
-            dOwn = dd;
-            own = c * K + k;
-          }
-        }
+        const auto [dOwn, own] = nearestOf(z, c);
+        float dOther = 1e30f;
+        size_t other = 0;
         for (uint32_t r : rivalOf[c]) {
-          for (size_t k = 0; k < K; ++k) {
-            const float dd = dist(z, &P[(r * K + k) * D]);
-            if (dd < dOther) {
-              dOther = dd;
-              other = r * K + k;
-            }
+          const auto [dd, p] = nearestOf(z, r);
+          if (dd < dOther) {
+            dOther = dd;
+            other = p;
           }
         }
         if (dOther < dOwn) ++errors;
@@ -566,9 +567,7 @@ int Build(const Options& o) {
     std::vector<float> A(n * SD);
     for (size_t i = 0; i < n; ++i) {
       const float* z = &Z[(from + i) * D];
-      const float* own = &P[c * K * D];
-      for (size_t k = 1; k < K; ++k)
-        if (dist(z, &P[(c * K + k) * D]) < dist(z, own)) own = &P[(c * K + k) * D];
+      const float* own = &P[nearestOf(z, c).second * D];
       for (size_t d = 0; d < SD; ++d) A[i * SD + d] = z[d] - own[d];
     }
     std::vector<double> G(n * n);

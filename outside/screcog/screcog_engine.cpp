@@ -14,6 +14,9 @@ constexpr size_t kShortList = 240;
 constexpr size_t kMaxCandidates = 10;
 // Nearest classes compared again with their own directions of variation.
 constexpr size_t kRerank = 30;
+// The writing read with its rising strokes run the other way counts when it comes nearer to a
+// class by more than this factor.
+constexpr float kReversedPenalty = 1.05f;
 
 bool Allowed(uint8_t kind, int range, bool rare) {
   switch (kind) {
@@ -85,13 +88,32 @@ std::unique_ptr<Engine> Engine::LoadFromMemory(const uint8_t* data, size_t size,
   return std::unique_ptr<Engine>(new Engine(std::move(model)));
 }
 
+Engine::Reading Engine::Read(const float* features, const float* base, std::vector<float> zf,
+                             float penalty) const {
+  const size_t dim = model_.dim, fdim = model_.featureDim;
+  Reading r{std::move(zf), std::vector<int16_t>(dim), penalty};
+  for (size_t i = 0; i < fdim; ++i) {
+    const float fi = features[i] - base[i];
+    if (fi == 0) continue;
+    const float* column = &projectionByFeature_[i * dim];
+    for (size_t d = 0; d < dim; ++d) r.zf[d] += fi * column[d];
+  }
+  // In prototype units (far outliers are clamped; they are far from every prototype either way).
+  const float inv = 1 / model_.protoScale;
+  for (size_t d = 0; d < dim; ++d)
+    r.z[d] =
+        static_cast<int16_t>(std::lround(std::max(-1000.0f, std::min(1000.0f, r.zf[d] * inv))));
+  return r;
+}
+
 std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t maxCount) const {
   std::vector<Candidate> out;
   if (maxCount == 0) return out;
-  std::vector<float> f(kFeatureDim);
-  if (!ExtractFeatures(ink, f.data())) return out;
+  std::vector<float> f(kFeatureDim), reversed(kFeatureDim);
+  const int readingCount = ExtractFeatureReadings(ink, f.data(), reversed.data());
+  if (readingCount == 0) return out;
 
-  const size_t dim = model_.dim, fdim = model_.featureDim;
+  const size_t dim = model_.dim;
   // The orientations' discriminant space.
   const size_t odim = model_.orientationDim;
   std::vector<float> zo(odim, 0.0f);
@@ -106,20 +128,14 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       zo[d] = s;
     }
   }
-  for (size_t i = 0; i < fdim; ++i) f[i] -= model_.mean[i];
-  // Projected into the discriminant space, in prototype units (far outliers are clamped; they
-  // are far from every prototype either way).
-  std::vector<float> zf(dim, 0.0f);
-  for (size_t i = 0; i < fdim; ++i) {
-    const float fi = f[i];
-    if (fi == 0) continue;
-    const float* column = &projectionByFeature_[i * dim];
-    for (size_t d = 0; d < dim; ++d) zf[d] += fi * column[d];
-  }
-  std::vector<int16_t> z(dim);
-  const float inv = 1 / model_.protoScale;
-  for (size_t d = 0; d < dim; ++d)
-    z[d] = static_cast<int16_t>(std::lround(std::max(-1000.0f, std::min(1000.0f, zf[d] * inv))));
+  // The writing as written and, where it has rising strokes, with them reversed (projected as
+  // its difference from the first: most features are the same). The coarse pass looks at the
+  // first reading only; a class is then as near as its nearer reading.
+  std::vector<Reading> readings{
+      Read(f.data(), model_.mean.data(), std::vector<float>(dim, 0.0f), 1.0f)};
+  if (readingCount == 2)
+    readings.push_back(Read(reversed.data(), f.data(), readings[0].zf, kReversedPenalty));
+  const std::vector<int16_t>& z = readings[0].z;
 
   std::vector<char> allowed(model_.classes.size());
   for (size_t c = 0; c < allowed.size(); ++c)
@@ -155,9 +171,11 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   fine.reserve(coarse.size());
   for (const auto& entry : coarse) {
     const uint32_t p = entry.second;
-    const float d = model_.protoWeight[p] *
-                    static_cast<float>(Distance(z.data(), &model_.protos[p * dim], 0, dim));
-    fine.emplace_back(d, p);
+    float d = std::numeric_limits<float>::max();
+    for (const Reading& r : readings)
+      d = std::min(
+          d, r.penalty * static_cast<float>(Distance(r.z.data(), &model_.protos[p * dim], 0, dim)));
+    fine.emplace_back(model_.protoWeight[p] * d, p);
   }
   std::sort(fine.begin(), fine.end());
   const float scale = model_.protoScale;
@@ -189,21 +207,23 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       const uint16_t c = model_.protoClass[p];
       if (slot[c] < 0) continue;
       const int8_t* proto = &model_.protos[p * dim];
-      float sq = 0;
-      for (size_t d = 0; d < dim; ++d) {
-        dev[d] = zf[d] - scale * proto[d];
-        sq += dev[d] * dev[d];
-      }
-      float forgiven = 0;
-      for (size_t j = c * rank; j < (c + 1) * rank; ++j) {
-        const int8_t* row = &model_.subspace[j * sdim];
-        float t = 0;
-        for (size_t d = 0; d < sdim; ++d) t += row[d] * dev[d];
-        t *= model_.subspaceScale[j];
-        forgiven += t * t;
-      }
       float& best = ranked[static_cast<size_t>(slot[c])].first;
-      best = std::min(best, model_.protoWeight[p] * std::max(0.0f, sq - forgiven));
+      for (const Reading& r : readings) {
+        float sq = 0;
+        for (size_t d = 0; d < dim; ++d) {
+          dev[d] = r.zf[d] - scale * proto[d];
+          sq += dev[d] * dev[d];
+        }
+        float forgiven = 0;
+        for (size_t j = c * rank; j < (c + 1) * rank; ++j) {
+          const int8_t* row = &model_.subspace[j * sdim];
+          float t = 0;
+          for (size_t d = 0; d < sdim; ++d) t += row[d] * dev[d];
+          t *= model_.subspaceScale[j];
+          forgiven += t * t;
+        }
+        best = std::min(best, r.penalty * model_.protoWeight[p] * std::max(0.0f, sq - forgiven));
+      }
     }
     std::sort(ranked.begin(), ranked.end());
     // The ten best ordered anew with the distance in the orientations' space added: it decides

@@ -47,6 +47,17 @@ class Engine {
   const ModelData& Model() const { return model_; }
 
  private:
+  // One reading of the writing: its place in the discriminant space (as is, and in prototype
+  // units), and the factor its distances are taken with.
+  struct Reading {
+    std::vector<float> zf;
+    std::vector<int16_t> z;
+    float penalty;
+  };
+  // The reading at zf moved by the projection of features - base.
+  Reading Read(const float* features, const float* base, std::vector<float> zf,
+               float penalty) const;
+
   explicit Engine(ModelData model);
   ModelData model_;
   std::vector<float> projectionByFeature_;  // featureDim x dim

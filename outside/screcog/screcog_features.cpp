@@ -30,6 +30,20 @@ Ink ParsePointBuffer(const int16_t* points, size_t pairLimit) {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+
+}  // namespace
+
+bool IsRising(const Stroke& stroke) {
+  if (stroke.empty()) return false;
+  // The slope bounds as tangents, y growing downwards.
+  static const float lo = std::tan(kRisingFrom * kPi / 180), hi = std::tan(kRisingTo * kPi / 180);
+  const float run = stroke.back().x - stroke.front().x;
+  const float rise = stroke.front().y - stroke.back().y;
+  return run > 0 && rise >= lo * run && rise <= hi * run;
+}
+
+namespace {
+
 // Grid points cover the central +-2 sigma of the ink in both axes.
 constexpr float kGridSpan = 1.0f;
 constexpr float kGridStep = kGridSpan / kGrid;
@@ -107,6 +121,10 @@ struct Accumulator {
 }  // namespace
 
 bool ExtractFeatures(const Ink& ink, float* features) {
+  return ExtractFeatureReadings(ink, features, nullptr) > 0;
+}
+
+int ExtractFeatureReadings(const Ink& ink, float* features, float* reversedFeatures) {
   std::memset(features, 0, sizeof(float) * kFeatureDim);
   // Moments of the ink line (each segment weighted by its length), so that dense or slow writing
   // weighs no more than fast writing.
@@ -122,7 +140,7 @@ bool ExtractFeatures(const Ink& ink, float* features) {
       sy += len * (s[i].y + s[i - 1].y) / 2;
     }
   }
-  if (pointCount == 0) return false;
+  if (pointCount == 0) return 0;
   // Dots weigh as a small share of the ink (or everything, when there is nothing else).
   const double dotWeight = w > 0 ? 0.02 * w : 1.0;
   for (const Stroke& s : ink) {
@@ -187,33 +205,62 @@ bool ExtractFeatures(const Ink& ink, float* features) {
     return Point{static_cast<float>((x + shear * y) * kx), static_cast<float>(y * ky)};
   };
 
-  Accumulator acc{features};
+  // Ink both readings share goes straight into features; what differs (the rising strokes and
+  // the pen-up moves around them) into one plane set per reading, added before the root.
+  const bool twoReadings =
+      reversedFeatures &&
+      std::any_of(ink.begin(), ink.end(), [](const Stroke& s) { return IsRising(s); });
+  std::vector<float> own, other;
+  if (twoReadings) {
+    own.assign(kFeatureDim, 0.0f);
+    other.assign(kFeatureDim, 0.0f);
+  }
+  Accumulator shared{features}, asWritten{twoReadings ? own.data() : features},
+      reversed{twoReadings ? other.data() : features};
   bool havePrevious = false;
-  Point previousEnd{0, 0};
+  Point previousEnd{0, 0}, previousReversedEnd{0, 0};
   for (const Stroke& s : ink) {
-    const Point first = map(s[0]);
+    const bool rising = twoReadings && IsRising(s);
+    const Point first = map(s[0]), last = map(s.back());
     if (havePrevious && kPenUpWeight > 0) {
-      acc.Add(previousEnd.x, previousEnd.y, first.x, first.y, kPenUpWeight);
+      asWritten.Add(previousEnd.x, previousEnd.y, first.x, first.y, kPenUpWeight);
+      if (twoReadings) {
+        const Point to = rising ? last : first;
+        reversed.Add(previousReversedEnd.x, previousReversedEnd.y, to.x, to.y, kPenUpWeight);
+      }
     }
     Point prev = first;
     bool moved = false;
     for (size_t i = 1; i < s.size(); ++i) {
       const Point p = map(s[i]);
       if (p.x == prev.x && p.y == prev.y) continue;
-      acc.Add(prev.x, prev.y, p.x, p.y, 1);
+      if (rising) {
+        asWritten.Add(prev.x, prev.y, p.x, p.y, 1);
+        reversed.Add(p.x, p.y, prev.x, prev.y, 1);
+      } else {
+        shared.Add(prev.x, prev.y, p.x, p.y, 1);
+      }
       moved = true;
       prev = p;
     }
     if (!moved) {
       const float d = kDotLength / 2 / std::sqrt(2.0f);
-      acc.Add(first.x - d, first.y - d, first.x + d, first.y + d, 1);
+      shared.Add(first.x - d, first.y - d, first.x + d, first.y + d, 1);
     }
     previousEnd = prev;
+    previousReversedEnd = rising ? first : prev;
     havePrevious = true;
   }
   // Power transform: makes the feature distribution closer to Gaussian.
+  if (twoReadings) {
+    for (int i = 0; i < kFeatureDim; ++i) {
+      reversedFeatures[i] = std::sqrt(features[i] + other[i]);
+      features[i] = std::sqrt(features[i] + own[i]);
+    }
+    return 2;
+  }
   for (int i = 0; i < kFeatureDim; ++i) features[i] = std::sqrt(features[i]);
-  return true;
+  return 1;
 }
 
 void FoldDirections(const float* features, float* orientations) {

@@ -21,6 +21,14 @@ using Ink = std::vector<Stroke>;
 // dropped, so an empty character gives no strokes.
 Ink ParsePointBuffer(const int16_t* points, size_t pairLimit);
 
+// A stroke whose ends rise to the right, between kRisingFrom and kRisingTo degrees above the
+// horizontal, is the one kind whose sense writers and printed shapes disagree on: a rising tick
+// is written upwards, a flat left-falling stroke of the same slope downwards, and a shape read off
+// print may have either way round.
+constexpr float kRisingFrom = 15.0f;
+constexpr float kRisingTo = 80.0f;
+bool IsRising(const Stroke& stroke);
+
 // 8 stroke directions sampled on an 8 x 8 grid of Gaussian blurring points.
 constexpr int kGrid = 8;
 constexpr int kDirections = 8;
@@ -29,6 +37,11 @@ constexpr int kFeatureDim = kGrid * kGrid * kDirections;
 // Writes kFeatureDim values into features. Position, size, aspect, writing speed and point
 // density are normalised away. Returns false (and zeros) when the ink holds no points at all.
 bool ExtractFeatures(const Ink& ink, float* features);
+
+// The same, and when the ink has rising strokes, also the features of the ink with each of them
+// run from its other end into reversedFeatures (kFeatureDim values), in one pass. Returns how many
+// readings were written: 0 (no points), 1 (no rising stroke) or 2.
+int ExtractFeatureReadings(const Ink& ink, float* features, float* reversedFeatures);
 
 // The same ink's stroke orientations without their sense (each direction plane taken together
 // with the opposite one): what stays the same when a stroke is written from its far end.

@@ -369,6 +369,107 @@ TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
   EXPECT_NEAR(oriented[1].distance, 6.75, 1e-3);
 }
 
+// Points every 5 units from (x0, y0) to (x1, y1).
+screcog::Stroke Line(float x0, float y0, float x1, float y1) {
+  screcog::Stroke s;
+  const int n = static_cast<int>(std::ceil(std::hypot(x1 - x0, y1 - y0) / 5));
+  for (int i = 0; i <= n; ++i) s.push_back({x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n});
+  return s;
+}
+
+TEST(Features, RisingStrokesAreAlsoReadReversed) {
+  // Which strokes count as rising (y grows downwards): up and to the right, 15 to 80 degrees.
+  for (auto [x1, y1, rising] : {std::tuple{100.0f, -100.0f, true},
+                                {100.0f, -30.0f, true},    // 17 degrees
+                                {100.0f, -20.0f, false},   // 11: a horizontal rising a little
+                                {100.0f, -500.0f, true},   // 79
+                                {100.0f, -700.0f, false},  // 82: upwards
+                                {-100.0f, 100.0f, false},  // falling to the left
+                                {100.0f, 100.0f, false},
+                                {0.0f, -100.0f, false}}) {
+    EXPECT_EQ(screcog::IsRising(Line(0, 0, x1, y1)), rising) << x1 << "," << y1;
+  }
+  EXPECT_FALSE(screcog::IsRising({}));
+  EXPECT_FALSE(screcog::IsRising({{5, 5}}));
+
+  // The second reading is the ink with its rising strokes run the other way, pen-up moves and
+  // all, though it is gathered in the same pass as the first.
+  const Ink ink = {Line(0, 0, 100, 0),
+                   Line(20, 80, 90, 30),
+                   Line(50, -10, 50, 100),
+                   {{70, 70}},
+                   Line(10, 100, 60, 60)};
+  Ink reversed = ink;
+  std::reverse(reversed[1].begin(), reversed[1].end());
+  std::reverse(reversed[4].begin(), reversed[4].end());
+  std::vector<float> asWritten(screcog::kFeatureDim), other(screcog::kFeatureDim),
+      expected(screcog::kFeatureDim), expectedOther(screcog::kFeatureDim);
+  ASSERT_TRUE(screcog::ExtractFeatures(ink, expected.data()));
+  ASSERT_TRUE(screcog::ExtractFeatures(reversed, expectedOther.data()));
+  ASSERT_EQ(screcog::ExtractFeatureReadings(ink, asWritten.data(), other.data()), 2);
+  float differ = 0;
+  for (int i = 0; i < screcog::kFeatureDim; ++i) {
+    EXPECT_NEAR(asWritten[i], expected[i], 1e-4f) << i;
+    EXPECT_NEAR(other[i], expectedOther[i], 1e-4f) << i;
+    differ = std::max(differ, std::fabs(asWritten[i] - other[i]));
+  }
+  EXPECT_GT(differ, 0.1f);
+
+  // Nothing rising: one reading, the second buffer untouched; no points: none.
+  const Ink flat = {Line(0, 0, 100, 0), Line(50, -10, 50, 100)};
+  std::fill(other.begin(), other.end(), -1.0f);
+  EXPECT_EQ(screcog::ExtractFeatureReadings(flat, asWritten.data(), other.data()), 1);
+  EXPECT_EQ(other[0], -1.0f);
+  EXPECT_EQ(screcog::ExtractFeatureReadings({}, asWritten.data(), other.data()), 0);
+}
+
+TEST(Recognize, RisingStrokesCountReversedWhenThatIsClearlyNearer) {
+  // One stroke rising at 45 degrees. The model's two dimensions gather the ink moving up (and up
+  // to the right) and the ink moving down (and down to the left), so the writing lies at
+  // (100, 0) and, reversed, at (0, 100).
+  const Ink ink = {Line(0, 100, 100, 0)};
+  std::vector<float> f(screcog::kFeatureDim);
+  ASSERT_TRUE(screcog::ExtractFeatures(ink, f.data()));
+  constexpr int kPlane = screcog::kGrid * screcog::kGrid;
+  screcog::ModelData m = TinyModel();
+  m.coarseDim = 2;
+  float up = 0, down = 0;
+  for (int i = 0; i < kPlane; ++i) {
+    for (int plane : {6, 7}) {
+      m.projection[plane * kPlane + i] = 1;
+      up += f[plane * kPlane + i];
+    }
+    for (int plane : {2, 3}) {
+      m.projection[m.featureDim + plane * kPlane + i] = 1;
+      down += f[plane * kPlane + i];
+    }
+  }
+  ASSERT_GT(up, 0);
+  ASSERT_EQ(down, 0);
+  m.protoScale = up / 100;
+  // 提 (a rising tick) at (100, 10): 100 as written. 丿 (a left-falling stroke) at (10, 100):
+  // 18100 as written, 100 reversed, taken as 105. 十 at (60, 60): 5200 either way.
+  m.classes = {{0xCCE1, screcog::kCommonHanzi, 0x63D0},
+               {0xD8AF, screcog::kCommonHanzi, 0x4E3F},
+               {0xCAAE, screcog::kCommonHanzi, 0x5341}};
+  m.protoClass = {0, 1, 2};
+  m.protoWeight = {1, 1, 1};
+  m.protos = {100, 10, 10, 100, 60, 60};
+  const auto bytes = screcog::SerializeModel(m);
+  std::string error;
+  auto engine = Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
+  ASSERT_NE(engine, nullptr) << error;
+  const auto ranked = engine->Rank(ink, 1, false, 10);
+  ASSERT_EQ(ranked.size(), 3u);
+  const float unit = m.protoScale * m.protoScale;
+  EXPECT_EQ(ranked[0].unicode, 0x63D0u);
+  EXPECT_NEAR(ranked[0].distance / unit, 100, 0.01);
+  EXPECT_EQ(ranked[1].unicode, 0x4E3Fu);
+  EXPECT_NEAR(ranked[1].distance / unit, 105, 0.01);
+  EXPECT_EQ(ranked[2].unicode, 0x5341u);
+  EXPECT_NEAR(ranked[2].distance / unit, 5200, 0.1);
+}
+
 TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {
   // A well-formed file whose tables point out of range must not load either.
   screcog::ModelData m = TinyModel();

@@ -30,20 +30,6 @@ Ink ParsePointBuffer(const int16_t* points, size_t pairLimit) {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-}  // namespace
-
-bool IsRising(const Stroke& stroke) {
-  if (stroke.empty()) return false;
-  // The slope bounds as tangents, y growing downwards.
-  static const float lo = std::tan(kRisingFrom * kPi / 180), hi = std::tan(kRisingTo * kPi / 180);
-  const float run = stroke.back().x - stroke.front().x;
-  const float rise = stroke.front().y - stroke.back().y;
-  return run > 0 && rise >= lo * run && rise <= hi * run;
-}
-
-namespace {
-
 // Grid points cover the central +-2 sigma of the ink in both axes.
 constexpr float kGridSpan = 1.0f;
 constexpr float kGridStep = kGridSpan / kGrid;
@@ -119,6 +105,15 @@ struct Accumulator {
 };
 
 }  // namespace
+
+bool IsRising(const Stroke& stroke) {
+  if (stroke.empty()) return false;
+  // The slope bounds as tangents, y growing downwards.
+  static const float lo = std::tan(kRisingFrom * kPi / 180), hi = std::tan(kRisingTo * kPi / 180);
+  const float run = stroke.back().x - stroke.front().x;
+  const float rise = stroke.front().y - stroke.back().y;
+  return run > 0 && rise >= lo * run && rise <= hi * run;
+}
 
 bool ExtractFeatures(const Ink& ink, float* features) {
   return ExtractFeatureReadings(ink, features, nullptr) > 0;

@@ -216,11 +216,11 @@ int ExtractFeatureReadings(const Ink& ink, float* features, float* reversedFeatu
   Point previousEnd{0, 0}, previousReversedEnd{0, 0};
   for (const Stroke& s : ink) {
     const bool rising = twoReadings && IsRising(s);
-    const Point first = map(s[0]), last = map(s.back());
+    const Point first = map(s[0]);
     if (havePrevious && kPenUpWeight > 0) {
       asWritten.Add(previousEnd.x, previousEnd.y, first.x, first.y, kPenUpWeight);
       if (twoReadings) {
-        const Point to = rising ? last : first;
+        const Point to = rising ? map(s.back()) : first;
         reversed.Add(previousReversedEnd.x, previousReversedEnd.y, to.x, to.y, kPenUpWeight);
       }
     }

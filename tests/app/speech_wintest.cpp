@@ -29,6 +29,28 @@ HWND WaitForPanel(bool present, DWORD ms) {
   }
 }
 
+// The panel is found by its title while it is still being created, before its edit control
+// exists: wait for both.
+HWND WaitForEdit(HWND panel, DWORD ms) {
+  DWORD end = GetTickCount() + ms;
+  for (;;) {
+    HWND edit = FindWindowExA(panel, nullptr, "EDIT", nullptr);
+    if (edit || static_cast<LONG>(end - GetTickCount()) <= 0) return edit;
+    Sleep(20);
+  }
+}
+
+// Closes the started program however the test ends; a program left running keeps the test's
+// output open and the test runner waiting.
+struct SpeechProgramGuard {
+  ~SpeechProgramGuard() {
+    if (FindWindowA(nullptr, scv::kSpeechPanelTitle)) {
+      scv::StopSpeechProgram();
+      WaitForPanel(false, 15000);
+    }
+  }
+};
+
 }  // namespace
 
 TEST(SpeechEcho, PostsEachByteSignExtendedInOrder) {
@@ -53,12 +75,13 @@ TEST(SpeechEcho, PostsEachByteSignExtendedInOrder) {
 
 TEST(SpeechProgram, StartsShowsTheEchoAndCloses) {
   ASSERT_EQ(FindWindowA(nullptr, scv::kSpeechPanelTitle), nullptr) << "a panel is already open";
+  SpeechProgramGuard guard;
   scv::StartSpeechProgram();
   HWND panel = WaitForPanel(true, 15000);
   ASSERT_NE(panel, nullptr) << "Parlivo\\Parlivo.exe did not open its panel";
 
   scv::EchoToSpeech("ab\xB0\xA1\x08", 5);  // "ab啊" and Backspace
-  HWND edit = FindWindowExA(panel, nullptr, "EDIT", nullptr);
+  HWND edit = WaitForEdit(panel, 5000);
   ASSERT_NE(edit, nullptr);
   std::wstring shown;
   for (int i = 0; i < 100 && shown != L"ab\u554a[Backspace]"; ++i) {

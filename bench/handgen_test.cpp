@@ -250,8 +250,8 @@ TEST(HandgenTraceSkeleton, ShapesBecomeTheirStrokes) {
   EXPECT_LT(two.strokes[0].front().y, two.strokes[1].front().y);
 }
 
-TEST(HandgenSources, Gb2312LevelOneIsComplete) {
-  std::vector<handgen::CharCode> chars = handgen::Gb2312Level1();
+TEST(HandgenSources, Gb2312LevelsAreComplete) {
+  std::vector<handgen::CharCode> chars = handgen::Gb2312Hanzi(1);
   ASSERT_EQ(chars.size(), 3755u);
   EXPECT_EQ(chars.front().lead, 0xB0);
   EXPECT_EQ(chars.front().trail, 0xA1);
@@ -260,6 +260,11 @@ TEST(HandgenSources, Gb2312LevelOneIsComplete) {
   EXPECT_EQ(chars.back().lead, 0xD7);
   EXPECT_EQ(chars.back().trail, 0xF9);
   EXPECT_EQ(chars.back().unicode, U'\u5EA7');
+  chars = handgen::Gb2312Hanzi(2);
+  ASSERT_EQ(chars.size(), 3008u);
+  EXPECT_EQ(chars.front().unicode, U'\u4E8D');  // D8A1
+  EXPECT_EQ(chars.back().unicode, U'\u9F44');   // F7FE
+  EXPECT_TRUE(handgen::Gb2312Hanzi(3).empty());
 }
 
 TEST(HandgenSources, TemplateFilesAreReadOrRejected) {

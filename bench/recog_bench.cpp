@@ -1,7 +1,7 @@
-// Recognition benchmark: writes the GB2312 level-1 characters in three synthetic hands and
-// measures our engine and, on a seeded subset of the same samples, Zinnia. Each engine runs in a
-// child process of its own, so its load time and peak memory are its own and a crash in it is
-// reported instead of ending the run.
+// Recognition benchmark: writes the GB2312 level-1 (or level-2) characters in three synthetic
+// hands and measures our engine and, on a seeded subset of the same samples, Zinnia. Each engine
+// runs in a child process of its own, so its load time and peak memory are its own and a crash in
+// it is reported instead of ending the run.
 #include "handgen/glyphs.h"
 #include "handgen/handgen.h"
 #include "recognizers.h"
@@ -36,6 +36,7 @@ struct Options {
   size_t zinniaLimit = 1000;
   uint64_t seed = 1;
   size_t misses = 0;
+  size_t level = 1;
   std::string templates = SCV_BENCH_TEMPLATES_DIR;
   std::string font = SCV_BENCH_FONT;
   std::string model = SCV_BENCH_MODEL;
@@ -47,9 +48,10 @@ const char kUsage[] =
     "usage: recog_bench [--set realistic|heavy|other|all] [--engine ours|zinnia|both]\n"
     "                   [--limit N] [--zinnia-limit N] [--seed S] [--misses N] [--rare]\n"
     "                   [--templates DIR] [--font FILE] [--model FILE] [--zinnia-model FILE]\n"
-    "                   [--markdown FILE] [--dump DIR]\n"
+    "                   [--markdown FILE] [--dump DIR] [--level 1|2]\n"
     "  --set clean       templates traced without distortion (a check, not in all)\n"
     "  --limit N         characters per set, a seeded choice (default all 3755)\n"
+    "  --level 2         the 3008 GB2312 level-2 (less common) characters instead\n"
     "  --zinnia-limit N  Zinnia runs on the first N of those (default 1000)\n"
     "  --misses N        list N characters each engine missed per set\n"
     "  --dump DIR        write each set's first 60 samples as pictures (PPM)\n";
@@ -100,7 +102,8 @@ bool Parse(int argc, char** argv, Options* o, std::string* error) {
       }
       o->ours = s != "zinnia";
       o->zinnia = s != "ours";
-    } else if (a == "--limit" || a == "--zinnia-limit" || a == "--seed" || a == "--misses") {
+    } else if (a == "--limit" || a == "--zinnia-limit" || a == "--seed" || a == "--misses" ||
+               a == "--level") {
       if (!ParseCount(v, &n)) {
         *error = a + " needs a whole number, not " + v;
         return false;
@@ -109,6 +112,13 @@ bool Parse(int argc, char** argv, Options* o, std::string* error) {
       if (a == "--zinnia-limit") o->zinniaLimit = n;
       if (a == "--seed") o->seed = n;
       if (a == "--misses") o->misses = n;
+      if (a == "--level") {
+        if (n != 1 && n != 2) {
+          *error = "--level is 1 or 2";
+          return false;
+        }
+        o->level = n;
+      }
     } else if (a == "--templates") {
       o->templates = v;
     } else if (a == "--font") {
@@ -403,9 +413,10 @@ int main(int argc, char** argv) {
   }
 
   // The characters, in a seeded order, so that any limit takes a spread over all rows.
-  std::vector<handgen::CharCode> chars = handgen::Gb2312Level1();
-  if (chars.size() != 3755) {
-    std::cerr << "recog_bench: the GBK converter gave " << chars.size() << " level-1 characters\n";
+  std::vector<handgen::CharCode> chars = handgen::Gb2312Hanzi(static_cast<int>(o.level));
+  if (chars.size() != (o.level == 1 ? 3755u : 3008u)) {
+    std::cerr << "recog_bench: the GBK converter gave " << chars.size() << " level-" << o.level
+              << " characters\n";
     return 1;
   }
   handgen::Rng order(handgen::MixSeed(o.seed, 0x5EED));
@@ -497,7 +508,8 @@ int main(int argc, char** argv) {
       stat(o.model.c_str(), &st) == 0 ? Fixed(st.st_size / 1048576.0, 2) + " MB" : "not found";
   md << "Run " << date << " on " << Machine() << " (load average " << loadBefore << " before, "
      << LoadAverage() << " after); seed " << o.seed << ", "
-     << sets.front().items.size() + sets.front().skipped << " characters per set";
+     << sets.front().items.size() + sets.front().skipped << " level-" << o.level
+     << " characters per set";
   for (const SetSamples& s : sets) {
     if (s.skipped) md << ", " << s.skipped << " without a shape in set " << s.name;
   }

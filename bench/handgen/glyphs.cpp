@@ -14,11 +14,13 @@
 
 namespace handgen {
 
-std::vector<CharCode> Gb2312Level1() {
+std::vector<CharCode> Gb2312Hanzi(int level) {
   std::vector<CharCode> out;
+  if (level != 1 && level != 2) return out;
   iconv_t cd = iconv_open("UTF-32LE", "GBK");
   if (cd == reinterpret_cast<iconv_t>(-1)) return out;
-  for (int lead = 0xB0; lead <= 0xD7; ++lead) {
+  const int firstLead = level == 1 ? 0xB0 : 0xD8, lastLead = level == 1 ? 0xD7 : 0xF7;
+  for (int lead = firstLead; lead <= lastLead; ++lead) {
     for (int trail = 0xA1; trail <= 0xFE; ++trail) {
       if (lead == 0xD7 && trail > 0xF9) break;  // the last row ends early
       char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -31,7 +33,7 @@ std::vector<CharCode> Gb2312Level1() {
       c.lead = static_cast<uint8_t>(lead);
       c.trail = static_cast<uint8_t>(trail);
       c.unicode = static_cast<char32_t>(u[0] | (u[1] << 8) | (u[2] << 16) | (u[3] << 24));
-      uint32_t cp = c.unicode;  // level-1 characters all lie in the BMP, above U+07FF
+      uint32_t cp = c.unicode;  // GB2312 hanzi all lie in the BMP, above U+07FF
       c.utf8 = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
                 static_cast<char>(0x80 | (cp & 0x3F))};
       out.push_back(c);

@@ -1,4 +1,4 @@
-// Where the benchmark's character shapes come from: the GB2312 level-1 character list, the
+// Where the benchmark's character shapes come from: the GB2312 character lists, the
 // stroke templates (per-character JSON with stroke medians), and a second, independent hand made
 // by skeletonising a font's glyphs into strokes of our own order.
 #pragma once
@@ -18,8 +18,9 @@ struct CharCode {
   std::string utf8;
 };
 
-// The 3755 characters of GB2312 rows 16-55 (B0A1..D7F9), in code order.
-std::vector<CharCode> Gb2312Level1();
+// The GB2312 hanzi of one level, in code order: level 1, the 3755 characters of rows 16-55
+// (B0A1..D7F9), chosen as the commonly used ones; level 2, the 3008 of rows 56-87 (D8A1..F7FE).
+std::vector<CharCode> Gb2312Hanzi(int level);
 
 // Reads one template file: {"medians": [[[x, y], ...], ...]} in a 1024 box with y up and the
 // baseline at 900 from the top.

@@ -187,7 +187,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       if (seen[c]) continue;
       seen[c] = 1;
       ranked.emplace_back(d * scale * scale, c);
-      if (ranked.size() == maxCount) break;
+      if (ranked.size() == kMaxCandidates) break;
     }
   } else {
     // The nearest classes again, each departure from a prototype measured with its class's own
@@ -241,8 +241,15 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       }
       std::sort(ranked.begin(), ranked.end());
     }
-    if (ranked.size() > maxCount) ranked.resize(maxCount);
   }
+  // Of the ten best, a commoner character comes before a rarer one that fits about as well,
+  // unless the user asks for the rare ones.
+  if (!rare && model_.rarityWeight > 0) {
+    const float perUnit = model_.rarityWeight * kRarityUnit;
+    for (auto& [d, c] : ranked) d += perUnit * model_.classes[c].rarity;
+    std::sort(ranked.begin(), ranked.end());
+  }
+  if (ranked.size() > maxCount) ranked.resize(maxCount);
   for (const auto& [d, c] : ranked) {
     const ClassInfo& info = model_.classes[c];
     out.push_back({info.gbk, info.unicode, d});

@@ -34,9 +34,9 @@ class Engine {
 
   // points: the kernel point buffer (int16 x,y pairs; (-1,0) ends a stroke, (-1,-1) the
   // character); pairLimit: how many pairs may be read at most (the buffer's size). range: bit set
-  // (1 hanzi, 2 digits, 4 letters). rare: also rank GBK characters beyond GB2312. Writes at most
-  // 10 GBK double-byte characters, NUL-terminated, into result (resultSize bytes; never more),
-  // returns count.
+  // (1 hanzi, 2 digits, 4 letters). rare: also rank GBK characters beyond GB2312, by shape
+  // alone (otherwise the commoner of near rivals comes first). Writes at most 10 GBK double-byte
+  // characters, NUL-terminated, into result (resultSize bytes; never more), returns count.
   int Recognize(const int16_t* points, size_t pairLimit, int range, bool rare, char* result,
                 size_t resultSize) const;
 

@@ -110,7 +110,7 @@ std::vector<uint8_t> SerializeModel(const ModelData& m) {
   for (const ClassInfo& c : m.classes) {
     w.U16(c.gbk);
     w.U8(c.kind);
-    w.U8(0);
+    w.U8(c.rarity);
     w.U32(c.unicode);
   }
   for (uint16_t c : m.protoClass) w.U16(c);
@@ -128,6 +128,7 @@ std::vector<uint8_t> SerializeModel(const ModelData& m) {
     for (float v : m.orientationProjection) w.F32(v);
     for (int8_t v : m.orientationProtos) w.U8(static_cast<uint8_t>(v));
   }
+  w.F32(m.rarityWeight);
 
   Writer head;
   for (char c : kMagic) head.U8(static_cast<uint8_t>(c));
@@ -177,7 +178,7 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
   for (ClassInfo& c : m.classes) {
     c.gbk = r.U16();
     c.kind = r.U8();
-    r.U8();
+    c.rarity = r.U8();
     c.unicode = r.U32();
     if (c.kind < kCommonHanzi || c.kind > kLetter || c.gbk < 0x8140 || (c.gbk & 0xFF) < 0x40)
       return Fail(error, "bad class entry in model");
@@ -235,6 +236,9 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
     m.orientationProtos.resize(static_cast<size_t>(protoValues));
     r.Bytes(m.orientationProtos.data(), m.orientationProtos.size());
   }
+  if (!r.Has(4)) return Fail(error, "model tables do not add up");
+  m.rarityWeight = r.F32();
+  if (!(m.rarityWeight >= 0 && m.rarityWeight <= 100)) return Fail(error, "bad rarity weight");
   if (!r.AtEnd()) return Fail(error, "model tables do not add up");
   *out = std::move(m);
   return true;

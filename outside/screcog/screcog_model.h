@@ -10,7 +10,7 @@
 
 namespace screcog {
 
-constexpr uint32_t kModelVersion = 3;
+constexpr uint32_t kModelVersion = 4;
 constexpr size_t kModelHeaderSize = 24;
 // Far beyond any model: a larger file is refused before it is read.
 constexpr long long kMaxModelBytes = 64ll << 20;
@@ -24,10 +24,15 @@ enum ClassKind : uint8_t {
   kLetter = 4,
 };
 
+// How rarely a character is written, in sixteenths of a natural log: ln(f_max / f) of its
+// frequency f in running text against the most frequent character's.
+constexpr float kRarityUnit = 1.0f / 16;
+
 struct ClassInfo {
   uint16_t gbk;  // lead byte << 8 | trail byte
   uint8_t kind;  // ClassKind
   uint32_t unicode;
+  uint8_t rarity = 0;  // in kRarityUnit
 };
 
 struct ModelData {
@@ -62,6 +67,10 @@ struct ModelData {
   std::vector<float> orientationMean;        // kOrientationDim
   std::vector<float> orientationProjection;  // orientationDim x kOrientationDim, row-major
   std::vector<int8_t> orientationProtos;     // classCount x orientationDim
+  // Among the final candidates, rarityWeight times a class's rarity (in nats) is added to its
+  // distance: of two shapes that fit about as well, the commoner character comes first. Not
+  // when the user asks for rare characters.
+  float rarityWeight = 0;
 };
 
 std::vector<uint8_t> SerializeModel(const ModelData& model);

@@ -319,9 +319,9 @@ screcog::ModelData TinyModel() {
   return m;
 }
 
-TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
-  // 啊's prototype lies 3 from the writing, 阿's 2; but 啊 varies along the first axis, and three
-  // quarters of a departure along it are forgiven: 9 - 6.75 = 2.25 beats 4.
+// Two classes on a model whose projection is zero, so that any writing lies at the origin: 啊's
+// prototype at (3, 0), 阿's at (0, 2).
+screcog::ModelData TwoRivals() {
   screcog::ModelData m = TinyModel();
   m.coarseDim = 2;
   m.classes.push_back({0xB0A2, screcog::kCommonHanzi, 0x963F});
@@ -329,16 +329,24 @@ TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
   m.protoWeight = {1, 1};
   m.protoScale = 0.1f;
   m.protos = {30, 0, 0, 20};
+  return m;
+}
+
+std::vector<screcog::Candidate> RankTen(const screcog::ModelData& model, bool rare = false) {
+  const auto bytes = screcog::SerializeModel(model);
+  std::string error;
+  auto engine = Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
+  EXPECT_NE(engine, nullptr) << error;
   const auto ten = Ten();
   const Ink ink = screcog::ParsePointBuffer(ten.data(), ten.size() / 2);
-  auto rank = [&](const screcog::ModelData& model) {
-    const auto bytes = screcog::SerializeModel(model);
-    std::string error;
-    auto engine = Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
-    EXPECT_NE(engine, nullptr) << error;
-    return engine ? engine->Rank(ink, 1, false, 10) : std::vector<screcog::Candidate>{};
-  };
-  std::vector<screcog::Candidate> plain = rank(m);
+  return engine ? engine->Rank(ink, 1, rare, 10) : std::vector<screcog::Candidate>{};
+}
+
+TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
+  // 啊's prototype lies 3 from the writing, 阿's 2; but 啊 varies along the first axis, and three
+  // quarters of a departure along it are forgiven: 9 - 6.75 = 2.25 beats 4.
+  screcog::ModelData m = TwoRivals();
+  std::vector<screcog::Candidate> plain = RankTen(m);
   ASSERT_EQ(plain.size(), 2u);
   EXPECT_EQ(plain[0].unicode, 0x963Fu);
   EXPECT_NEAR(plain[0].distance, 4, 1e-3);
@@ -348,7 +356,7 @@ TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
   m.subspaceDim = 2;
   m.subspaceScale = {std::sqrt(0.75f) / 127, std::sqrt(0.75f) / 127};
   m.subspace = {127, 0, 127, 0};
-  std::vector<screcog::Candidate> forgiving = rank(m);
+  std::vector<screcog::Candidate> forgiving = RankTen(m);
   ASSERT_EQ(forgiving.size(), 2u);
   EXPECT_EQ(forgiving[0].unicode, 0x554Au);
   EXPECT_NEAR(forgiving[0].distance, 2.25, 1e-3);
@@ -362,11 +370,36 @@ TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
   m.orientationMean.assign(screcog::kOrientationDim, 0);
   m.orientationProjection.assign(screcog::kOrientationDim, 0);
   m.orientationProtos = {30, 0};
-  std::vector<screcog::Candidate> oriented = rank(m);
+  std::vector<screcog::Candidate> oriented = RankTen(m);
   ASSERT_EQ(oriented.size(), 2u);
   EXPECT_EQ(oriented[0].unicode, 0x963Fu);
   EXPECT_NEAR(oriented[0].distance, 4, 1e-3);
   EXPECT_NEAR(oriented[1].distance, 6.75, 1e-3);
+}
+
+TEST(Recognize, TheCommonerOfTwoNearRivalsComesFirst) {
+  // 啊 lies 3 from the writing, 阿 2; 阿 is the rarer by 3 nats (48 units).
+  screcog::ModelData m = TwoRivals();
+  m.classes[1].rarity = 48;
+  struct Case {
+    float weight;
+    bool rare;
+    uint32_t first;
+    float firstDistance, secondDistance;
+  };
+  for (const Case& t : std::vector<Case>{
+           {0, false, 0x963F, 4, 9},   // shape alone
+           {1, false, 0x963F, 7, 9},   // 4 + 3: still the nearer
+           {2, false, 0x554A, 9, 10},  // 4 + 6 > 9
+           {2, true, 0x963F, 4, 9},    // the user asks for rare characters: shape alone
+       }) {
+    m.rarityWeight = t.weight;
+    const auto ranked = RankTen(m, t.rare);
+    ASSERT_EQ(ranked.size(), 2u);
+    EXPECT_EQ(ranked[0].unicode, t.first) << t.weight << (t.rare ? " rare" : "");
+    EXPECT_NEAR(ranked[0].distance, t.firstDistance, 1e-3) << t.weight;
+    EXPECT_NEAR(ranked[1].distance, t.secondDistance, 1e-3) << t.weight;
+  }
 }
 
 // Points every 5 units from (x0, y0) to (x1, y1).
@@ -552,5 +585,22 @@ TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {
     bytes = screcog::SerializeModel(m);
     EXPECT_EQ(Engine::LoadFromMemory(bytes.data(), bytes.size(), &error) != nullptr, t.loads)
         << t.dim << ", weight " << t.weight << ", scale " << t.scale;
+  }
+  m.orientationDim = 0;
+  m.orientationScale = 1;
+
+  // How common the characters are: each class's rarity survives; a bad weight is refused.
+  m.classes[0].rarity = 200;
+  for (float weight : {0.0f, 2.0f, -1.0f, 1000.0f, std::nanf("")}) {
+    m.rarityWeight = weight;
+    bytes = screcog::SerializeModel(m);
+    screcog::ModelData back;
+    const bool loads = weight >= 0 && weight <= 100;
+    EXPECT_EQ(screcog::ParseModel(bytes.data(), bytes.size(), &back, &error), loads)
+        << weight << ": " << error;
+    if (loads) {
+      EXPECT_EQ(back.classes[0].rarity, 200);
+      EXPECT_EQ(back.rarityWeight, weight);
+    }
   }
 }

@@ -2,9 +2,12 @@
 // distorted with seeds the model was not trained on, must come out first.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <sstream>
 
 #include "screcog_engine.h"
+#include "screcog_model.h"
 #include "screcog_training.h"
 
 using namespace screcog;
@@ -95,4 +98,43 @@ TEST(Recognition, DigitsAndLetters) {
     EXPECT_EQ(TopOneHits(c.unicode, RealisticDistortion(), c.range, false, 99 + c.unicode, 3), 3)
         << "U+" << std::hex << c.unicode;
   }
+}
+
+TEST(CharacterCounts, WordCountsGoToEachCharacterAndGiveRarities) {
+  // Lines as in jieba's word list (UTF-8); malformed ones are skipped and counted.
+  std::istringstream words(
+      u8"中国 100 ns\n"
+      u8"中 50\n"
+      u8"国家 20 n\n"
+      "\n"
+      u8"坏行\n"
+      u8"负数 -3\n"
+      "\xE4\xB8 7\n");
+  size_t bad = 0;
+  const auto counts = CountCharacters(words, &bad);
+  EXPECT_EQ(bad, 3u);
+  EXPECT_EQ(counts.size(), 3u);
+  EXPECT_EQ(counts.at(U'中'), 150);
+  EXPECT_EQ(counts.at(U'国'), 120);
+  EXPECT_EQ(counts.at(U'家'), 20);
+
+  std::vector<Template> classes(5);
+  const std::pair<char32_t, uint8_t> kinds[] = {{U'中', kCommonHanzi},
+                                                {U'家', kCommonHanzi},
+                                                {U'爨', kRareHanzi},
+                                                {U'国', kCommonHanzi},
+                                                {U'７', kDigit}};
+  for (size_t i = 0; i < classes.size(); ++i) {
+    classes[i].unicode = kinds[i].first;
+    classes[i].kind = kinds[i].second;
+  }
+  const std::vector<uint8_t> rarity = Rarities(classes, counts);
+  auto units = [](double count) {
+    return static_cast<uint8_t>(std::lround(std::log(151 / (count + 1)) / kRarityUnit));
+  };
+  EXPECT_EQ(rarity[0], 0);           // the commonest
+  EXPECT_EQ(rarity[1], units(20));   // ln(151 / 21) = 1.97 nats
+  EXPECT_EQ(rarity[2], units(0));    // never seen: ln 151 = 5.02 nats
+  EXPECT_EQ(rarity[3], units(120));  // the median of the three GB2312 hanzi
+  EXPECT_EQ(rarity[4], units(120));  // a digit: that median
 }

@@ -4,7 +4,8 @@
 //                 [--font FILE[:FACE]]... [--samples N] [--font-samples N] [--dim D]
 //                 [--coarse-dim D] [--protos K] [--printed-weight W] [--subspace-rank R]
 //                 [--subspace-dim D] [--subspace-discount S] [--orientation-dim D]
-//                 [--orientation-weight W] [--threads T]
+//                 [--orientation-weight W] [--frequencies WORDS.txt] [--rarity-weight W]
+//                 [--threads T]
 //   screcog-model --eval screcog.model --hanzi DIR --hershey FONT.jhf
 //                 [--profile mild|realistic|heavy] [--count N] [--seed S]
 //
@@ -14,6 +15,8 @@
 // Printed shapes of the characters from outline fonts, skeletonised into strokes, stand for
 // other people's hands: their variants get a prototype of their own in every class, and the
 // directions in which they spread around it are kept for the final comparison of near rivals.
+// Word counts from running text say how common each character is, which decides between near
+// rivals among the final candidates.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -41,7 +44,7 @@ namespace {
 using screcog::Utf8;
 
 struct Options {
-  std::string hanzi, hershey, out, missing, eval, profile = "realistic";
+  std::string hanzi, hershey, out, missing, eval, profile = "realistic", frequencies;
   std::vector<std::string> fonts;  // "file" or "file:face"
   int samples = 48, fontSamples = 4, dim = 160, coarseDim = 96, protos = 3, threads = 2;
   float printedWeight = 1.05f;  // distance weight of the printed shapes' prototypes
@@ -49,6 +52,7 @@ struct Options {
   float subspaceDiscount = 0.5f;  // share of the extra variance along a class direction forgiven
   int orientationDim = 64;
   float orientationWeight = 0.5f;  // of the orientations' distance in the final ordering
+  float rarityWeight = 2;          // of a character's rarity (nats) in the final ordering
   int count = 2000;
   int lvqEpochs = 2;
   unsigned seed = 1;
@@ -321,6 +325,22 @@ int Build(const Options& o) {
   const size_t classCount = templates.size();
   if (classCount > 65535) return 1;
   std::fprintf(stderr, "screcog-model: %zu classes loaded in %.1f s\n", classCount, Seconds(start));
+  // How common each character is in running text: of near rivals, the commoner comes first.
+  std::vector<uint8_t> rarity(classCount, 0);
+  if (!o.frequencies.empty()) {
+    std::ifstream words(o.frequencies);
+    size_t bad = 0;
+    const auto counts = CountCharacters(words, &bad);
+    if (!words.eof() || counts.empty()) {
+      std::fprintf(stderr, "screcog-model: cannot read word counts from %s\n",
+                   o.frequencies.c_str());
+      return 1;
+    }
+    if (bad > 0) std::fprintf(stderr, "screcog-model: %zu unreadable lines skipped\n", bad);
+    rarity = Rarities(templates, counts);
+    std::fprintf(stderr, "screcog-model: %zu characters counted in %.1f s\n", counts.size(),
+                 Seconds(start));
+  }
 
   std::vector<std::vector<Template>> printed;
   if (!TracePrintedShapes(o, templates, &printed)) return 1;
@@ -362,6 +382,7 @@ int Build(const Options& o) {
   model.featureDim = kFeatureDim;
   model.dim = static_cast<uint32_t>(D);
   model.coarseDim = static_cast<uint32_t>(std::min(o.coarseDim, o.dim));
+  if (!o.frequencies.empty()) model.rarityWeight = o.rarityWeight;
   // The main space is learned from the template variants alone: with the printed shapes' wide
   // spread in the within-class scatter, it loses much of its hold on strongly distorted writing.
   LearnDiscriminant(
@@ -614,7 +635,7 @@ int Build(const Options& o) {
   model.protos.resize(P.size());
   model.protoScale = ToInt8(P.data(), P.size(), model.protos.data());
   for (size_t c = 0; c < classCount; ++c) {
-    model.classes.push_back({templates[c].gbk, templates[c].kind, templates[c].unicode});
+    model.classes.push_back({templates[c].gbk, templates[c].kind, templates[c].unicode, rarity[c]});
     for (size_t k = 0; k < K; ++k) {
       model.protoClass.push_back(static_cast<uint16_t>(c));
       model.protoWeight.push_back(weight[c * K + k]);
@@ -761,6 +782,10 @@ int main(int argc, char** argv) {
       o.orientationDim = std::stoi(next());
     else if (a == "--orientation-weight")
       o.orientationWeight = std::stof(next());
+    else if (a == "--frequencies")
+      o.frequencies = next();
+    else if (a == "--rarity-weight")
+      o.rarityWeight = std::stof(next());
     else if (a == "--subspace-discount")
       o.subspaceDiscount = std::stof(next());
     else if (a == "--lvq")
@@ -789,7 +814,8 @@ int main(int argc, char** argv) {
       o.subspaceRank > 16 || o.subspaceDim < 1 ||
       !(o.subspaceDiscount >= 0 && o.subspaceDiscount < 1) || o.orientationDim < 0 ||
       o.orientationDim > kOrientationDim ||
-      !(o.orientationWeight >= 0 && o.orientationWeight <= 100)) {
+      !(o.orientationWeight >= 0 && o.orientationWeight <= 100) ||
+      !(o.rarityWeight >= 0 && o.rarityWeight <= 100)) {
     std::fprintf(stderr, "screcog-model: bad options\n");
     return 2;
   }

@@ -36,17 +36,36 @@ bool IsGb2312Hanzi(uint16_t gbk) {
 
 namespace {
 
-bool DecodeUtf8One(const std::string& s, uint32_t* cp) {
+// Strict UTF-8: false on any malformed, overlong or surrogate sequence.
+bool DecodeUtf8(const std::string& s, std::vector<uint32_t>* out) {
+  out->clear();
   const auto* b = reinterpret_cast<const unsigned char*>(s.data());
-  if (s.size() == 3 && (b[0] & 0xF0) == 0xE0) {
-    *cp = (b[0] & 0x0Fu) << 12 | (b[1] & 0x3Fu) << 6 | (b[2] & 0x3Fu);
-    return true;
+  for (size_t i = 0, n = s.size(); i < n;) {
+    const unsigned lead = b[i];
+    const size_t len = lead < 0x80             ? 1
+                       : (lead & 0xE0) == 0xC0 ? 2
+                       : (lead & 0xF0) == 0xE0 ? 3
+                       : (lead & 0xF8) == 0xF0 ? 4
+                                               : 0;
+    if (len == 0 || i + len > n) return false;
+    uint32_t cp = len == 1 ? lead : lead & (0x7Fu >> len);
+    for (size_t k = 1; k < len; ++k) {
+      if ((b[i + k] & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (b[i + k] & 0x3Fu);
+    }
+    static const uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    out->push_back(cp);
+    i += len;
   }
-  if (s.size() == 4 && (b[0] & 0xF8) == 0xF0) {
-    *cp = (b[0] & 0x07u) << 18 | (b[1] & 0x3Fu) << 12 | (b[2] & 0x3Fu) << 6 | (b[3] & 0x3Fu);
-    return true;
-  }
-  return false;
+  return true;
+}
+
+bool DecodeUtf8One(const std::string& s, uint32_t* cp) {
+  std::vector<uint32_t> cps;
+  if (!DecodeUtf8(s, &cps) || cps.size() != 1) return false;
+  *cp = cps[0];
+  return true;
 }
 
 bool IsIdeograph(uint32_t cp) {
@@ -349,6 +368,51 @@ Ink MakeVariant(const Template& t, const Distortion& d, std::mt19937& rng) {
       if (q.empty() || q.back().x != v.x || q.back().y != v.y) q.push_back(v);
     }
     out.push_back(std::move(q));
+  }
+  return out;
+}
+
+std::unordered_map<uint32_t, double> CountCharacters(std::istream& words, size_t* badLines) {
+  std::unordered_map<uint32_t, double> counts;
+  size_t bad = 0;
+  std::string line, word;
+  std::vector<uint32_t> cps;
+  while (std::getline(words, line)) {
+    std::istringstream fields(line);
+    double count = -1;
+    if (!(fields >> word >> count) || !(count >= 0) || !std::isfinite(count) ||
+        !DecodeUtf8(word, &cps)) {
+      if (line.find_first_not_of(" \t\r") != std::string::npos) ++bad;
+      continue;
+    }
+    for (uint32_t cp : cps) counts[cp] += count;
+  }
+  if (badLines) *badLines = bad;
+  return counts;
+}
+
+std::vector<uint8_t> Rarities(const std::vector<Template>& templates,
+                              const std::unordered_map<uint32_t, double>& counts) {
+  double most = 0;
+  for (const auto& entry : counts) most = std::max(most, entry.second);
+  auto rarity = [&](uint32_t unicode) {
+    const auto it = counts.find(unicode);
+    const double n = it == counts.end() ? 0 : it->second;
+    const double units = std::log((most + 1) / (n + 1)) / kRarityUnit;
+    return static_cast<uint8_t>(std::lround(std::min(255.0, std::max(0.0, units))));
+  };
+  std::vector<uint8_t> out(templates.size());
+  std::vector<uint8_t> common;
+  for (size_t c = 0; c < templates.size(); ++c) {
+    if (templates[c].kind != kCommonHanzi && templates[c].kind != kRareHanzi) continue;
+    out[c] = rarity(templates[c].unicode);
+    if (templates[c].kind == kCommonHanzi) common.push_back(out[c]);
+  }
+  if (!common.empty()) {
+    std::nth_element(common.begin(), common.begin() + common.size() / 2, common.end());
+    const uint8_t median = common[common.size() / 2];
+    for (size_t c = 0; c < templates.size(); ++c)
+      if (templates[c].kind == kDigit || templates[c].kind == kLetter) out[c] = median;
   }
   return out;
 }

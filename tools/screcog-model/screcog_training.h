@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "screcog_features.h"
@@ -52,6 +54,16 @@ Distortion HeavyDistortion();
 // A synthetic handwritten sample: distorted, joined, resampled at an uneven writing speed and
 // placed at a random size and position, with integer coordinates.
 Ink MakeVariant(const Template& t, const Distortion& d, std::mt19937& rng);
+
+// How often each character occurs in running text, from a list of words with their counts (one
+// "word count [tag]" per line, UTF-8): each word's count goes to each of its characters. Lines
+// that do not read so are skipped and counted in *badLines.
+std::unordered_map<uint32_t, double> CountCharacters(std::istream& words, size_t* badLines);
+// Each template's rarity (ClassInfo::rarity) from those counts: ln((most + 1) / (count + 1)),
+// where most is the commonest character's count, at most 255 units. Digits and letters, which
+// such counts hardly know, get the median of the GB2312 hanzi: neither favoured nor held back.
+std::vector<uint8_t> Rarities(const std::vector<Template>& templates,
+                              const std::unordered_map<uint32_t, double>& counts);
 
 // The kernel point buffer for some ink (the inverse of ParsePointBuffer).
 std::vector<int16_t> ToPointBuffer(const Ink& ink);

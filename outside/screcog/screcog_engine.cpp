@@ -43,6 +43,20 @@ int32_t Distance(const int16_t* z, const int8_t* q, size_t from, size_t to) {
   return d;
 }
 
+// Two distances to one prototype in one go: its values are widened once for both.
+void Distances(const int16_t* a, const int16_t* b, const int8_t* q, size_t n, int32_t* da,
+               int32_t* db) {
+  int32_t sa = 0, sb = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const int16_t v = q[i];
+    const int16_t ta = static_cast<int16_t>(a[i] - v), tb = static_cast<int16_t>(b[i] - v);
+    sa += static_cast<int32_t>(ta) * ta;
+    sb += static_cast<int32_t>(tb) * tb;
+  }
+  *da = sa;
+  *db = sb;
+}
+
 }  // namespace
 
 Engine::Engine(ModelData model) : model_(std::move(model)) {
@@ -129,22 +143,24 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
     }
   }
   // The writing as written and, where it has rising strokes, with them reversed (projected as
-  // its difference from the first: most features are the same). The coarse pass looks at the
-  // first reading only; a class is then as near as its nearer reading.
+  // its difference from the first: most features are the same). A prototype is as near as its
+  // nearer reading, the second taken with its penalty.
   std::vector<Reading> readings{
       Read(f.data(), model_.mean.data(), std::vector<float>(dim, 0.0f), 1.0f)};
   if (readingCount == 2)
     readings.push_back(Read(reversed.data(), f.data(), readings[0].zf, kReversedPenalty));
-  const std::vector<int16_t>& z = readings[0].z;
+  const int16_t* z = readings[0].z.data();
+  const Reading* second = readings.size() > 1 ? &readings[1] : nullptr;
 
   std::vector<char> allowed(model_.classes.size());
   for (size_t c = 0; c < allowed.size(); ++c)
     allowed[c] = Allowed(model_.classes[c].kind, range, rare);
 
-  // Coarse pass on the leading (most discriminating) dimensions over every prototype. Candidates
-  // gather in a buffer; whenever it is full, it is cut back to the nearest kShortList, whose
-  // farthest then bounds what may enter, so most prototypes cost one comparison beyond their
-  // distance.
+  // Coarse pass on the leading (most discriminating) dimensions over every prototype, both
+  // readings at once: each prototype is fetched from memory and widened once for both, which
+  // costs more than the sums. Candidates gather in a buffer; whenever it is full, it is cut back
+  // to the nearest kShortList, whose farthest then bounds what may enter, so most prototypes cost
+  // one comparison beyond their distances.
   const size_t protoCount = model_.protoClass.size();
   std::vector<std::pair<float, uint32_t>> coarse;
   coarse.reserve(2 * kShortList);
@@ -156,9 +172,16 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   };
   for (size_t p = 0; p < protoCount; ++p) {
     if (!allowed[model_.protoClass[p]]) continue;
-    const float d =
-        model_.protoWeight[p] *
-        static_cast<float>(Distance(z.data(), &model_.protos[p * dim], 0, model_.coarseDim));
+    const int8_t* q = &model_.protos[p * dim];
+    float d;
+    if (second) {
+      int32_t d0, d1;
+      Distances(z, second->z.data(), q, model_.coarseDim, &d0, &d1);
+      d = std::min(static_cast<float>(d0), second->penalty * static_cast<float>(d1));
+    } else {
+      d = static_cast<float>(Distance(z, q, 0, model_.coarseDim));
+    }
+    d *= model_.protoWeight[p];
     if (d >= bound) continue;
     coarse.emplace_back(d, static_cast<uint32_t>(p));
     if (coarse.size() == 2 * kShortList) cut();

@@ -501,6 +501,25 @@ TEST(Recognize, RisingStrokesCountReversedWhenThatIsClearlyNearer) {
   EXPECT_NEAR(ranked[1].distance / unit, 105, 0.01);
   EXPECT_EQ(ranked[2].unicode, 0x5341u);
   EXPECT_NEAR(ranked[2].distance / unit, 5200, 0.1);
+
+  // With 300 more classes at (100, 30), 900 from the writing as written, 丿 is among the nearest
+  // only by its reversed reading: the coarse pass must look at both to keep it.
+  for (int i = 0; i < 300; ++i) {
+    m.classes.push_back({static_cast<uint16_t>(0xB0A1 + 0x100 * (i / 90) + i % 90),
+                         screcog::kCommonHanzi, static_cast<uint32_t>(0x5000 + i)});
+    m.protoClass.push_back(static_cast<uint16_t>(m.classes.size() - 1));
+    m.protoWeight.push_back(1);
+    m.protos.insert(m.protos.end(), {100, 30});
+  }
+  const auto crowdedBytes = screcog::SerializeModel(m);
+  auto crowded = Engine::LoadFromMemory(crowdedBytes.data(), crowdedBytes.size(), &error);
+  ASSERT_NE(crowded, nullptr) << error;
+  const auto among = crowded->Rank(ink, 1, false, 10);
+  ASSERT_EQ(among.size(), 10u);
+  EXPECT_EQ(among[0].unicode, 0x63D0u);
+  EXPECT_EQ(among[1].unicode, 0x4E3Fu);
+  EXPECT_NEAR(among[1].distance / unit, 105, 0.01);
+  EXPECT_NEAR(among[2].distance / unit, 900, 0.1);
 }
 
 TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {

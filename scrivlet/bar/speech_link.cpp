@@ -7,25 +7,28 @@ namespace scv {
 
 const char kSpeechPanelTitle[] = SPEECH_PANEL_TITLE;
 
-void StartSpeechProgram() {
+bool StartSpeechProgram() {
   char module[MAX_PATH];
   DWORD n = GetModuleFileNameA(nullptr, module, sizeof module);
-  if (n == 0 || n >= sizeof module) return;
+  if (n == 0 || n >= sizeof module) return false;
   char drive[_MAX_DRIVE], dir[_MAX_DIR];
   _splitpath(module, drive, dir, nullptr, nullptr);
   char folder[MAX_PATH], path[MAX_PATH];
   std::snprintf(folder, sizeof folder, "%s%s", drive, dir);
   if (std::snprintf(path, sizeof path, "%s%s%s", folder, "Parlivo\\Parlivo", ".exe") >=
-      static_cast<int>(sizeof path))
-    return;
+      static_cast<int>(sizeof path)) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (CreateProcessA(path, nullptr, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, folder,
-                     &startup, &process)) {
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
+  if (!CreateProcessA(path, nullptr, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
+                      folder, &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
 }
 
 void StopSpeechProgram() {

@@ -18,8 +18,9 @@ inline WPARAM SpeechEchoParam(unsigned char byte) {
   return static_cast<WPARAM>(static_cast<INT_PTR>(static_cast<signed char>(byte)));
 }
 
-// Starts <program folder>\Parlivo\Parlivo.exe with the program folder as working folder.
-void StartSpeechProgram();
+// Starts <program folder>\Parlivo\Parlivo.exe with the program folder as working folder; false
+// when it could not be started (GetLastError tells why).
+bool StartSpeechProgram();
 // Posts WM_DESTROY to the speech panel, when there is one.
 void StopSpeechProgram();
 // Posts one echo message per byte, in order, to the speech panel, when there is one.

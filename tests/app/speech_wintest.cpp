@@ -76,12 +76,13 @@ TEST(SpeechEcho, PostsEachByteSignExtendedInOrder) {
 TEST(SpeechProgram, StartsShowsTheEchoAndCloses) {
   ASSERT_EQ(FindWindowA(nullptr, scv::kSpeechPanelTitle), nullptr) << "a panel is already open";
   SpeechProgramGuard guard;
-  scv::StartSpeechProgram();
-  HWND panel = WaitForPanel(true, 15000);
+  ASSERT_TRUE(scv::StartSpeechProgram()) << "Parlivo\\Parlivo.exe not started: " << GetLastError();
+  // Generous waits: a new process under a busy Wine server can take seconds to show a window.
+  HWND panel = WaitForPanel(true, 60000);
   ASSERT_NE(panel, nullptr) << "Parlivo\\Parlivo.exe did not open its panel";
 
   scv::EchoToSpeech("ab\xB0\xA1\x08", 5);  // "ab啊" and Backspace
-  HWND edit = WaitForEdit(panel, 5000);
+  HWND edit = WaitForEdit(panel, 15000);
   ASSERT_NE(edit, nullptr);
   std::wstring shown;
   for (int i = 0; i < 100 && shown != L"ab\u554a[Backspace]"; ++i) {

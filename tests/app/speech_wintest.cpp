@@ -20,24 +20,26 @@ std::vector<INT_PTR> TakeEchoes(HWND panel) {
   return params;
 }
 
-HWND WaitForPanel(bool present, DWORD ms) {
+// Asks find() every 20 ms until it gives a window (or none, when !wanted) or ms have passed;
+// returns its last answer.
+template <typename Find>
+HWND Poll(bool wanted, DWORD ms, Find find) {
   DWORD end = GetTickCount() + ms;
   for (;;) {
-    HWND panel = FindWindowA(nullptr, scv::kSpeechPanelTitle);
-    if ((panel != nullptr) == present || static_cast<LONG>(end - GetTickCount()) <= 0) return panel;
-    Sleep(50);
+    HWND found = find();
+    if ((found != nullptr) == wanted || static_cast<LONG>(end - GetTickCount()) <= 0) return found;
+    Sleep(20);
   }
+}
+
+HWND WaitForPanel(bool present, DWORD ms) {
+  return Poll(present, ms, [] { return FindWindowA(nullptr, scv::kSpeechPanelTitle); });
 }
 
 // The panel is found by its title while it is still being created, before its edit control
 // exists: wait for both.
 HWND WaitForEdit(HWND panel, DWORD ms) {
-  DWORD end = GetTickCount() + ms;
-  for (;;) {
-    HWND edit = FindWindowExA(panel, nullptr, "EDIT", nullptr);
-    if (edit || static_cast<LONG>(end - GetTickCount()) <= 0) return edit;
-    Sleep(20);
-  }
+  return Poll(true, ms, [panel] { return FindWindowExA(panel, nullptr, "EDIT", nullptr); });
 }
 
 // Closes the started program however the test ends; a program left running keeps the test's

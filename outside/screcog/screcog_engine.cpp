@@ -12,7 +12,8 @@ namespace {
 // Candidates carried from the coarse pass to the full-dimension comparison.
 constexpr size_t kShortList = 240;
 constexpr size_t kMaxCandidates = 10;
-// Nearest classes compared again with their own directions of variation.
+// Nearest classes compared again with their own directions of variation and in the all-hands
+// space; the ten best of them are the candidates.
 constexpr size_t kRerank = 30;
 // The writing read with its rising strokes run the other way counts when it comes nearer to a
 // class by more than this factor.
@@ -57,16 +58,31 @@ void Distances(const int16_t* a, const int16_t* b, const int8_t* q, size_t n, in
   *db = sb;
 }
 
+// Column-major copy of a rows x cols row-major matrix.
+std::vector<float> Transposed(const std::vector<float>& m, size_t rows, size_t cols) {
+  std::vector<float> t(rows * cols);
+  for (size_t r = 0; r < rows; ++r)
+    for (size_t c = 0; c < cols; ++c) t[c * rows + r] = m[r * cols + c];
+  return t;
+}
+
+// z (dim values) += the projection of features - base, byFeature column-major.
+void AddProjection(const std::vector<float>& byFeature, size_t dim, const float* features,
+                   const float* base, float* z) {
+  for (size_t i = 0; i < kFeatureDim; ++i) {
+    const float fi = features[i] - base[i];
+    if (fi == 0) continue;
+    const float* column = &byFeature[i * dim];
+    for (size_t d = 0; d < dim; ++d) z[d] += fi * column[d];
+  }
+}
+
 }  // namespace
 
-Engine::Engine(ModelData model) : model_(std::move(model)) {
-  // Column-major copy: the projection then runs as vector additions, which compilers vectorise.
-  const size_t dim = model_.dim, fdim = model_.featureDim;
-  projectionByFeature_.resize(dim * fdim);
-  for (size_t d = 0; d < dim; ++d)
-    for (size_t i = 0; i < fdim; ++i)
-      projectionByFeature_[i * dim + d] = model_.projection[d * fdim + i];
-}
+Engine::Engine(ModelData model)
+    : model_(std::move(model)),
+      projectionByFeature_(Transposed(model_.projection, model_.dim, model_.featureDim)),
+      handsByFeature_(Transposed(model_.handsProjection, model_.handsDim, model_.featureDim)) {}
 
 std::unique_ptr<Engine> Engine::Load(const std::string& modelPath, std::string* error) {
   std::ifstream in(modelPath, std::ios::binary);
@@ -104,14 +120,9 @@ std::unique_ptr<Engine> Engine::LoadFromMemory(const uint8_t* data, size_t size,
 
 Engine::Reading Engine::Read(const float* features, const float* base, std::vector<float> zf,
                              float penalty) const {
-  const size_t dim = model_.dim, fdim = model_.featureDim;
+  const size_t dim = model_.dim;
   Reading r{std::move(zf), std::vector<int16_t>(dim), penalty};
-  for (size_t i = 0; i < fdim; ++i) {
-    const float fi = features[i] - base[i];
-    if (fi == 0) continue;
-    const float* column = &projectionByFeature_[i * dim];
-    for (size_t d = 0; d < dim; ++d) r.zf[d] += fi * column[d];
-  }
+  AddProjection(projectionByFeature_, dim, features, base, r.zf.data());
   // In prototype units (far outliers are clamped; they are far from every prototype either way).
   const float inv = 1 / model_.protoScale;
   for (size_t d = 0; d < dim; ++d)
@@ -128,20 +139,6 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   if (readingCount == 0) return out;
 
   const size_t dim = model_.dim;
-  // The orientations' discriminant space.
-  const size_t odim = model_.orientationDim;
-  std::vector<float> zo(odim, 0.0f);
-  if (odim > 0) {
-    std::vector<float> folded(kOrientationDim);
-    FoldDirections(f.data(), folded.data());
-    for (size_t i = 0; i < folded.size(); ++i) folded[i] -= model_.orientationMean[i];
-    for (size_t d = 0; d < odim; ++d) {
-      const float* row = &model_.orientationProjection[d * kOrientationDim];
-      float s = 0;
-      for (size_t i = 0; i < folded.size(); ++i) s += row[i] * folded[i];
-      zo[d] = s;
-    }
-  }
   // The writing as written and, where it has rising strokes, with them reversed (projected as
   // its difference from the first: most features are the same). A prototype is as near as its
   // nearer reading, the second taken with its penalty.
@@ -203,7 +200,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   std::sort(fine.begin(), fine.end());
   const float scale = model_.protoScale;
   std::vector<std::pair<float, uint16_t>> ranked;  // class distance in feature units, class
-  if (model_.subspaceRank == 0 && odim == 0) {
+  if (model_.subspaceRank == 0 && model_.handsDim == 0) {
     std::vector<char> seen(model_.classes.size());
     for (const auto& [d, p] : fine) {
       const uint16_t c = model_.protoClass[p];
@@ -249,24 +246,34 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       }
     }
     std::sort(ranked.begin(), ranked.end());
-    // The ten best ordered anew with the distance in the orientations' space added: it decides
-    // between near rivals, but brings in none from further back.
-    if (ranked.size() > kMaxCandidates) ranked.resize(kMaxCandidates);
-    if (odim > 0) {
+    // Ordered anew with the distance in the all-hands space added (as near as the nearer
+    // reading there too).
+    const size_t hdim = model_.handsDim;
+    if (hdim > 0) {
+      std::vector<std::vector<float>> zh(readings.size(), std::vector<float>(hdim, 0.0f));
+      AddProjection(handsByFeature_, hdim, f.data(), model_.handsMean.data(), zh[0].data());
+      if (readings.size() > 1) {
+        zh[1] = zh[0];
+        AddProjection(handsByFeature_, hdim, reversed.data(), f.data(), zh[1].data());
+      }
       for (auto& [d, c] : ranked) {
-        const int8_t* proto = &model_.orientationProtos[c * odim];
-        float sq = 0;
-        for (size_t k = 0; k < odim; ++k) {
-          const float t = zo[k] - model_.orientationScale * proto[k];
-          sq += t * t;
+        const int8_t* proto = &model_.handsProtos[c * hdim];
+        float nearest = std::numeric_limits<float>::max();
+        for (size_t r = 0; r < zh.size(); ++r) {
+          float sq = 0;
+          for (size_t k = 0; k < hdim; ++k) {
+            const float t = zh[r][k] - model_.handsScale * proto[k];
+            sq += t * t;
+          }
+          nearest = std::min(nearest, readings[r].penalty * sq);
         }
-        d += model_.orientationWeight * sq;
+        d += model_.handsWeight * nearest;
       }
       std::sort(ranked.begin(), ranked.end());
     }
   }
-  // Of the ten best, a commoner character comes before a rarer one that fits about as well,
-  // unless the user asks for the rare ones.
+  // A commoner character comes before a rarer one that fits about as well, unless the user asks
+  // for the rare ones.
   if (!rare && model_.rarityWeight > 0) {
     const float perUnit = model_.rarityWeight * kRarityUnit;
     for (auto& [d, c] : ranked) d += perUnit * model_.classes[c].rarity;

@@ -60,7 +60,10 @@ class Engine {
 
   explicit Engine(ModelData model);
   ModelData model_;
-  std::vector<float> projectionByFeature_;  // featureDim x dim
+  // The projections column by column (featureDim x dim): they then run as vector additions,
+  // which compilers vectorise.
+  std::vector<float> projectionByFeature_;
+  std::vector<float> handsByFeature_;
 };
 
 }  // namespace screcog

@@ -258,12 +258,4 @@ int ExtractFeatureReadings(const Ink& ink, float* features, float* reversedFeatu
   return 1;
 }
 
-void FoldDirections(const float* features, float* orientations) {
-  // Features are square roots of the planes' ink; opposite planes add up before the root.
-  for (int i = 0; i < kOrientationDim; ++i) {
-    const float a = features[i], b = features[i + kOrientationDim];
-    orientations[i] = std::sqrt(a * a + b * b);
-  }
-}
-
 }  // namespace screcog

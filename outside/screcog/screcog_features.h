@@ -43,9 +43,4 @@ bool ExtractFeatures(const Ink& ink, float* features);
 // readings were written: 0 (no points), 1 (no rising stroke) or 2.
 int ExtractFeatureReadings(const Ink& ink, float* features, float* reversedFeatures);
 
-// The same ink's stroke orientations without their sense (each direction plane taken together
-// with the opposite one): what stays the same when a stroke is written from its far end.
-constexpr int kOrientationDim = kFeatureDim / 2;
-void FoldDirections(const float* features, float* orientations);
-
 }  // namespace screcog

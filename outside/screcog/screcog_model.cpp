@@ -120,13 +120,13 @@ std::vector<uint8_t> SerializeModel(const ModelData& m) {
   w.U32(m.subspaceDim);
   for (float v : m.subspaceScale) w.F32(v);
   for (int8_t v : m.subspace) w.U8(static_cast<uint8_t>(v));
-  w.U32(m.orientationDim);
-  w.F32(m.orientationWeight);
-  w.F32(m.orientationScale);
-  if (m.orientationDim > 0) {
-    for (float v : m.orientationMean) w.F32(v);
-    for (float v : m.orientationProjection) w.F32(v);
-    for (int8_t v : m.orientationProtos) w.U8(static_cast<uint8_t>(v));
+  w.U32(m.handsDim);
+  w.F32(m.handsWeight);
+  w.F32(m.handsScale);
+  if (m.handsDim > 0) {
+    for (float v : m.handsMean) w.F32(v);
+    for (float v : m.handsProjection) w.F32(v);
+    for (int8_t v : m.handsProtos) w.U8(static_cast<uint8_t>(v));
   }
   w.F32(m.rarityWeight);
 
@@ -218,23 +218,22 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
       return Fail(error, "bad class subspaces in model");
   }
   if (!r.Has(12)) return Fail(error, "model tables do not add up");
-  m.orientationDim = r.U32();
-  m.orientationWeight = r.F32();
-  m.orientationScale = r.F32();
-  if (m.orientationDim > static_cast<uint32_t>(kOrientationDim) ||
-      !(m.orientationWeight >= 0 && m.orientationWeight <= 100) ||
-      !(m.orientationScale > 0 && m.orientationScale < 1e6f))
-    return Fail(error, "bad orientation tables in model");
-  if (m.orientationDim > 0) {
-    const uint64_t values = kOrientationDim + uint64_t{m.orientationDim} * kOrientationDim;
-    const uint64_t protoValues = uint64_t{classCount} * m.orientationDim;
+  m.handsDim = r.U32();
+  m.handsWeight = r.F32();
+  m.handsScale = r.F32();
+  if (m.handsDim > m.featureDim || !(m.handsWeight >= 0 && m.handsWeight <= 100) ||
+      !(m.handsScale > 0 && m.handsScale < 1e6f))
+    return Fail(error, "bad all-hands space in model");
+  if (m.handsDim > 0) {
+    const uint64_t values = m.featureDim + uint64_t{m.handsDim} * m.featureDim;
+    const uint64_t protoValues = uint64_t{classCount} * m.handsDim;
     if (!r.Has(4 * values + protoValues)) return Fail(error, "model tables do not add up");
-    m.orientationMean.resize(kOrientationDim);
-    for (float& v : m.orientationMean) v = r.F32();
-    m.orientationProjection.resize(static_cast<size_t>(m.orientationDim) * kOrientationDim);
-    for (float& v : m.orientationProjection) v = r.F32();
-    m.orientationProtos.resize(static_cast<size_t>(protoValues));
-    r.Bytes(m.orientationProtos.data(), m.orientationProtos.size());
+    m.handsMean.resize(m.featureDim);
+    for (float& v : m.handsMean) v = r.F32();
+    m.handsProjection.resize(static_cast<size_t>(m.handsDim) * m.featureDim);
+    for (float& v : m.handsProjection) v = r.F32();
+    m.handsProtos.resize(static_cast<size_t>(protoValues));
+    r.Bytes(m.handsProtos.data(), m.handsProtos.size());
   }
   if (!r.Has(4)) return Fail(error, "model tables do not add up");
   m.rarityWeight = r.F32();

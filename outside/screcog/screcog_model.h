@@ -10,7 +10,7 @@
 
 namespace screcog {
 
-constexpr uint32_t kModelVersion = 4;
+constexpr uint32_t kModelVersion = 5;
 constexpr size_t kModelHeaderSize = 24;
 // Far beyond any model: a larger file is refused before it is read.
 constexpr long long kMaxModelBytes = 64ll << 20;
@@ -57,17 +57,18 @@ struct ModelData {
   uint32_t subspaceDim = 0;
   std::vector<float> subspaceScale;  // classCount x subspaceRank: row value = scale * int8
   std::vector<int8_t> subspace;      // classCount x subspaceRank x subspaceDim
-  // A second, smaller discriminant space of the stroke orientations without their sense
-  // (FoldDirections) with one prototype per class: the squared distance there, times
-  // orientationWeight, is added to the final candidates' distances and orders them anew. It
-  // holds where a stroke came from its far end.
-  uint32_t orientationDim = 0;  // 0: none
-  float orientationWeight = 0;
-  float orientationScale = 1;                // prototype value = scale * int8
-  std::vector<float> orientationMean;        // kOrientationDim
-  std::vector<float> orientationProjection;  // orientationDim x kOrientationDim, row-major
-  std::vector<int8_t> orientationProtos;     // classCount x orientationDim
-  // Among the final candidates, rarityWeight times a class's rarity (in nats) is added to its
+  // A second, smaller discriminant space, learned from the templates' variants and the printed
+  // shapes' variants alike (all hands), with one prototype per class: the mean of all its
+  // samples. The squared distance there, times handsWeight, is added to the nearest classes'
+  // distances and orders them anew. It holds on to a character across hands where the main space,
+  // learned mostly from the templates, holds on to it through heavy distortion.
+  uint32_t handsDim = 0;  // 0: none
+  float handsWeight = 0;
+  float handsScale = 1;                // prototype value = scale * int8
+  std::vector<float> handsMean;        // featureDim
+  std::vector<float> handsProjection;  // handsDim x featureDim, row-major
+  std::vector<int8_t> handsProtos;     // classCount x handsDim
+  // Among the nearest classes, rarityWeight times a class's rarity (in nats) is added to its
   // distance: of two shapes that fit about as well, the commoner character comes first. Not
   // when the user asks for rare characters.
   float rarityWeight = 0;

@@ -362,19 +362,58 @@ TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
   EXPECT_NEAR(forgiving[0].distance, 2.25, 1e-3);
   EXPECT_NEAR(forgiving[1].distance, 4, 1e-3);
 
-  // In the orientations' space (projection zero too: the writing at its origin) 啊 lies 3 away,
-  // 阿 at the origin; half the squared distance added puts 阿 first again: 2.25 + 4.5 > 4.
-  m.orientationDim = 1;
-  m.orientationWeight = 0.5f;
-  m.orientationScale = 0.1f;
-  m.orientationMean.assign(screcog::kOrientationDim, 0);
-  m.orientationProjection.assign(screcog::kOrientationDim, 0);
-  m.orientationProtos = {30, 0};
-  std::vector<screcog::Candidate> oriented = RankTen(m);
-  ASSERT_EQ(oriented.size(), 2u);
-  EXPECT_EQ(oriented[0].unicode, 0x963Fu);
-  EXPECT_NEAR(oriented[0].distance, 4, 1e-3);
-  EXPECT_NEAR(oriented[1].distance, 6.75, 1e-3);
+  // In the all-hands space (projection zero too: the writing at its origin) 啊 lies 3 away, 阿
+  // at the origin; half the squared distance added puts 阿 first again: 2.25 + 4.5 > 4.
+  m.handsDim = 1;
+  m.handsWeight = 0.5f;
+  m.handsScale = 0.1f;
+  m.handsMean.assign(screcog::kFeatureDim, 0);
+  m.handsProjection.assign(screcog::kFeatureDim, 0);
+  m.handsProtos = {30, 0};
+  std::vector<screcog::Candidate> allHands = RankTen(m);
+  ASSERT_EQ(allHands.size(), 2u);
+  EXPECT_EQ(allHands[0].unicode, 0x963Fu);
+  EXPECT_NEAR(allHands[0].distance, 4, 1e-3);
+  EXPECT_NEAR(allHands[1].distance, 6.75, 1e-3);
+}
+
+TEST(Recognize, TheAllHandsSpaceCanBringInAClassFromBeyondTheTenNearest) {
+  // Twelve classes at distances 1 to 12 from the writing (squared: 1 to 144); in the all-hands
+  // space the twelfth lies at the writing and every other one 3 away, weighed 100 times: 144
+  // against 1 + 900 and more.
+  screcog::ModelData m = TinyModel();
+  const uint32_t unicode[12] = {0x554A, 0x963F, 0x57C3, 0x6328, 0x54CE, 0x5509,
+                                0x54C0, 0x7691, 0x764C, 0x853C, 0x77EE, 0x827E};
+  m.classes.clear();
+  m.protoClass.clear();
+  m.protoWeight.clear();
+  m.protos.clear();
+  m.handsProtos.clear();
+  for (uint16_t c = 0; c < 12; ++c) {
+    m.classes.push_back({static_cast<uint16_t>(0xB0A1 + c), screcog::kCommonHanzi, unicode[c]});
+    m.protoClass.push_back(c);
+    m.protoWeight.push_back(1);
+    m.protos.push_back(static_cast<int8_t>(10 * (c + 1)));
+    m.protos.push_back(0);
+    m.handsProtos.push_back(c == 11 ? 0 : 30);
+  }
+  m.protoScale = 0.1f;
+  const auto plain = RankTen(m);
+  ASSERT_EQ(plain.size(), 10u);
+  EXPECT_EQ(plain[0].unicode, 0x554Au);
+  EXPECT_EQ(plain[9].unicode, 0x853Cu);
+
+  m.handsDim = 1;
+  m.handsWeight = 100;
+  m.handsScale = 0.1f;
+  m.handsMean.assign(screcog::kFeatureDim, 0);
+  m.handsProjection.assign(screcog::kFeatureDim, 0);
+  const auto reordered = RankTen(m);
+  ASSERT_EQ(reordered.size(), 10u);
+  EXPECT_EQ(reordered[0].unicode, 0x827Eu);
+  EXPECT_NEAR(reordered[0].distance, 144, 1e-2);
+  EXPECT_EQ(reordered[1].unicode, 0x554Au);
+  EXPECT_NEAR(reordered[1].distance, 901, 1e-2);
 }
 
 TEST(Recognize, TheCommonerOfTwoNearRivalsComesFirst) {
@@ -580,33 +619,32 @@ TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {
   m.subspaceScale.clear();
   m.subspace.clear();
 
-  // The orientations' space: wider than the folded features, or a weight or scale out of range.
-  struct Orientations {
+  // The all-hands space: wider than the features, or a weight or scale out of range.
+  struct AllHands {
     uint32_t dim;
     float weight, scale;
     bool loads;
   };
-  for (const Orientations& t :
-       std::vector<Orientations>{{2, 0.5f, 0.1f, true},
-                                 {2, 0, 0.1f, true},
-                                 {screcog::kOrientationDim + 1, 0.5f, 0.1f, false},
-                                 {2, -1, 0.1f, false},
-                                 {2, 1000, 0.1f, false},
-                                 {2, std::nanf(""), 0.1f, false},
-                                 {2, 0.5f, 0, false},
-                                 {2, 0.5f, std::nanf(""), false}}) {
-    m.orientationDim = t.dim;
-    m.orientationWeight = t.weight;
-    m.orientationScale = t.scale;
-    m.orientationMean.assign(screcog::kOrientationDim, 0);
-    m.orientationProjection.assign(size_t{t.dim} * screcog::kOrientationDim, 0);
-    m.orientationProtos.assign(t.dim, 1);
+  for (const AllHands& t : std::vector<AllHands>{{2, 0.5f, 0.1f, true},
+                                                 {2, 0, 0.1f, true},
+                                                 {screcog::kFeatureDim + 1, 0.5f, 0.1f, false},
+                                                 {2, -1, 0.1f, false},
+                                                 {2, 1000, 0.1f, false},
+                                                 {2, std::nanf(""), 0.1f, false},
+                                                 {2, 0.5f, 0, false},
+                                                 {2, 0.5f, std::nanf(""), false}}) {
+    m.handsDim = t.dim;
+    m.handsWeight = t.weight;
+    m.handsScale = t.scale;
+    m.handsMean.assign(screcog::kFeatureDim, 0);
+    m.handsProjection.assign(size_t{t.dim} * screcog::kFeatureDim, 0);
+    m.handsProtos.assign(t.dim, 1);
     bytes = screcog::SerializeModel(m);
     EXPECT_EQ(Engine::LoadFromMemory(bytes.data(), bytes.size(), &error) != nullptr, t.loads)
         << t.dim << ", weight " << t.weight << ", scale " << t.scale;
   }
-  m.orientationDim = 0;
-  m.orientationScale = 1;
+  m.handsDim = 0;
+  m.handsScale = 1;
 
   // How common the characters are: each class's rarity survives; a bad weight is refused.
   m.classes[0].rarity = 200;

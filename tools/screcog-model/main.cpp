@@ -3,9 +3,9 @@
 //   screcog-model --hanzi DIR --hershey FONT.jhf --out screcog.model --missing LIST
 //                 [--font FILE[:FACE]]... [--samples N] [--font-samples N] [--dim D]
 //                 [--coarse-dim D] [--protos K] [--printed-weight W] [--subspace-rank R]
-//                 [--subspace-dim D] [--subspace-discount S] [--orientation-dim D]
-//                 [--orientation-weight W] [--frequencies WORDS.txt] [--rarity-weight W]
-//                 [--threads T]
+//                 [--subspace-dim D] [--subspace-discount S] [--printed-scatter S]
+//                 [--hands-dim D] [--hands-weight W] [--frequencies WORDS.txt]
+//                 [--rarity-weight W] [--threads T]
 //   screcog-model --eval screcog.model --hanzi DIR --hershey FONT.jhf
 //                 [--profile mild|realistic|heavy] [--count N] [--seed S]
 //
@@ -13,8 +13,9 @@
 // discriminant analysis finds the space in which variants of one character stay together; each
 // character keeps a few prototypes there (k-means), refined against its nearest rivals (LVQ).
 // Printed shapes of the characters from outline fonts, skeletonised into strokes, stand for
-// other people's hands: their variants get a prototype of their own in every class, and the
-// directions in which they spread around it are kept for the final comparison of near rivals.
+// other people's hands: their variants get a prototype of their own in every class, the
+// directions in which they spread around it are kept for the final comparison of near rivals,
+// and a second, small discriminant space learned from all hands alike orders those rivals anew.
 // Word counts from running text say how common each character is, which decides between near
 // rivals among the final candidates.
 #include <algorithm>
@@ -50,9 +51,12 @@ struct Options {
   float printedWeight = 1.05f;  // distance weight of the printed shapes' prototypes
   int subspaceRank = 2, subspaceDim = 96;
   float subspaceDiscount = 0.5f;  // share of the extra variance along a class direction forgiven
-  int orientationDim = 64;
-  float orientationWeight = 0.5f;  // of the orientations' distance in the final ordering
-  float rarityWeight = 2;          // of a character's rarity (nats) in the final ordering
+  // Weight of a printed shape's variant in the main space's within-class scatter, against a
+  // template variant's.
+  float printedScatter = 0.3f;
+  int handsDim = 64;
+  float handsWeight = 0.8f;  // of the all-hands space's distance in the final ordering
+  float rarityWeight = 2;    // of a character's rarity (nats) in the final ordering
   int count = 2000;
   int lvqEpochs = 2;
   unsigned seed = 1;
@@ -196,13 +200,16 @@ float ToInt8(const float* values, size_t n, int8_t* out) {
 // Linear discriminant analysis: the mean of the class means and the D x F projection (row-major)
 // into the space in which a class's samples stay together and classes lie apart. Class c's
 // samples are first[c] .. first[c + 1], its template's variants the ones before firstPrinted[c].
-// withPrinted: whether its printed shapes' variants take part too. sample(i, out) writes sample
-// i's F features. classMeans, when given, receives the class means (classCount x D) in the space.
+// withPrinted: whether its printed shapes' variants take part as fully as the template's.
+// Otherwise the class means are the template's alone, and a few of the printed variants (spread
+// over the fonts) widen the within-class scatter, each counting printedScatter of a template
+// variant. sample(i, out) writes sample i's F features. classMeans, when given, receives the
+// class means (classCount x D) in the space.
 template <typename Sample>
 void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t>& first,
-                       const std::vector<size_t>& firstPrinted, bool withPrinted, Sample&& sample,
-                       std::vector<float>* meanOut, std::vector<float>* projection,
-                       std::vector<float>* classMeans = nullptr) {
+                       const std::vector<size_t>& firstPrinted, bool withPrinted,
+                       float printedScatter, Sample&& sample, std::vector<float>* meanOut,
+                       std::vector<float>* projection, std::vector<float>* classMeans = nullptr) {
   const size_t classCount = firstPrinted.size();
   auto last = [&](size_t c) { return withPrinted ? first[c + 1] : firstPrinted[c]; };
   // Class means and the overall mean (each class counts once).
@@ -219,7 +226,7 @@ void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t
     for (size_t k = 0; k < F; ++k) mean[k] += classMean[c * F + k] / classCount;
   // Within-class scatter from a few samples of every class (enough for a 512 x 512 matrix),
   // between-class scatter from the class means.
-  const size_t perClass = 6;
+  const size_t perClass = 6, printedPicks = 4;
   std::vector<std::vector<double>> swPart(threads, std::vector<double>(F * F, 0));
   std::vector<std::vector<double>> sbPart(threads, std::vector<double>(F * F, 0));
   std::vector<size_t> swCount(threads, 0);
@@ -228,14 +235,22 @@ void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t
     std::vector<float> x(F);
     double* sw = swPart[t].data();
     double* sb = sbPart[t].data();
-    std::vector<size_t> picks;
+    std::vector<std::pair<size_t, double>> picks;  // sample, weight
     for (size_t i = first[c]; i < std::min(first[c] + perClass, firstPrinted[c]); ++i)
-      picks.push_back(i);
-    for (size_t i = firstPrinted[c]; i < std::min(firstPrinted[c] + perClass, last(c)); ++i)
-      picks.push_back(i);
-    for (size_t i : picks) {
+      picks.emplace_back(i, 1.0);
+    const size_t printedCount = first[c + 1] - firstPrinted[c];
+    if (withPrinted) {
+      for (size_t i = 0; i < std::min(perClass, printedCount); ++i)
+        picks.emplace_back(firstPrinted[c] + i, 1.0);
+    } else if (printedScatter > 0) {
+      const size_t n = std::min(printedPicks, printedCount);
+      for (size_t i = 0; i < n; ++i)
+        picks.emplace_back(firstPrinted[c] + i * printedCount / n, printedScatter);
+    }
+    for (const auto& [i, weight] : picks) {
       sample(i, x.data());
-      for (size_t k = 0; k < F; ++k) dev[k] = x[k] - classMean[c * F + k];
+      const double root = std::sqrt(weight);
+      for (size_t k = 0; k < F; ++k) dev[k] = root * (x[k] - classMean[c * F + k]);
       for (size_t a = 0; a < F; ++a) {
         const double da = dev[a];
         double* row = sw + a * F;
@@ -383,27 +398,26 @@ int Build(const Options& o) {
   model.dim = static_cast<uint32_t>(D);
   model.coarseDim = static_cast<uint32_t>(std::min(o.coarseDim, o.dim));
   if (!o.frequencies.empty()) model.rarityWeight = o.rarityWeight;
-  // The main space is learned from the template variants alone: with the printed shapes' wide
-  // spread in the within-class scatter, it loses much of its hold on strongly distorted writing.
-  LearnDiscriminant(
-      F, D, o.threads, first, firstPrinted, false,
-      [&](size_t i, float* out) { std::copy(&X[i * F], &X[i * F] + F, out); }, &model.mean,
-      &model.projection);
+  // The main space is learned mostly from the template variants: with the printed shapes' wide
+  // spread fully in the within-class scatter, it loses much of its hold on strongly distorted
+  // writing. A little of it makes the space lean less on what sets the template apart from
+  // other hands.
+  auto copyFeatures = [&](size_t i, float* out) { std::copy(&X[i * F], &X[i * F] + F, out); };
+  LearnDiscriminant(F, D, o.threads, first, firstPrinted, false, o.printedScatter, copyFeatures,
+                    &model.mean, &model.projection);
   std::fprintf(stderr, "screcog-model: discriminant space (%zu of %zu) in %.1f s\n", D, F,
                Seconds(start));
 
-  // The orientations' space, and each class's prototype there: the mean of all its samples.
-  // Here the printed shapes do take part: this space only orders the final candidates, and
+  // The all-hands space, and each class's prototype there: the mean of all its samples. Here
+  // the printed shapes take part fully: this space only orders the nearest classes anew, and
   // holding on to a character across hands is what it is for.
-  const size_t OD = static_cast<size_t>(o.orientationDim);
-  std::vector<float> orientationProtos;
-  if (OD > 0) {
-    LearnDiscriminant(
-        kOrientationDim, OD, o.threads, first, firstPrinted, true,
-        [&](size_t i, float* out) { FoldDirections(&X[i * F], out); }, &model.orientationMean,
-        &model.orientationProjection, &orientationProtos);
-    std::fprintf(stderr, "screcog-model: orientation space (%zu of %d) in %.1f s\n", OD,
-                 kOrientationDim, Seconds(start));
+  const size_t HD = static_cast<size_t>(o.handsDim);
+  std::vector<float> handsProtos;
+  if (HD > 0) {
+    LearnDiscriminant(F, HD, o.threads, first, firstPrinted, true, 0.0f, copyFeatures,
+                      &model.handsMean, &model.handsProjection, &handsProtos);
+    std::fprintf(stderr, "screcog-model: all-hands space (%zu of %zu) in %.1f s\n", HD, F,
+                 Seconds(start));
   }
 
   // Every sample in the discriminant space.
@@ -650,12 +664,11 @@ int Build(const Options& o) {
     for (size_t j = 0; j < classCount * rank; ++j)
       model.subspaceScale[j] = ToInt8(&rows[j * SD], SD, &model.subspace[j * SD]);
   }
-  if (OD > 0) {
-    model.orientationDim = static_cast<uint32_t>(OD);
-    model.orientationWeight = o.orientationWeight;
-    model.orientationProtos.resize(orientationProtos.size());
-    model.orientationScale =
-        ToInt8(orientationProtos.data(), orientationProtos.size(), model.orientationProtos.data());
+  if (HD > 0) {
+    model.handsDim = static_cast<uint32_t>(HD);
+    model.handsWeight = o.handsWeight;
+    model.handsProtos.resize(handsProtos.size());
+    model.handsScale = ToInt8(handsProtos.data(), handsProtos.size(), model.handsProtos.data());
   }
   const std::vector<uint8_t> bytes = SerializeModel(model);
   const std::string tmp = o.out + ".tmp";
@@ -778,10 +791,12 @@ int main(int argc, char** argv) {
       o.subspaceRank = std::stoi(next());
     else if (a == "--subspace-dim")
       o.subspaceDim = std::stoi(next());
-    else if (a == "--orientation-dim")
-      o.orientationDim = std::stoi(next());
-    else if (a == "--orientation-weight")
-      o.orientationWeight = std::stof(next());
+    else if (a == "--printed-scatter")
+      o.printedScatter = std::stof(next());
+    else if (a == "--hands-dim")
+      o.handsDim = std::stoi(next());
+    else if (a == "--hands-weight")
+      o.handsWeight = std::stof(next());
     else if (a == "--frequencies")
       o.frequencies = next();
     else if (a == "--rarity-weight")
@@ -812,9 +827,9 @@ int main(int argc, char** argv) {
       !(o.printedWeight >= kMinProtoWeight && o.printedWeight <= kMaxProtoWeight) ||
       o.dim > kFeatureDim || o.protos < 1 || o.coarseDim < 1 || o.subspaceRank < 0 ||
       o.subspaceRank > 16 || o.subspaceDim < 1 ||
-      !(o.subspaceDiscount >= 0 && o.subspaceDiscount < 1) || o.orientationDim < 0 ||
-      o.orientationDim > kOrientationDim ||
-      !(o.orientationWeight >= 0 && o.orientationWeight <= 100) ||
+      !(o.subspaceDiscount >= 0 && o.subspaceDiscount < 1) ||
+      !(o.printedScatter >= 0 && o.printedScatter <= 1) || o.handsDim < 0 ||
+      o.handsDim > kFeatureDim || !(o.handsWeight >= 0 && o.handsWeight <= 100) ||
       !(o.rarityWeight >= 0 && o.rarityWeight <= 100)) {
     std::fprintf(stderr, "screcog-model: bad options\n");
     return 2;

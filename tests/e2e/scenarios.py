@@ -11,6 +11,9 @@ MAIN_CLASS = "ZaveDedAdo"
 MAIN_TITLE = "Scrivlet"
 ALREADY_RUNNING = "青笺墨客已经启动,请点确定"
 PARLIVO_TITLE = "Parlivo 控制面板"
+# A new process under a busy Wine server can take many seconds to show its first window: a whole
+# scenario with the panel usually takes 7-11 s, but once the panel alone took more than 20 s.
+PARLIVO_START_TIMEOUT = 60
 TARGET_TITLE = "E2E Target 编辑器"
 CMD_EXIT = 32806
 WM_COMMAND = 0x0111
@@ -242,10 +245,17 @@ def app_settings_at_load_and_exit(s):
     expect(not bad, "values at exit: %s" % "; ".join(bad))
 
 
+def wait_parlivo_panel(s):
+    try:
+        s.wait_window(title=PARLIVO_TITLE, timeout=PARLIVO_START_TIMEOUT)
+    except ScenarioFailed as e:
+        raise ScenarioFailed("%s; Parlivo.exe processes: %s" % (e, s.running("Parlivo.exe")))
+
+
 def app_parlivo_on(s):
     s.write_ini({"Parlivo": {"ParlivoFlag": "1"}})
     prog, main = start_program(s)
-    s.wait_window(title=PARLIVO_TITLE, timeout=20)
+    wait_parlivo_panel(s)
     s.screenshot("parlivo-started")
     quit_program(s, prog, main)
     s.wait_no_window(title=PARLIVO_TITLE, timeout=15)
@@ -256,7 +266,7 @@ def app_parlivo_off(s):
     # A speech program the user started himself: the flag does not start another, but the exit
     # still asks the panel to close.
     own = s.start(os.path.join("Parlivo", "Parlivo.exe"), name="parlivo-own")
-    s.wait_window(title=PARLIVO_TITLE, timeout=20)
+    wait_parlivo_panel(s)
     s.write_ini({"Parlivo": {"ParlivoFlag": "0"}})
     prog, main = start_program(s)
     expect(len(s.running("Parlivo.exe")) == 1,

@@ -1,7 +1,5 @@
 #include "fw_wnd.h"
 
-#include <cstdio>
-
 #include "fw_app.h"
 
 namespace fw {
@@ -14,10 +12,16 @@ const char kObjectProp[] = "ScvFrameworkObject";
 thread_local CWnd* t_creating = nullptr;
 
 HINSTANCE Instance() {
-  return GetModuleHandleA(nullptr);
+  return ModuleInstance();
 }
 
 }  // namespace
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+HINSTANCE ModuleInstance() {
+  return reinterpret_cast<HINSTANCE>(&__ImageBase);
+}
 
 CWnd::~CWnd() {
   if (!m_hWnd) return;
@@ -72,29 +76,6 @@ bool CWnd::RegisterDispatchedClass(const char* name, UINT style, HCURSOR cursor,
   wc.hIcon = icon;
   wc.lpszClassName = name;
   return ::RegisterClassA(&wc) != 0;
-}
-
-const char* CWnd::RegisterNamedClass(UINT style, HCURSOR cursor, HBRUSH background, HICON icon,
-                                     const char* name) {
-  static char buffer[64];
-  if (name) {
-    lstrcpynA(buffer, name, sizeof buffer);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "Afx:%x:%x:%x:%x", style,
-                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(cursor)),
-                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(background)),
-                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(icon)));
-  }
-  WNDCLASSA existing;
-  if (GetClassInfoA(Instance(), buffer, &existing)) {
-    if (existing.style == style && existing.hCursor == cursor &&
-        existing.hbrBackground == background && existing.hIcon == icon)
-      return buffer;
-    // Windows of the old class still exist: it stays as it is.
-    if (!UnregisterClassA(buffer, Instance())) return buffer;
-  }
-  RegisterDispatchedClass(buffer, style, cursor, background, icon);
-  return buffer;
 }
 
 bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x,

@@ -8,6 +8,10 @@
 
 namespace fw {
 
+// The module this code is linked into (the program, or a DLL that links the layer): its window
+// classes and resources are its own.
+HINSTANCE ModuleInstance();
+
 class CWnd {
  public:
   CWnd() = default;
@@ -21,11 +25,10 @@ class CWnd {
   // Registers a class whose procedure is this layer's dispatcher; true when it exists afterwards.
   static bool RegisterClass(const char* name, UINT style, HCURSOR cursor, HBRUSH background,
                             HICON icon);
-  // Returns the name of a class with exactly these attributes, registering it when needed (and
-  // re-registering a class of that name whose attributes differ, if no window of it is left).
-  // Without a name, "Afx:%x:%x:%x:%x" is formed from style, cursor, brush and icon.
-  static const char* RegisterNamedClass(UINT style, HCURSOR cursor, HBRUSH background, HICON icon,
-                                        const char* name);
+  // Registers `name` in this module with the dispatcher as window procedure and 4 window extra
+  // bytes; false when the system refuses (a class of that name exists, for one).
+  static bool RegisterDispatchedClass(const char* name, UINT style, HCURSOR cursor,
+                                      HBRUSH background, HICON icon);
   // Name of the plain class of this layer (no cursor, icon or brush).
   static const char* DefaultClassName();
 
@@ -50,9 +53,6 @@ class CWnd {
 
  private:
   static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  // Registers `name` with the dispatcher as window procedure and 4 window extra bytes.
-  static bool RegisterDispatchedClass(const char* name, UINT style, HCURSOR cursor,
-                                      HBRUSH background, HICON icon);
   void Attach(HWND hwnd);
   void Detach();
   WNDPROC m_oldProc = nullptr;

@@ -19,7 +19,11 @@ namespace scv {
 const char kAppCaption[] = "scrivlet";
 const char kIniFileName[] = "scrivlet.ini";
 
-CScrivletApp::CScrivletApp() = default;
+CScrivletApp::CScrivletApp() {
+  // The tool windows reach the settings through their base.
+  toolwin::SetSettingsSource(
+      []() -> CAppSettings* { return TheApp() ? TheApp()->Settings() : nullptr; });
+}
 CScrivletApp::~CScrivletApp() = default;
 
 CScrivletApp* TheApp() {

@@ -18,7 +18,7 @@ CMainBar::CMainBar(CAppSettings& settings, HICON icon) : m_settings(settings), m
 CMainBar::~CMainBar() {
   DestroyWindow();
   // The class keeps the brush while it is registered; it goes with the last window of it.
-  UnregisterClassA(kMainBarClass, GetModuleHandleA(nullptr));
+  UnregisterClassA(kMainBarClass, fw::ModuleInstance());
   if (m_background) DeleteObject(m_background);
 }
 
@@ -67,11 +67,8 @@ bool CMainBar::OnCommand(UINT id) {
 LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
-      // Marks the window as the program's own, so target tracking never takes it for the
-      // application the user writes into.
-      SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, static_cast<LONG_PTR>(OWN_WINDOW_MARKER));
       MoveWindow(m_hWnd, m_settings.initX, m_settings.initY, kBarWidth, kBarHeight, FALSE);
-      return 0;
+      break;
     case WM_COMMAND:
       if (OnCommand(LOWORD(wParam))) return 0;
       break;
@@ -93,7 +90,7 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       // Hook records: every event passes on until screen writing handles them.
       return 0;
   }
-  return Default(msg, wParam, lParam);
+  return CPopupWnd::WindowProc(msg, wParam, lParam);
 }
 
 }  // namespace scv

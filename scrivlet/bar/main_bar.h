@@ -4,13 +4,13 @@
 #pragma once
 #include <windows.h>
 
-#include "fw_wnd.h"
+#include "popup_wnd.h"
 
 namespace scv {
 
 class CAppSettings;
 
-class CMainBar : public fw::CWnd {
+class CMainBar : public toolwin::CPopupWnd {
  public:
   CMainBar(CAppSettings& settings, HICON icon);
   ~CMainBar() override;

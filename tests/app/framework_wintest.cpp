@@ -134,35 +134,6 @@ TEST(WindowBase, SubclassesExistingControls) {
   DestroyWindow(watched);
 }
 
-TEST(WindowBase, NamedClassesAreReusedOrReregistered) {
-  HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
-  HBRUSH grey = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-  HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  std::string name = fw::CWnd::RegisterNamedClass(0, arrow, grey, nullptr, "ScvTestNamed");
-  EXPECT_EQ(name, "ScvTestNamed");
-  RecordingWnd w;
-  ASSERT_TRUE(w.CreateEx(0, name.c_str(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
-  EXPECT_EQ(GetClassLongPtrA(w.GetSafeHwnd(), GCLP_HBRBACKGROUND),
-            reinterpret_cast<LONG_PTR>(grey));
-  // A window of the class exists: another brush cannot replace it.
-  fw::CWnd::RegisterNamedClass(0, arrow, white, nullptr, "ScvTestNamed");
-  WNDCLASSA info;
-  ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), "ScvTestNamed", &info));
-  EXPECT_EQ(info.hbrBackground, grey);
-  EXPECT_EQ(info.cbWndExtra, 4);
-  w.DestroyWindow();
-  fw::CWnd::RegisterNamedClass(0, arrow, white, nullptr, "ScvTestNamed");
-  ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), "ScvTestNamed", &info));
-  EXPECT_EQ(info.hbrBackground, white);
-
-  char expected[64];
-  wsprintfA(expected, "Afx:%x:%x:%x:%x", CS_DBLCLKS,
-            static_cast<unsigned>(reinterpret_cast<UINT_PTR>(arrow)),
-            static_cast<unsigned>(reinterpret_cast<UINT_PTR>(grey)), 0u);
-  EXPECT_STREQ(fw::CWnd::RegisterNamedClass(CS_DBLCLKS, arrow, grey, nullptr, nullptr), expected);
-  EXPECT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), expected, &info));
-}
-
 TEST(Resources, StringsAreGbk) {
   struct Case {
     UINT id;

@@ -1,0 +1,228 @@
+#include "popup_wnd.h"
+
+#include <algorithm>
+#include <map>
+
+#include "buttons.h"
+#include "fw_gdi.h"
+#include "scrivlet_shared.h"
+#include "toolwin_rules.h"
+
+namespace toolwin {
+
+namespace {
+
+SettingsSource g_settingsSource = nullptr;
+
+// The first window of a base measures what every window of it shares.
+void InitFamily(ToolFamily& f) {
+  if (f.desktop.left == 32760 && f.desktop.top == 32760 && f.desktop.right == -1 &&
+      f.desktop.bottom == -1)
+    GetWindowRect(GetDesktopWindow(), &f.desktop);
+  if (f.cellSize == 0) {
+    HWND desktop = GetDesktopWindow();
+    fw::ClientDC dc(desktop);
+    SIZE size = {0, 0};
+    if (dc && GetTextExtentPoint32A(dc, "李", 2, &size)) f.cellSize = size.cx;
+  }
+  if (!f.settings && g_settingsSource) f.settings = g_settingsSource();
+}
+
+bool IsLiveWindow(HWND hwnd) {
+  return hwnd && IsWindow(hwnd);
+}
+
+}  // namespace
+
+HBRUSH ClassBrush(COLORREF colour) {
+  static std::map<COLORREF, fw::Brush> brushes;
+  fw::Brush& brush = brushes[colour];
+  if (!brush) brush.Reset(CreateSolidBrush(colour));
+  return brush;
+}
+
+void SetSettingsSource(SettingsSource source) {
+  g_settingsSource = source;
+}
+
+bool IsOwnWindow(HWND hwnd) {
+  return static_cast<ULONG_PTR>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)) == OWN_WINDOW_MARKER;
+}
+
+CToolWindow::CToolWindow(ToolFamily& family) : m_family(family) {
+  InitFamily(family);
+}
+
+CToolWindow::~CToolWindow() {
+  DestroyWindow();
+}
+
+const char* RegisterClassInto(char (&buffer)[64], UINT style, HCURSOR cursor, HBRUSH brush,
+                              HICON icon, const char* name) {
+  const ClassAttributes wanted = {style, reinterpret_cast<uintptr_t>(cursor),
+                                  reinterpret_cast<uintptr_t>(brush),
+                                  reinterpret_cast<uintptr_t>(icon)};
+  lstrcpynA(buffer, name ? name : GeneratedClassName(wanted).c_str(), sizeof buffer);
+
+  WNDCLASSA info;
+  const bool exists = GetClassInfoA(fw::ModuleInstance(), buffer, &info) != 0;
+  const ClassAttributes existing = {info.style, reinterpret_cast<uintptr_t>(info.hCursor),
+                                    reinterpret_cast<uintptr_t>(info.hbrBackground),
+                                    reinterpret_cast<uintptr_t>(info.hIcon)};
+  switch (DecideClassStep(exists ? &existing : nullptr, wanted)) {
+    case ClassStep::Reuse:
+      return buffer;
+    case ClassStep::ReplaceIfUnused:
+      // Windows of the old class still exist: it stays as it is.
+      if (!UnregisterClassA(buffer, fw::ModuleInstance())) return buffer;
+      break;
+    case ClassStep::Register:
+      break;
+  }
+  fw::CWnd::RegisterDispatchedClass(buffer, style, cursor, brush, icon);
+  return buffer;
+}
+
+void CToolWindow::HandBackForeground() const {
+  if (IsLiveWindow(m_family.targetWindow)) SetForegroundWindow(m_family.targetWindow);
+}
+
+LRESULT CToolWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CREATE: {
+      LRESULT result = Default(msg, wParam, lParam);
+      SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, static_cast<LONG_PTR>(OWN_WINDOW_MARKER));
+      m_family.windows.push_back(m_hWnd);
+      if (m_family.windows.size() == 1) SetTimer(m_hWnd, kTrackingTimer, 1, nullptr);
+      return result;
+    }
+    case WM_TIMER:
+      if (wParam == kTrackingTimer) {
+        HWND fg = GetForegroundWindow();
+        if (fg && IsWindow(fg) && !IsOwnWindow(fg)) m_family.targetWindow = fg;
+      }
+      break;
+    case WM_DRAWITEM: {
+      // Owner-drawn children draw themselves.
+      const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (auto* arrow = dynamic_cast<CArrowButton*>(fw::CWnd::FromHandle(item->hwndItem))) {
+        arrow->DrawItem(*item);
+        return TRUE;
+      }
+      break;
+    }
+    case WM_MOUSEACTIVATE:
+      // A click on our windows must not activate them even for an instant: the target keeps
+      // its caret and selection.
+      return MA_NOACTIVATE;
+    case WM_LBUTTONDOWN: {
+      HWND capture = GetCapture();
+      HandBackForeground();
+      if (capture) SetCapture(capture);
+      break;
+    }
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      HandBackForeground();
+      break;
+    case WM_DESTROY: {
+      LRESULT result = Default(msg, wParam, lParam);
+      std::vector<HWND>& live = m_family.windows;
+      const bool tracker = !live.empty() && live.front() == m_hWnd;
+      live.erase(std::remove(live.begin(), live.end(), m_hWnd), live.end());
+      if (tracker) {
+        KillTimer(m_hWnd, kTrackingTimer);
+        if (!live.empty()) SetTimer(live.front(), kTrackingTimer, 1, nullptr);
+      }
+      return result;
+    }
+  }
+  return Default(msg, wParam, lParam);
+}
+
+CPopupWnd::CPopupWnd() : CToolWindow(Family()) {}
+
+ToolFamily& CPopupWnd::Family() {
+  static ToolFamily family;
+  return family;
+}
+
+CPopupView::CPopupView() : CToolWindow(Family()) {}
+
+ToolFamily& CPopupView::Family() {
+  static ToolFamily family;
+  return family;
+}
+
+LRESULT CPopupView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT) {
+    fw::PaintDC dc(m_hWnd);
+    OnDraw(dc);
+    return 0;
+  }
+  return CToolWindow::WindowProc(msg, wParam, lParam);
+}
+
+HWND FocusOfForeground() {
+  HWND fg = GetForegroundWindow();
+  const DWORD self = GetCurrentThreadId();
+  if (!fg) return GetFocus();
+  const DWORD other = GetWindowThreadProcessId(fg, nullptr);
+  if (other == self) return GetFocus();
+  if (!AttachThreadInput(self, other, TRUE)) return nullptr;
+  HWND focus = GetFocus();
+  AttachThreadInput(self, other, FALSE);
+  return focus;
+}
+
+namespace {
+
+void Edge(HDC dc, COLORREF colour, int x0, int y0, int x1, int y1, int x2, int y2) {
+  fw::Pen pen(CreatePen(PS_SOLID, 1, colour));
+  fw::SelectGuard keep(dc, pen);
+  MoveToEx(dc, x0, y0, nullptr);
+  LineTo(dc, x1, y1);
+  LineTo(dc, x2, y2);
+}
+
+const COLORREF kWhite = 0xFFFFFF, kGrey = 0x808080, kLightGrey = 0xC0C0C0, kBlack = 0;
+
+}  // namespace
+
+void DrawEdgeFrame(HDC dc, const RECT& r, COLORREF light, COLORREF dark) {
+  Edge(dc, light, r.left, r.bottom - 1, r.left, r.top, r.right - 1, r.top);
+  Edge(dc, dark, r.right - 1, r.top, r.right - 1, r.bottom - 1, r.left, r.bottom - 1);
+}
+
+void DrawFrame(HDC dc, const RECT& r, int raised) {
+  if (raised)
+    DrawEdgeFrame(dc, r, kWhite, kGrey);
+  else
+    DrawEdgeFrame(dc, r, kGrey, kWhite);
+}
+
+void DrawDoubleFrame(HDC dc, const RECT& r, int raised) {
+  const RECT inner = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  if (raised) {
+    DrawEdgeFrame(dc, r, kLightGrey, kBlack);
+    DrawEdgeFrame(dc, inner, kWhite, kGrey);
+  } else {
+    DrawEdgeFrame(dc, r, kGrey, kWhite);
+    DrawEdgeFrame(dc, inner, kBlack, kLightGrey);
+  }
+}
+
+HBITMAP IconToBitmap(HWND hwnd, HICON icon, HBRUSH background) {
+  fw::ClientDC windowDc(hwnd);
+  HBITMAP bitmap = CreateCompatibleBitmap(windowDc, 32, 32);
+  if (!bitmap) return nullptr;
+  fw::MemoryDC dc(windowDc);
+  fw::SelectGuard keep(dc, bitmap);
+  const RECT all = {0, 0, 32, 32};
+  FillRect(dc, &all, background);
+  DrawIcon(dc, 0, 0, icon);
+  return bitmap;
+}
+
+}  // namespace toolwin

@@ -125,7 +125,7 @@ def bmp_size(path):
         data = f.read(26)
     expect(data[:2] == b"BM", "%s is not a bitmap file" % path)
     header_size = struct.unpack_from("<I", data, 14)[0]
-    if header_size == 40:
+    if header_size in (40, 108, 124):
         w, h = struct.unpack_from("<ii", data, 18)
     else:
         w, h = struct.unpack_from("<HH", data, 18)

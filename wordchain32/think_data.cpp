@@ -92,8 +92,10 @@ void ThinkData::ReloadUserWords() {
 
 bool ThinkData::AddWord(const uint8_t* word, size_t length) {
   if (full_) return false;
-  if (length > kMaxWordBytes || result_.count == kMaxWords ||
-      result_.size + length + 1 > ThinkResult::kTextArea) {
+  // Left out on its own: the user word writers take longer words than a list word may be, and
+  // one of them must not hide the character's other words.
+  if (length > kMaxWordBytes) return false;
+  if (result_.count == kMaxWords || result_.size + length + 1 > ThinkResult::kTextArea) {
     full_ = true;
     return false;
   }

@@ -48,9 +48,9 @@ class ThinkData {
   // The words of the character whose code is lead byte * 256 + trail byte, or nullptr for
   // "nothing" (also when its record lists no words). User entries starting with the character come
   // first, in file order, then the words of the character's index record, at most as many as its
-  // word count says. The list stops before the first word that is longer than kMaxWordBytes, would
-  // be word kMaxWords + 1 or would not fit the text area. The result stays valid until the next
-  // lookup.
+  // word count says. A word longer than kMaxWordBytes is left out; the list stops before the word
+  // that would be word kMaxWords + 1 or would not fit the text area. The result stays valid until
+  // the next lookup.
   const ThinkResult* Lookup(uint16_t code);
 
  private:

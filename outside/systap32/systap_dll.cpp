@@ -110,7 +110,7 @@ LRESULT CALLBACK KeyProc(int code, WPARAM wParam, LPARAM lParam) {
                                (ev->flags & LLKHF_ALTDOWN) != 0, (ev->flags & LLKHF_UP) != 0};
     const uint32_t word = g_keys.Word(key);
     if (!OwnInput(ev->flags, LLKHF_INJECTED, ev->dwExtraInfo) && ev->vkCode < 256) {
-      TapKeyRecord record{static_cast<uint16_t>(ev->vkCode), word};
+      TapKeyRecord record{static_cast<uint16_t>(systap::RecordKeyCode(ev->vkCode)), word};
       if (Deliver(TAP_RECORD_KEY, &record, sizeof record) == 1) return 1;
     }
   }

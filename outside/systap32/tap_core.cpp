@@ -17,6 +17,11 @@ uint32_t KeyTracker::Word(const KeyEvent& e) {
   return word;
 }
 
+uint32_t RecordKeyCode(uint32_t hookVk) {
+  if (hookVk >= 0xA0 && hookVk <= 0xA5) return 0x10 + (hookVk - 0xA0) / 2;
+  return hookVk;
+}
+
 MouseRecordInfo MouseTracker::Record(MouseAction action, bool overClient, uint32_t modifiers) {
   MouseRecordInfo info{false, 0, 0};
   switch (action) {

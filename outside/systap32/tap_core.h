@@ -29,6 +29,10 @@ enum : uint32_t {
 // Alt keys: the generic code and the left and right ones a low-level hook reports.
 enum : uint32_t { kVkMenu = 0x12, kVkLMenu = 0xA4, kVkRMenu = 0xA5 };
 
+// The code a key record carries: the low-level hook names Shift, Ctrl and Alt by their left or
+// right key (0xA0..0xA5), the focused window and the hot-key table by the generic code.
+uint32_t RecordKeyCode(uint32_t hookVk);
+
 // One event from the keyboard hook.
 struct KeyEvent {
   uint32_t vk;    // virtual-key code; codes above 255 are not keys and give no record

@@ -118,9 +118,12 @@ int CDib::Paint(HDC dc, const RECT& r) {
   BITMAPINFOHEADER* h = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
   RGBQUAD* table = reinterpret_cast<RGBQUAD*>(info.data() + sizeof(BITMAPINFOHEADER));
   if (m_facts.infoHeader) {
+    // A larger header is handed on as the 40-byte one it extends; its masks sit where the 40-byte
+    // header's follow it.
     std::memcpy(h, block, sizeof(BITMAPINFOHEADER));
+    h->biSize = sizeof(BITMAPINFOHEADER);
     if (m_facts.compression == BI_BITFIELDS && m_facts.numColors == 0)
-      std::memcpy(table, block + m_facts.colorTableOffset, 12);
+      std::memcpy(table, block + sizeof(BITMAPINFOHEADER), 12);
   } else {
     h->biSize = sizeof(BITMAPINFOHEADER);
     h->biWidth = static_cast<LONG>(m_facts.width);

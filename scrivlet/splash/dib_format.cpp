@@ -13,6 +13,9 @@ uint32_t Le32(const uint8_t* p) {
 }
 
 enum { kInfoHeaderSize = 40, kCoreHeaderSize = 12, kBiRgb = 0, kBiBitfields = 3 };
+// The larger headers that image tools write by default: the info header's fields at the same
+// places, followed by colour masks, colour space and profile fields that this reader leaves alone.
+enum { kV4HeaderSize = 108, kV5HeaderSize = 124 };
 
 }  // namespace
 
@@ -24,8 +27,9 @@ DibStatus ParseDibBlock(const uint8_t* block, size_t size, DibFacts* f) {
   *f = DibFacts();
   if (size < 4) return DibStatus::kNotDib;
   f->headerSize = Le32(block);
-  f->infoHeader = f->headerSize == kInfoHeaderSize;
-  size_t headerBytes = f->infoHeader ? kInfoHeaderSize : kCoreHeaderSize;
+  f->infoHeader = f->headerSize == kInfoHeaderSize || f->headerSize == kV4HeaderSize ||
+                  f->headerSize == kV5HeaderSize;
+  size_t headerBytes = f->infoHeader ? f->headerSize : size_t{kCoreHeaderSize};
   if (size < headerBytes) return DibStatus::kNotDib;
 
   // The painting calls use the header's own full-width fields, so those bound the pixel data.
@@ -68,8 +72,10 @@ DibStatus ParseDibBlock(const uint8_t* block, size_t size, DibFacts* f) {
   f->colorTableOffset = headerBytes;
   f->bitsOffset = headerBytes + static_cast<size_t>(f->numColors) * f->paletteEntrySize;
   size_t tableEnd = f->bitsOffset;
-  // Three colour masks follow the info header of a bit-field bitmap; the platform reads them.
-  if (f->infoHeader && compression == kBiBitfields && tableEnd < headerBytes + 12)
+  // Three colour masks follow the 40-byte info header of a bit-field bitmap (the larger headers
+  // hold them inside); the platform reads them.
+  if (f->headerSize == kInfoHeaderSize && compression == kBiBitfields &&
+      tableEnd < headerBytes + 12)
     tableEnd = headerBytes + 12;
   if (tableEnd > size) return DibStatus::kNotDib;
 

@@ -18,8 +18,10 @@ enum class DibStatus {
 };
 
 struct DibFacts {
-  uint32_t headerSize = 0;  // 40 for the info header; anything else is read as the core header
-  bool infoHeader = false;
+  // 40 for the info header, 108 or 124 for the larger ones that extend it; anything else is read
+  // as the core header.
+  uint32_t headerSize = 0;
+  bool infoHeader = false;  // one of the info headers: the colour table starts after its full size
   unsigned width = 0, height = 0;  // low 16 bits, unsigned
   unsigned bitCount = 0;
   unsigned numColors = 0;         // colour-table entries

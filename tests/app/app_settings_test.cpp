@@ -181,6 +181,8 @@ TEST(AppSettings, FixedWindowRectangleOnA1024x768Desktop) {
       {"100", "100", "11", "11", {100, 100, 111, 111}},
       {"-1", "100", "300", "200", {512, 384, 812, 584}},  // moved: width from the old left
       {"600", "-5", "300", "200", {512, 384, 812, 584}},
+      // Moved; right and bottom keep the values from the stored place: 1025 - 400 and 100 + 500.
+      {"1025", "100", "-400", "500", {512, 384, 625, 600}},
       {"100", "100", "2147483647", "200", {100, 100, 400, 300}},
   };
   for (const Case& c : cases) {
@@ -352,14 +354,16 @@ TEST(AppSettings, BarCloseWritesItsPosition) {
   MemoryProfile p;
   auto s = Load(p);
   p.ClearWrites();
-  s->SaveBarPosition(300, 40, 0);
+  s->barType = 2;
+  s->SaveBarPosition(300, 40, 2);
   ASSERT_EQ(p.Writes().size(), 3u);
   EXPECT_EQ(p.Writes()[0].key, "InitX");
   EXPECT_EQ(p.Writes()[0].value, "300");
   EXPECT_EQ(p.Writes()[1].key, "InitY");
   EXPECT_EQ(p.Writes()[1].value, "40");
   EXPECT_EQ(p.Writes()[2].key, "BarType");
-  EXPECT_EQ(p.Writes()[2].value, "0");
+  EXPECT_EQ(p.Writes()[2].value, "2");  // the bar's layout as it closes
   EXPECT_EQ(s->initX, 300);
   EXPECT_EQ(s->initY, 40);
+  EXPECT_EQ(s->barType, 0);  // the next bar starts in layout 0
 }

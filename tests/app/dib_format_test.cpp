@@ -22,11 +22,12 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 0xFF;
 }
 
-// An info-header block with `tableEntries` colour entries and `bitsBytes` of pixel data.
+// An info-header block with `tableEntries` colour entries and `bitsBytes` of pixel data; a
+// `headerSize` of 108 or 124 gives the larger headers, with their extra fields left zero.
 Bytes InfoBlock(int32_t w, int32_t h, int bpp, uint32_t used, size_t tableEntries, size_t bitsBytes,
-                uint32_t compression = 0, uint32_t sizeImage = 0) {
-  Bytes b(40 + tableEntries * 4 + bitsBytes, 0);
-  Put32(b, 0, 40);
+                uint32_t compression = 0, uint32_t sizeImage = 0, uint32_t headerSize = 40) {
+  Bytes b(headerSize + tableEntries * 4 + bitsBytes, 0);
+  Put32(b, 0, headerSize);
   Put32(b, 4, static_cast<uint32_t>(w));
   Put32(b, 8, static_cast<uint32_t>(h));
   Put16(b, 12, 1);
@@ -76,8 +77,14 @@ TEST(DibFormat, HeaderFacts) {
       {"used low 16 bits", InfoBlock(1, 1, 8, 0x10002, 2, 4), 1, 1, 8, 2, 4, 48, 4},
       {"top-down", InfoBlock(2, -3, 24, 0, 0, 24), 2, 65533, 24, 0, 4, 40, 24},
       {"core pal8", CoreBlock(1, 1, 8, 256, 4), 1, 1, 8, 256, 3, 12 + 768, 4},
-      // Any header size but 40 is read with the 12-byte layout.
-      {"size 108 as core", CoreBlock(4, 1, 24, 0, 12, 108), 4, 1, 24, 0, 3, 12, 12},
+      // The larger headers extend the info header: its fields, the table after the whole header.
+      {"v4 pal8", InfoBlock(2, 2, 8, 0, 256, 8, 0, 0, 108), 2, 2, 8, 256, 4, 108 + 1024, 8},
+      {"v5 rgb24", InfoBlock(3, 2, 24, 0, 0, 24, 0, 0, 124), 3, 2, 24, 0, 4, 124, 24},
+      {"v5 pal4 used 3", InfoBlock(5, 1, 4, 3, 3, 4, 0, 0, 124), 5, 1, 4, 3, 4, 124 + 12, 4},
+      // The masks of a bit-field bitmap lie inside the larger headers.
+      {"v5 bitfields", InfoBlock(2, 1, 32, 0, 0, 8, 3, 0, 124), 2, 1, 32, 0, 4, 124, 8},
+      // Any other header size is read with the 12-byte layout.
+      {"size 64 as core", CoreBlock(4, 1, 24, 0, 12, 64), 4, 1, 24, 0, 3, 12, 12},
       {"rle8", InfoBlock(2, 1, 8, 1, 1, 6, 1, 6), 2, 1, 8, 1, 4, 44, 6},
   };
   for (const Case& c : cases) {
@@ -97,6 +104,8 @@ TEST(DibFormat, HeaderFacts) {
 TEST(DibFormat, RefusesWhatDoesNotFitTheBlock) {
   Bytes infoCut = InfoBlock(1, 1, 24, 0, 0, 4);
   infoCut.resize(39);
+  Bytes v5Cut = InfoBlock(1, 1, 24, 0, 0, 0, 0, 0, 124);
+  v5Cut.resize(123);
   struct Case {
     const char* name;
     Bytes block;
@@ -104,6 +113,9 @@ TEST(DibFormat, RefusesWhatDoesNotFitTheBlock) {
   } cases[] = {
       {"empty", Bytes(), DibStatus::kNotDib},
       {"info header cut", infoCut, DibStatus::kNotDib},
+      {"v5 header cut", v5Cut, DibStatus::kNotDib},
+      {"v4 colour table cut", InfoBlock(1, 1, 8, 0, 255, 0, 0, 0, 108), DibStatus::kNotDib},
+      {"v5 pixels one byte short", InfoBlock(3, 2, 24, 0, 0, 23, 0, 0, 124), DibStatus::kNotDib},
       {"pixels one byte short", InfoBlock(3, 2, 24, 0, 0, 23), DibStatus::kNotDib},
       {"colour table cut", InfoBlock(1, 1, 8, 0, 255, 0), DibStatus::kNotDib},
       {"table fits, no pixels", InfoBlock(1, 1, 8, 0, 256, 0), DibStatus::kNotDib},
@@ -141,6 +153,17 @@ TEST(DibFormat, ColourTableReadsAsRedGreenBlue) {
   EXPECT_EQ(table[10].red, 7);
   EXPECT_EQ(table[10].green, 245);
   EXPECT_EQ(table[10].blue, 10);
+
+  Bytes v4 = InfoBlock(1, 1, 1, 0, 2, 4, 0, 0, 108);
+  v4[108 + 4] = 4;  // entry 1: blue 4, green 5, red 6
+  v4[108 + 5] = 5;
+  v4[108 + 6] = 6;
+  ASSERT_EQ(ParseDibBlock(v4.data(), v4.size(), &f), DibStatus::kOk);
+  table = scv::ReadColorTable(v4.data(), f);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[1].red, 6);
+  EXPECT_EQ(table[1].green, 5);
+  EXPECT_EQ(table[1].blue, 4);
 
   Bytes core = CoreBlock(1, 1, 1, 2, 4);
   core[12 + 3] = 1;  // entry 1: blue 1, green 2, red 3

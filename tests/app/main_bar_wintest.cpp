@@ -113,9 +113,3 @@ TEST_F(MainBar, ExitCommandsQuitInOrder) {
     }
   }
 }
-
-TEST_F(MainBar, HookRecordsPassUntilScreenWritingHandlesThem) {
-  TapMouseRecord record = {WM_LBUTTONDOWN, 10, 10, 1};
-  COPYDATASTRUCT cds = {TAP_RECORD_MOUSE, sizeof record, &record};
-  EXPECT_EQ(SendMessageA(hwnd_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), 0);
-}

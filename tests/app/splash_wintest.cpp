@@ -23,24 +23,26 @@ void Put(Bytes& b, size_t at, uint32_t v, int n) {
 }
 
 // A bitmap file; `bpp` 24 draws a colour per quadrant, 8 uses a 256-entry grey-blue table.
-Bytes BitmapFile(int w, int h, int bpp) {
+// `headerSize` 108 or 124 writes the larger headers image tools use, extra fields zero.
+Bytes BitmapFile(int w, int h, int bpp, uint32_t headerSize = 40) {
   int entries = bpp == 8 ? 256 : 0;
   int stride = ((w * bpp + 31) / 32) * 4;
-  size_t offset = 14 + 40 + entries * 4;
+  size_t table = 14 + headerSize;
+  size_t offset = table + entries * 4;
   Bytes b(offset + static_cast<size_t>(stride) * h, 0);
   b[0] = 'B';
   b[1] = 'M';
   Put(b, 2, static_cast<uint32_t>(b.size()), 4);
   Put(b, 10, static_cast<uint32_t>(offset), 4);
-  Put(b, 14, 40, 4);
+  Put(b, 14, headerSize, 4);
   Put(b, 18, static_cast<uint32_t>(w), 4);
   Put(b, 22, static_cast<uint32_t>(h), 4);
   Put(b, 26, 1, 2);
   Put(b, 28, static_cast<uint32_t>(bpp), 2);
   for (int i = 0; i < entries; ++i) {
-    b[54 + i * 4] = static_cast<unsigned char>(255 - i);  // blue
-    b[54 + i * 4 + 1] = static_cast<unsigned char>(i);    // green
-    b[54 + i * 4 + 2] = 9;                                // red
+    b[table + i * 4] = static_cast<unsigned char>(255 - i);  // blue
+    b[table + i * 4 + 1] = static_cast<unsigned char>(i);    // green
+    b[table + i * 4 + 2] = 9;                                // red
   }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -203,35 +205,41 @@ TEST_F(Splash, MissingOrBadPicturesFailWithTheirMessages) {
 TEST(Dib, PaletteFollowsTheColourTable) {
   std::string folder = scvtest::ExeFolder();
   std::string path = folder + "scv_dib_test.bmp";
-  ASSERT_TRUE(scvtest::WriteFileBytes(path, BitmapFile(16, 2, 8)));
   scv::CDib dib;
-  dib.SetFileName(path);
-  ASSERT_EQ(dib.Load(), 1);
-  EXPECT_EQ(dib.Width(), 16u);
-  EXPECT_EQ(dib.Height(), 2u);
-  EXPECT_EQ(dib.NumColors(), 256u);
-  EXPECT_EQ(dib.PaletteSize(), 1024u);
-  ASSERT_NE(dib.Palette(), nullptr);
-  PALETTEENTRY entries[256];
-  ASSERT_EQ(GetPaletteEntries(dib.Palette(), 0, 256, entries), 256u);
-  EXPECT_EQ(entries[3].peRed, 9);
-  EXPECT_EQ(entries[3].peGreen, 3);
-  EXPECT_EQ(entries[3].peBlue, 252);
+  // The 40-byte info header, and the 108- and 124-byte ones that image tools write by default.
+  for (uint32_t headerSize : {40u, 108u, 124u}) {
+    SCOPED_TRACE(headerSize);
+    ASSERT_TRUE(scvtest::WriteFileBytes(path, BitmapFile(16, 2, 8, headerSize)));
+    dib.SetFileName(path);
+    BoxAnswerer answerer;  // a refused picture reports in a message box
+    ASSERT_EQ(dib.Load(), 1);
+    EXPECT_TRUE(answerer.Texts().empty());
+    EXPECT_EQ(dib.Width(), 16u);
+    EXPECT_EQ(dib.Height(), 2u);
+    EXPECT_EQ(dib.NumColors(), 256u);
+    EXPECT_EQ(dib.PaletteSize(), 1024u);
+    ASSERT_NE(dib.Palette(), nullptr);
+    PALETTEENTRY entries[256];
+    ASSERT_EQ(GetPaletteEntries(dib.Palette(), 0, 256, entries), 256u);
+    EXPECT_EQ(entries[3].peRed, 9);
+    EXPECT_EQ(entries[3].peGreen, 3);
+    EXPECT_EQ(entries[3].peBlue, 252);
 
-  // Painting at its own size and stretched.
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP target = CreateCompatibleBitmap(screen, 40, 40);
-  HGDIOBJ old = SelectObject(mem, target);
-  RECT same = {0, 0, 16, 2}, bigger = {0, 10, 32, 14};
-  EXPECT_EQ(dib.Paint(mem, same), 2);
-  EXPECT_NE(dib.Paint(mem, bigger), 0);
-  EXPECT_EQ(GetPixel(mem, 5, 0), RGB(9, 5, 250));
-  EXPECT_EQ(GetPixel(mem, 10, 12), RGB(9, 5, 250));
-  SelectObject(mem, old);
-  DeleteObject(target);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
+    // Painting at its own size and stretched.
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, 40, 40);
+    HGDIOBJ old = SelectObject(mem, target);
+    RECT same = {0, 0, 16, 2}, bigger = {0, 10, 32, 14};
+    EXPECT_EQ(dib.Paint(mem, same), 2);
+    EXPECT_NE(dib.Paint(mem, bigger), 0);
+    EXPECT_EQ(GetPixel(mem, 5, 0), RGB(9, 5, 250));
+    EXPECT_EQ(GetPixel(mem, 10, 12), RGB(9, 5, 250));
+    SelectObject(mem, old);
+    DeleteObject(target);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+  }
 
   // A 24-bit picture has no colour table and so no palette.
   ASSERT_TRUE(scvtest::WriteFileBytes(path, BitmapFile(4, 4, 24)));

@@ -147,6 +147,22 @@ TEST(ThinkData, FindsEveryRecordOfALargeIndex) {
   EXPECT_EQ(data.Lookup(0xFFFF), nullptr);
 }
 
+TEST(ThinkData, AWordOverTheWordLimitIsLeftOutAndTheOthersStay) {
+  // The user word writers take words of up to 255 bytes; a long one coming first must not hide
+  // the character's other user words or its system words.
+  SystemFiles f =
+      MakeSystem({{Code("人"), 1, "民\n"}, {Code("中"), 2, "国\n心\n"}, {Code("做"), 1, "事\n"}});
+  ThinkData data;
+  ASSERT_TRUE(data.SetSystemData(f.index, f.text));
+  const std::string longWord = "中" + std::string(200, 'l');
+  data.SetUserWords(MakeUser(3, longWord + "\n中华\n" + longWord + "\n"));
+  const ThinkResult* r = data.Lookup(Code("中"));
+  EXPECT_EQ(Words(r), (W{"华", "国", "心"}));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->count, 3);
+  EXPECT_EQ(data.last_user_count(), 1);
+}
+
 TEST(ThinkData, ResultStopsBeforeAWordBeyondTheLimits) {
   // 127-byte words fit; the 16th would pass 2,047 bytes (16 * 128 = 2,048).
   const std::string word127(127, 'w');
@@ -161,7 +177,7 @@ TEST(ThinkData, ResultStopsBeforeAWordBeyondTheLimits) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->count, 15);
   EXPECT_EQ(r->size, 15u * 128);
-  EXPECT_EQ(Words(data.Lookup(0xB0A2)), W{"ok"});  // a word over 127 bytes ends the list
+  EXPECT_EQ(Words(data.Lookup(0xB0A2)), (W{"ok", "after"}));  // a word over 127 bytes is left out
   f = MakeSystem(
       {{0xB0A1, 0, "unlisted\n"}, {0xB0A2, 1, std::string(128, 'l') + "\n"}, {0xB0A3, 1, "z\n"}});
   ASSERT_TRUE(data.SetSystemData(f.index, f.text));

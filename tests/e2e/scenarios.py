@@ -87,6 +87,36 @@ def tap_records_and_verdicts(s):
     s.screenshot("target-after-input")
 
 
+def tap_modifier_keys(s):
+    """Shift, Ctrl and Alt, left and right, typed on the X keyboard: the key records carry the
+    codes the focused editor receives (0x10, 0x11, 0x12), in the same order and direction."""
+    target_log, tap_log = s.new_log("target.log"), s.new_log("tap.log")
+    start_target(s, target_log)
+    s.start("e2e_tap.exe", windows_path(tap_log))
+    s.wait_for(lambda: log_lines(tap_log, "ready"), 20, "the tap receiver")
+    keys = ("Shift_L", "Shift_R", "Control_L", "Control_R", "Alt_L", "Alt_R")
+    s.focus(s.x_window(TARGET_TITLE))
+    s.key(*keys)
+
+    def editor_keys():
+        return [(line.split()[0], int(fields(line)["vk"], 16)) for line in read_lines(target_log)
+                if line.startswith(("keydown ", "keyup "))]
+
+    def tap_keys():
+        words = [fields(line) for line in log_lines(tap_log, "key")]
+        return [("keyup" if int(w["word"], 16) >> 31 else "keydown", int(w["vk"], 16))
+                for w in words]
+    want = 2 * len(keys)
+    seen = s.wait_for(lambda: len(editor_keys()) >= want and editor_keys(), 10,
+                      "%d key messages in the editor" % want)
+    s.wait_for(lambda: len(tap_keys()) >= len(seen), 10, "the key records")
+    recorded = tap_keys()
+    expect(recorded == seen, "key records %s, the editor got %s"
+           % ([(d, hex(v)) for d, v in recorded], [(d, hex(v)) for d, v in seen]))
+    expect({v for _, v in recorded} == {0x10, 0x11, 0x12},
+           "modifier codes in the records: %s" % sorted(hex(v) for _, v in recorded))
+
+
 # ---- the program ---------------------------------------------------------------------------
 
 def bmp_size(path):
@@ -95,7 +125,7 @@ def bmp_size(path):
         data = f.read(26)
     expect(data[:2] == b"BM", "%s is not a bitmap file" % path)
     header_size = struct.unpack_from("<I", data, 14)[0]
-    if header_size == 40:
+    if header_size in (40, 108, 124):
         w, h = struct.unpack_from("<ii", data, 18)
     else:
         w, h = struct.unpack_from("<HH", data, 18)
@@ -278,5 +308,5 @@ def app_parlivo_off(s):
 
 
 SCENARIOS = {f.__name__: f for f in (
-    tap_records_and_verdicts, app_start_splash_main, app_second_instance,
+    tap_records_and_verdicts, tap_modifier_keys, app_start_splash_main, app_second_instance,
     app_settings_at_load_and_exit, app_parlivo_on, app_parlivo_off)}

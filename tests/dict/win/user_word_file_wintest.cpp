@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data_file.h"
 #include "user_word_file.h"
 
 namespace {
@@ -55,6 +56,39 @@ TEST_F(UserWordFileWin, AFileHeldExclusivelyIsNeitherReadNorReplaced) {
   ASSERT_EQ(uw::ReadWords(path_, words), uw::FileResult::kOk);
   EXPECT_EQ(words, std::vector<std::string>{"李四"});
   EXPECT_EQ(GetFileAttributesA((path_ + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The other direction: while our code has the file open, nobody else may open it, not even an
+// opener that shares everything. The system weighs share modes both ways, so that holds exactly
+// when our openers are refused while such an opener holds the file: tried here for a holder that
+// reads and for one that writes, against both readers (the dialog's and the association
+// library's whole-file read), the append, and the save's temporary file.
+TEST_F(UserWordFileWin, OurOpenersShareTheFileWithNobody) {
+  ASSERT_TRUE(uw::SaveWords(path_, {"李四"}));
+  const std::string tmp = path_ + ".tmp";
+  for (DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}}) {
+    SCOPED_TRACE(access == GENERIC_READ ? "holder reads" : "holder writes");
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE held = CreateFileA(path_.c_str(), access, share, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::vector<std::string> words;
+    EXPECT_EQ(uw::ReadWords(path_, words), uw::FileResult::kFailed);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(scv::ReadWholeFile(path_, bytes), scv::ReadStatus::kFailed);
+    EXPECT_FALSE(uw::AppendWord(path_, "王五"));
+    CloseHandle(held);
+
+    held = CreateFileA(tmp.c_str(), access, share, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(uw::SaveWords(path_, {"王五"}));
+    CloseHandle(held);
+    DeleteFileA(tmp.c_str());
+  }
+  std::vector<std::string> words;
+  ASSERT_EQ(uw::ReadWords(path_, words), uw::FileResult::kOk);
+  EXPECT_EQ(words, std::vector<std::string>{"李四"});
 }
 
 }  // namespace

@@ -1,8 +1,36 @@
 #include "ink_store.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace scv {
+
+bool IsEmptyInkRect(const InkRect& r) {
+  return r == kEmptyInkRect;
+}
+
+void WidenInkRect(InkRect& r, int x, int y) {
+  r.left = std::min(r.left, x);
+  r.top = std::min(r.top, y);
+  r.right = std::max(r.right, x);
+  r.bottom = std::max(r.bottom, y);
+}
+
+void WidenInkRect(InkRect& r, const InkRect& by) {
+  r.left = std::min(r.left, by.left);
+  r.top = std::min(r.top, by.top);
+  r.right = std::max(r.right, by.right);
+  r.bottom = std::max(r.bottom, by.bottom);
+}
+
+bool InkApart(const InkRect& a, const InkRect& b) {
+  if (IsEmptyInkRect(a) || IsEmptyInkRect(b)) return false;
+  const int h = std::max(std::abs(a.bottom - a.top), std::abs(b.bottom - b.top)) / 3;
+  const int w = std::max(std::abs(a.right - a.left), std::abs(b.right - b.left)) / 3;
+  return b.left - a.right > h || a.left - b.right > h || b.top - a.bottom > w ||
+         a.top - b.bottom > w;
+}
 
 CInkStore::CInkStore() {
   std::memset(points, 0, sizeof points);
@@ -13,6 +41,81 @@ CInkStore::CInkStore() {
 
 void CInkStore::Reset() {
   pointCount = strokeCount = characterCount = 0;
+}
+
+bool CInkStore::Full() const {
+  return pointCount + 1 >= kMaxPoints || strokeCount + 1 >= kMaxStrokes ||
+         characterCount + 1 >= kMaxCharacters;
+}
+
+void CInkStore::BeginStroke() {
+  if (Full()) return;
+  strokes[strokeCount].firstPoint = pointCount;
+  strokes[strokeCount].rect = kEmptyInkRect;
+  if (pointCount == 0 && strokeCount == 0 && characterCount == 0) {
+    characters[0].firstStroke = 0;
+    characters[0].rect = kEmptyInkRect;
+  }
+  // The slot a segmenting stroke may open.
+  characters[characterCount + 1].firstStroke = strokeCount;
+  characters[characterCount + 1].rect = kEmptyInkRect;
+}
+
+void CInkStore::AddPoint(int x, int y) {
+  if (Full() || pointCount - strokes[strokeCount].firstPoint >= kMaxStrokePoints) return;
+  points[pointCount] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+  ++pointCount;
+  WidenInkRect(strokes[strokeCount].rect, x, y);
+}
+
+void CInkStore::EndStroke(bool segmenting, bool continueWrite) {
+  // The terminator always fits: BeginStroke and AddPoint keep one place free.
+  points[std::min(pointCount, static_cast<int>(kMaxPoints) - 1)] = {-1, 0};
+  strokes[strokeCount].terminator = pointCount;
+  if (Full()) return;
+  InkStroke& stroke = strokes[strokeCount];
+  if (segmenting && continueWrite && InkApart(characters[characterCount].rect, stroke.rect)) {
+    ++characterCount;
+    characters[characterCount].rect = stroke.rect;
+    characters[characterCount].lastStroke = strokeCount;
+  } else {
+    WidenInkRect(characters[characterCount].rect, stroke.rect);
+    characters[characterCount].lastStroke = strokeCount;
+  }
+  ++pointCount;
+  ++strokeCount;
+}
+
+std::vector<int16_t> CInkStore::PointBuffer(int c, bool counted) const {
+  std::vector<int16_t> buffer;
+  const int strokeEnd = counted ? strokeCount : static_cast<int>(kMaxStrokes);
+  if (c >= 0 && c < kMaxCharacters) {
+    const InkCharacter& ch = characters[c];
+    for (int s = std::max(ch.firstStroke, 0); s <= ch.lastStroke && s < strokeEnd; ++s) {
+      const InkStroke& stroke = strokes[s];
+      for (int p = stroke.firstPoint; p < stroke.terminator && p < kMaxPoints; ++p) {
+        buffer.push_back(points[p].x);
+        buffer.push_back(points[p].y);
+      }
+      buffer.push_back(-1);
+      buffer.push_back(0);
+    }
+  }
+  buffer.push_back(-1);
+  buffer.push_back(-1);
+  return buffer;
+}
+
+int CInkStore::MergeCharacters() {
+  int n = characterCount + 1;
+  for (int k = n - 1; k >= 1; --k) {
+    if (InkApart(characters[k].rect, characters[k - 1].rect)) continue;
+    WidenInkRect(characters[k - 1].rect, characters[k].rect);
+    characters[k - 1].lastStroke = characters[k].lastStroke;
+    for (int j = k + 1; j < n; ++j) characters[j - 1] = characters[j];
+    --n;
+  }
+  return n;
 }
 
 }  // namespace scv

@@ -1,16 +1,29 @@
 // CInkStore: the program's one store of written points, strokes and characters, and the result
-// slots the recognition kernel fills. The application object owns it from start-up to exit; the
-// stroke-capture operations that fill it belong to the writing windows and screen writing.
+// slots the recognition kernel fills. The application object owns it from start-up to exit; box
+// writing and screen writing fill it through BeginStroke / AddPoint / EndStroke, recognition
+// reads characters back as point buffers.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace scv {
 
 struct InkRect {
   int left, top, right, bottom;
+  bool operator==(const InkRect& o) const {
+    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+  }
 };
 // The empty rectangle: widening it by a point gives that point's rectangle.
 constexpr InkRect kEmptyInkRect = {32760, 32760, -1, -1};
+bool IsEmptyInkRect(const InkRect& r);
+void WidenInkRect(InkRect& r, int x, int y);
+void WidenInkRect(InkRect& r, const InkRect& by);
+
+// Whether two characters' rectangles stand apart: a horizontal gap wider than a third of the
+// taller height, or a vertical gap wider than a third of the wider width. Symmetric; false when
+// either is empty.
+bool InkApart(const InkRect& a, const InkRect& b);
 
 struct InkPoint {
   int16_t x, y;
@@ -26,11 +39,34 @@ struct InkCharacter {
 
 class CInkStore {
  public:
-  enum { kMaxPoints = 10000, kMaxStrokes = 300, kMaxCharacters = 30, kResultSlotSize = 514 };
+  enum {
+    kMaxPoints = 10000,
+    kMaxStrokes = 300,
+    kMaxCharacters = 30,
+    kMaxStrokePoints = 248,
+    kResultSlotSize = 514,
+    // A point buffer: every point, a terminator per stroke and the end pair.
+    kPointBufferPairs = 10008,
+  };
 
   CInkStore();
   // Counts back to 0; records and result slots keep their contents.
   void Reset();
+
+  void BeginStroke();
+  void AddPoint(int x, int y);
+  // Box writing does not segment: every stroke joins the current character. Screen writing
+  // segments: with `continueWrite` a stroke apart from the current character starts the next.
+  void EndStroke(bool segmenting, bool continueWrite = false);
+
+  // The kernel's point buffer of character `c`: each stroke's points, (-1, 0) after each stroke,
+  // (-1, -1) at the end. Pairs of int16 as the kernel reads them. `counted`: only the strokes
+  // counted since the last reset (a character finished without one gives just the end pair);
+  // otherwise the records as they are, which outlive a reset (re-recognition reads them).
+  std::vector<int16_t> PointBuffer(int c, bool counted = true) const;
+  // Screen writing's merge pass over the characters 0..characterCount: neighbours that are not
+  // apart become one, from the last backwards. Returns how many characters there are.
+  int MergeCharacters();
 
   int pointCount = 0;
   int strokeCount = 0;
@@ -39,6 +75,9 @@ class CInkStore {
   InkStroke strokes[kMaxStrokes];
   InkCharacter characters[kMaxCharacters];
   char results[kMaxCharacters][kResultSlotSize];
+
+ private:
+  bool Full() const;
 };
 
 }  // namespace scv

@@ -1,0 +1,55 @@
+// The ink's width rule and colour cycle, and the writing boxes' layout, from worked examples.
+#include "writing/ink_rules.h"
+
+#include <gtest/gtest.h>
+
+using namespace scv;
+
+TEST(InkRules, WidthThinsFastSegmentsAndSmoothsWithThePreviousOne) {
+  const struct {
+    int k;
+    double d;
+    int previous, width;
+  } cases[] = {
+      {16, 0, 0, 16}, {16, 1, 0, 15},   {16, 13, 0, 3},   {16, 40, 0, 3},
+      {15, 1, 0, 14}, {15, 12.9, 0, 3}, {16, 13, 15, 10},  // sqrt(117)
+  };
+  for (const auto& c : cases) EXPECT_EQ(InkWidth(c.k, c.d, c.previous), c.width) << c.d;
+}
+
+TEST(InkRules, PenTypesAndTheColourCycle) {
+  InkColourCycle cycle;
+  int previous = 0;
+  // A simple pen keeps its width whatever the speed, but the width rule still runs.
+  EXPECT_EQ(InkPenFor(0, 2, 0x123456, 16, 30, previous, cycle).width, 2);
+  EXPECT_EQ(previous, 3);
+  previous = 0;
+  EXPECT_EQ(InkPenFor(1, 2, 0x123456, 16, 0, previous, cycle).width, 16);
+
+  InkColourCycle colours;
+  const uint32_t first[] = {0xFF00FF, 0xFF00CD, 0xFF009B, 0xFF0069,
+                            0xFF0037, 0xFF0005, 0xFF0000, 0xFF3200};
+  for (uint32_t c : first) EXPECT_EQ(colours.Next(), c);
+  // Green rises to 255, then blue falls.
+  for (int i = 0; i < 4; ++i) colours.Next();
+  EXPECT_EQ(colours.Next(), 0xFFFF00u);
+  EXPECT_EQ(colours.Next(), 0xCDFF00u);
+}
+
+TEST(InkRules, BoxLayoutOfA300PixelClientArea) {
+  const struct {
+    int n;
+    std::vector<int> lefts, rights;
+  } cases[] = {{1, {0}, {298}}, {2, {0, 151}, {149, 300}}, {3, {0, 101, 202}, {99, 200, 301}}};
+  for (const auto& c : cases) {
+    const std::vector<BoxRect> boxes = LayoutWritingBoxes(300, 280, 2, c.n);
+    ASSERT_EQ(boxes.size(), static_cast<size_t>(c.n));
+    for (int i = 0; i < c.n; ++i) {
+      EXPECT_EQ(boxes[i].left, c.lefts[i]);
+      EXPECT_EQ(boxes[i].right, c.rights[i]);
+      EXPECT_EQ(boxes[i].bottom, 280);
+    }
+  }
+  EXPECT_EQ(WritingBoxColour(15), 0xC0C0C0u);
+  EXPECT_EQ(WritingBoxColour(9), 0x0000FFu);
+}

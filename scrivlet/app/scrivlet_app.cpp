@@ -8,6 +8,7 @@
 #include "bar/speech_link.h"
 #include "fw_res.h"
 #include "writing/ink_store.h"
+#include "writing/recognition.h"
 #include "res/resource.h"
 #include "screcog.h"
 #include "bar/app_settings.h"
@@ -86,7 +87,7 @@ bool CScrivletApp::InitInstance() {
 
   SCInitRecognitionKernel();
 
-  m_mainBar = new CMainBar(*m_settings, m_icon);
+  m_mainBar = new CMainBar(*m_settings, *m_inkStore, m_icon);
   m_mainBar->Create();
   SetMainWnd(m_mainBar);
 
@@ -107,6 +108,8 @@ int CScrivletApp::ExitInstance() {
   SetMainWnd(nullptr);
   delete m_mainBar;
   m_mainBar = nullptr;
+  // A box worker may still be recognising: the kernel and the store stay until it is done.
+  WaitForBoxWorkers(5000);
   delete m_backWnd;
   m_backWnd = nullptr;
   delete m_inkStore;

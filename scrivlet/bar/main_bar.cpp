@@ -5,18 +5,25 @@
 #include "bar/app_settings.h"
 #include "splash/splash_dlg.h"
 #include "systap32.h"
+#include "writing/fix_write_wnd.h"
+#include "writing/ink_store.h"
 
 namespace scv {
 
 namespace {
 const char kMainBarClass[] = "ZaveDedAdo";
 const int kBarWidth = 205, kBarHeight = 75;
+// Posted to itself: delete the writing window object whose window has gone.
+const UINT kDeleteClosedWriting = WM_APP + 1;
 }  // namespace
 
-CMainBar::CMainBar(CAppSettings& settings, HICON icon) : m_settings(settings), m_icon(icon) {}
+CMainBar::CMainBar(CAppSettings& settings, CInkStore& store, HICON icon)
+    : m_settings(settings), m_store(store), m_icon(icon) {}
 
 CMainBar::~CMainBar() {
+  m_writing.reset();
   DestroyWindow();
+  m_closedWriting.reset();
   // The class keeps the brush while it is registered; it goes with the last window of it.
   UnregisterClassA(kMainBarClass, fw::ModuleInstance());
   if (m_background) DeleteObject(m_background);
@@ -41,6 +48,10 @@ bool CMainBar::OnCommand(UINT id) {
     case ID_SPLASH_ENDED:
       if (m_settings.screenOrFix == 1) {
         m_fixedWriting = true;
+        if (m_writing) {
+          ShowWindow(*m_writing, SW_SHOWNOACTIVATE);
+          m_writing->SetBoxCount(1);
+        }
       } else {
         m_fixedWriting = false;
         SetHook(TAP_HOOK_SET_ALL, 1);
@@ -68,7 +79,15 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
       MoveWindow(m_hWnd, m_settings.initX, m_settings.initY, kBarWidth, kBarHeight, FALSE);
+      m_writing.reset(new CFixWriteWnd(m_settings, m_store));
+      m_writing->Create(nullptr, m_hWnd);
       break;
+    case UM_NOTIFY:
+      OnNotify(wParam, lParam);
+      return 0;
+    case kDeleteClosedWriting:
+      m_closedWriting.reset();
+      return 0;
     case WM_COMMAND:
       if (OnCommand(LOWORD(wParam))) return 0;
       break;
@@ -91,6 +110,31 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
   }
   return CPopupWnd::WindowProc(msg, wParam, lParam);
+}
+
+void CMainBar::Recognised(const CandidateSet& set) {
+  m_lastCandidates = set;
+}
+
+void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
+  switch (code) {
+    case UMN_WRITE_WINDOW_CLOSED:
+      // Sent from inside the window's destruction: its object goes after that has finished.
+      if (m_writing) {
+        m_closedWriting = std::move(m_writing);
+        PostMessageA(m_hWnd, kDeleteClosedWriting, 0, 0);
+      }
+      if (!m_learningOpen) SetHook(TAP_HOOK_SET_ALL, 1);
+      break;
+    case UMN_SCREEN_CHAR:
+      if (lParam >= 0 && lParam < CInkStore::kMaxCharacters)
+        Recognised(CopyCandidates(m_store.results[lParam]));
+      break;
+    case UMN_BOX_CHAR:
+      // The worker's own result, valid for this call.
+      if (lParam) Recognised(CopyCandidates(reinterpret_cast<const BoxResult*>(lParam)->text));
+      break;
+  }
 }
 
 }  // namespace scv

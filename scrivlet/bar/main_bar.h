@@ -4,20 +4,29 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
+
 #include "popup_wnd.h"
+#include "writing/recognition.h"
 
 namespace scv {
 
 class CAppSettings;
+class CFixWriteWnd;
+class CInkStore;
 
 class CMainBar : public toolwin::CPopupWnd {
  public:
-  CMainBar(CAppSettings& settings, HICON icon);
+  CMainBar(CAppSettings& settings, CInkStore& store, HICON icon);
   ~CMainBar() override;
 
   bool Create();
   // Which way of writing the splash's end chose: the fixed writing window or the screen.
   bool FixedWritingChosen() const { return m_fixedWriting; }
+  // The fixed writing window, or null while the user has it closed.
+  CFixWriteWnd* WritingWindow() const { return m_writing.get(); }
+  // The candidate set of the last recognised character (the result board takes it over).
+  const CandidateSet& LastCandidates() const { return m_lastCandidates; }
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -26,7 +35,15 @@ class CMainBar : public toolwin::CPopupWnd {
   // Returns true when `id` was a command of the main bar.
   bool OnCommand(UINT id);
   void SaveBarPosition();
+  void OnNotify(WPARAM code, LPARAM lParam);
+  void Recognised(const CandidateSet& set);
   CAppSettings& m_settings;
+  CInkStore& m_store;
+  std::unique_ptr<CFixWriteWnd> m_writing;
+  // A closed writing window's object goes once its destruction has run to the end.
+  std::unique_ptr<CFixWriteWnd> m_closedWriting;
+  CandidateSet m_lastCandidates = {};
+  bool m_learningOpen = false;
   HICON m_icon;
   HBRUSH m_background = nullptr;
   bool m_fixedWriting = false;

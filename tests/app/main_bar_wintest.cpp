@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bar/main_bar.h"
+#include "writing/ink_store.h"
 #include "resource.h"
 #include "scrivlet_shared.h"
 #include "bar/app_settings.h"
@@ -20,7 +21,7 @@ class MainBar : public ::testing::Test {
                                                     std::vector<std::string>(7));
     settings_->initX = 300;
     settings_->initY = 40;
-    bar_ = std::make_unique<scv::CMainBar>(*settings_, LoadIcon(nullptr, IDI_APPLICATION));
+    bar_ = std::make_unique<scv::CMainBar>(*settings_, store_, LoadIcon(nullptr, IDI_APPLICATION));
     ASSERT_TRUE(bar_->Create());
     hwnd_ = bar_->GetSafeHwnd();
     DrainQuit();
@@ -40,6 +41,7 @@ class MainBar : public ::testing::Test {
   }
   scv::MemoryProfile profile_;
   std::unique_ptr<scv::CAppSettings> settings_;
+  scv::CInkStore store_;
   std::unique_ptr<scv::CMainBar> bar_;
   HWND hwnd_ = nullptr;
 };

@@ -1,0 +1,43 @@
+// Recognition requests: a finished box character is recognised on a worker thread, strictly in
+// the order the characters were finished, and its candidate set is delivered to the main window
+// with a synchronous UM_NOTIFY 4; a screen-writing run is merged and recognised on the
+// user-interface thread (UM_NOTIFY 3 per character); re-recognition asks the kernel's second
+// entry point for the last character.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace scv {
+
+class CInkStore;
+
+// The candidate set delivered with UM_NOTIFY 4: each box request has a result buffer of its
+// own, so a worker never writes into a slot the user-interface thread may be using.
+struct BoxResult {
+  char text[514];
+};
+
+// Starts a worker for one box character: `points` is the character's point buffer, copied from
+// the store on the user-interface thread before the store was reset.
+void RecognizeOne(std::vector<int16_t> points, int matchRange, HWND mainWindow);
+// Waits (at most `timeoutMs`) until no box worker runs, taking the messages they send; true when
+// none runs.
+bool WaitForBoxWorkers(DWORD timeoutMs);
+
+// Screen writing: merges the run's characters, recognises each into its result slot, sends
+// UM_NOTIFY 3 with its index, and resets the store.
+void RecognizeAll(CInkStore& store, int matchRange, HWND mainWindow);
+
+// Recognises character slot 0's records again with the second entry point, into result slot 0.
+const char* ReRecognize(CInkStore& store);
+
+// A candidate set from a result slot, as the main window keeps it: up to its NUL, at most the
+// slot's size, in a buffer of 516 bytes.
+struct CandidateSet {
+  char text[516];
+};
+CandidateSet CopyCandidates(const char* slot);
+
+}  // namespace scv

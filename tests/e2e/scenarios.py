@@ -225,9 +225,11 @@ DEFAULTS_AT_EXIT = {
     "System": {"QuickWindowNumber": "0", "ScreenOrFix": "1", "SendState": "1", "LearnFlag": "1",
                "BoardWnd": "1"},
     "Parlivo": {"ParlivoFlag": "0"},  # the scenario starts with 0 to keep the speech program out
-    "FixWriteWindow": {"主窗口left": "100", "主窗口top": "100", "主窗口宽度": "300",
-                       "主窗口高度": "200", "主窗口状态": "1"},
-    "书写框": {"书写框数目": "2", "书写框背景颜色": "15", "书写笔": "0"},
+    # The writing window always opens at (200, 200), 300 x 300, with one box (the default way of
+    # writing is the writing window), and the file keeps where it was when it closed.
+    "FixWriteWindow": {"主窗口left": "200", "主窗口top": "200", "主窗口宽度": "300",
+                       "主窗口高度": "300", "主窗口状态": "1"},
+    "书写框": {"书写框数目": "1", "书写框背景颜色": "15", "书写笔": "0"},
     "BoardWin": {"插入方式": "0", "联想状态": "1", "多字词联想状态": "1",
                  "利用联想调整结果状态": "1", "发送方式": "0", "拼音模式": "0"},
 }

@@ -1,0 +1,44 @@
+// The result board's rules that need no window: its sizes and the places of its bars for the
+// cell size c, the symbol string and its pages, and what a pick in the symbol bar sends.
+#pragma once
+#include <string>
+
+namespace scv {
+
+struct BoardRect {
+  int left, top, right, bottom;
+  bool operator==(const BoardRect& o) const {
+    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+  }
+};
+
+// The board's width: 11c + 27 always, so the candidate and association bars (11 cells) fit
+// whether or not the association bar is offered.
+int BoardWidth(int c);
+// The board's height at creation: with the association bar offered 5c + 28, else 4c + 22.
+int BoardCreationHeight(int c, bool associationOffered);
+
+// Where the bars go for the bars that are visible; `height` is the board's new height, and the
+// main window becomes height + 35 high.
+struct BoardLayout {
+  BoardRect association;                      // when visible
+  BoardRect symbols, symbolPrev, symbolNext;  // when visible
+  int height;
+};
+BoardLayout LayOutBoard(int c, int boardWidth, bool associationVisible, bool symbolsVisible);
+
+// The symbol bar's string: 27 units, 54 bytes (GBK).
+extern const char kBoardSymbols[];
+enum { kSymbolPageBytes = 20 };
+struct SymbolPage {
+  int offset;
+  bool prevEnabled, nextEnabled;
+};
+// The page after a press of "Prev" (-1), "Next" (+1) or none (0) from `offset`.
+SymbolPage TurnSymbolPage(int offset, int length, int direction);
+
+// What a picked symbol sends: "↙" the Enter key unit, "□" the full-width space, "←" the Backspace
+// key unit; any other unit itself. `unit` as the pick carries it (first byte in bits 0..7).
+std::string SymbolPickText(unsigned unit);
+
+}  // namespace scv

@@ -3,7 +3,7 @@
 set(scv_art_dir ${CMAKE_CURRENT_BINARY_DIR}/art)
 set(scv_art_files)
 foreach(name paramu mouseu penu bothu thinku zhudelu zhusgnu zhagnu minmizeu bitp1u symbolu
-             helpu zhuagnu)
+             helpu zhuagnu prevu nextu)
   list(APPEND scv_art_files ${scv_art_dir}/${name}.bmp)
 endforeach()
 list(APPEND scv_art_files ${scv_art_dir}/scrivlet.ico ${scv_art_dir}/tray.ico

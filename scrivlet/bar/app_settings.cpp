@@ -267,6 +267,20 @@ void CAppSettings::SaveBarPosition(int left, int top, int type) {
   WriteInt("FlyBar", "BarType", type);
 }
 
+CAppSettings::BoardWindowKeys CAppSettings::ReadBoardWindowKeys() {
+  BoardWindowKeys keys;
+  keys.follow = profile_.GetInt(kBoard, "窗口跟随", 0);
+  keys.hints = ReadTextInt(kBoard, "是否显示按钮提示", "1", 100);
+  return keys;
+}
+
+void CAppSettings::WriteBoardWindowKeys(const BoardWindowKeys& keys) {
+  WriteInt(kBoard, "窗口左上角的x坐标", 1);
+  WriteInt(kBoard, "窗口左上角的y坐标", 31);
+  WriteInt(kBoard, "窗口跟随", keys.follow);
+  WriteInt(kBoard, "是否显示按钮提示", keys.hints);
+}
+
 void CAppSettings::Save() {
   Profile& p = profile_;
   p.WriteString("PenTrack", "PenColor", ColorText(penColor));

@@ -42,6 +42,13 @@ class CAppSettings {
   void Save();
   // The bar's close handling: remembers its position and writes InitX, InitY and BarType.
   void SaveBarPosition(int left, int top, int barType);
+  // The result board's own keys: read when the board is made, written when it goes (with the
+  // board's fixed place, 1, 31).
+  struct BoardWindowKeys {
+    int follow, hints;
+  };
+  BoardWindowKeys ReadBoardWindowKeys();
+  void WriteBoardWindowKeys(const BoardWindowKeys& keys);
   // The default record of hot key `index`.
   static HotKeyRecord DefaultHotKey(int index);
   // Parses a stored hot-key value; an unusable value gives the default record.

@@ -49,4 +49,59 @@ std::string SymbolPickText(unsigned unit) {
   return u;
 }
 
+BoardOptionEffect ApplyBoardOption(int option, BoardOptions& o) {
+  BoardOptionEffect e;
+  switch (option) {
+    case 1:
+      if (o.assocState == 0) {
+        o.assocState = 1;
+        e.showAssociation = true;
+      }
+      break;
+    case 2:
+      if (o.assocState == 1) {
+        o.assocState = 0;
+        e.hideAssociation = true;
+      }
+      break;
+    case 3:
+      o.follow = !o.follow;
+      break;
+    case 4:
+      o.hints = o.hints == 1 ? 0 : 1;
+      e.hintsChanged = true;
+      break;
+    case 5:
+    case 6:
+    case 7:
+      o.sendMode = option - 5;
+      break;
+    case 8:
+      o.sendMode = 0;
+      o.multiAssocState = 1;
+      o.hints = 1;
+      o.follow = 0;
+      o.adjustByAssocState = 1;
+      break;
+    case 9:
+      o.multiAssocState = 1;
+      break;
+    case 10:
+      if (o.multiAssocState == 1) {
+        o.multiAssocState = 0;
+        e.hideMultiThink = true;
+      }
+      break;
+    case 11:
+    case 12:
+      o.adjustByAssocState = option == 11 ? 1 : 0;
+      break;
+    case 13:
+    case 14:
+      o.pinyinMode = option == 13 ? 1 : 0;
+      break;
+  }
+  return e;
+}
+
 }  // namespace scv

@@ -41,4 +41,16 @@ SymbolPage TurnSymbolPage(int offset, int length, int direction);
 // key unit; any other unit itself. `unit` as the pick carries it (first byte in bits 0..7).
 std::string SymbolPickText(unsigned unit);
 
+// The board options the options dialog reports one click at a time (1..14).
+struct BoardOptions {
+  int assocState, follow, hints, sendMode, multiAssocState, adjustByAssocState, pinyinMode;
+};
+struct BoardOptionEffect {
+  bool showAssociation = false;  // option 1 turned the association bar on
+  bool hideAssociation = false;  // option 2 turned it off
+  bool hintsChanged = false;     // switch the hinted buttons' hints to `hints`
+  bool hideMultiThink = false;   // hide the multi-character association window
+};
+BoardOptionEffect ApplyBoardOption(int option, BoardOptions& o);
+
 }  // namespace scv

@@ -51,3 +51,37 @@ TEST(BoardRules, SymbolPicksSendKeysAndTheFullWidthSpace) {
   EXPECT_EQ(SymbolPickText(unit("←")), std::string("\x08\x0E", 2));
   EXPECT_EQ(SymbolPickText(unit("，")), "，");
 }
+
+TEST(BoardRules, BoardOptionCodes) {
+  const BoardOptions start = {1, 0, 1, 0, 1, 1, 0};
+  const struct {
+    int option;
+    BoardOptions after;
+    bool show, hide, hints, hideMulti;
+  } cases[] = {
+      {1, {1, 0, 1, 0, 1, 1, 0}, false, false, false, false},  // already on
+      {2, {0, 0, 1, 0, 1, 1, 0}, false, true, false, false},
+      {3, {1, 1, 1, 0, 1, 1, 0}, false, false, false, false},
+      {4, {1, 0, 0, 0, 1, 1, 0}, false, false, true, false},
+      {7, {1, 0, 1, 2, 1, 1, 0}, false, false, false, false},
+      {10, {1, 0, 1, 0, 0, 1, 0}, false, false, false, true},
+      {12, {1, 0, 1, 0, 1, 0, 0}, false, false, false, false},
+      {13, {1, 0, 1, 0, 1, 1, 1}, false, false, false, false},
+      {99, {1, 0, 1, 0, 1, 1, 0}, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    BoardOptions o = start;
+    const BoardOptionEffect e = ApplyBoardOption(c.option, o);
+    EXPECT_EQ(std::memcmp(&o, &c.after, sizeof o), 0) << c.option;
+    EXPECT_EQ(e.showAssociation, c.show) << c.option;
+    EXPECT_EQ(e.hideAssociation, c.hide) << c.option;
+    EXPECT_EQ(e.hintsChanged, c.hints) << c.option;
+    EXPECT_EQ(e.hideMultiThink, c.hideMulti) << c.option;
+  }
+  // Off then on again: option 1 shows the bar; 8 resets the group.
+  BoardOptions o = {0, 1, 0, 2, 0, 0, 1};
+  EXPECT_TRUE(ApplyBoardOption(1, o).showAssociation);
+  ApplyBoardOption(8, o);
+  const BoardOptions reset = {1, 0, 1, 0, 1, 1, 1};
+  EXPECT_EQ(std::memcmp(&o, &reset, sizeof o), 0);
+}

@@ -435,6 +435,14 @@ def btn_again_alt():
     return c
 
 
+def btn_page(left):
+    """A page button of the result board: a brush-ink triangle pointing left or right."""
+    c = tile(16)
+    pts = [(11, 3), (11, 13), (4, 8)] if left else [(5, 3), (5, 13), (12, 8)]
+    c.fill(Polygon(pts), INK)
+    return c
+
+
 def btn_minimize():
     c = tile()
     c.fill(Rect(4, 18, 21, 21), INK)
@@ -474,7 +482,7 @@ BUTTONS = {
     "paramu": btn_param, "mouseu": btn_mouse, "penu": btn_pen, "bothu": btn_both,
     "thinku": btn_think, "zhudelu": btn_delete, "zhusgnu": btn_symbols, "zhagnu": btn_again,
     "minmizeu": btn_minimize, "bitp1u": btn_keyboard, "symbolu": btn_quit, "helpu": btn_help,
-    "zhuagnu": btn_again_alt,
+    "zhuagnu": btn_again_alt, "prevu": lambda: btn_page(True), "nextu": lambda: btn_page(False),
 }
 
 

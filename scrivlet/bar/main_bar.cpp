@@ -5,6 +5,7 @@
 #include "bar/app_settings.h"
 #include "splash/splash_dlg.h"
 #include "systap32.h"
+#include "results/board_window.h"
 #include "writing/fix_write_wnd.h"
 #include "writing/ink_store.h"
 
@@ -22,6 +23,7 @@ CMainBar::CMainBar(CAppSettings& settings, CInkStore& store, HICON icon)
 
 CMainBar::~CMainBar() {
   m_writing.reset();
+  m_board.reset();
   DestroyWindow();
   m_closedWriting.reset();
   // The class keeps the brush while it is registered; it goes with the last window of it.
@@ -79,8 +81,10 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
       MoveWindow(m_hWnd, m_settings.initX, m_settings.initY, kBarWidth, kBarHeight, FALSE);
+      m_board.reset(new CBoardWindow(m_settings, m_store));
+      m_board->Create(m_hWnd);
       m_writing.reset(new CFixWriteWnd(m_settings, m_store));
-      m_writing->Create(nullptr, m_hWnd);
+      m_writing->Create(m_board.get(), m_hWnd);
       break;
     case UM_NOTIFY:
       OnNotify(wParam, lParam);
@@ -89,6 +93,8 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       m_closedWriting.reset();
       return 0;
     case WM_COMMAND:
+      // The board has the first say on every command.
+      if (m_board && m_board->OnCommand(wParam, lParam)) return 0;
       if (OnCommand(LOWORD(wParam))) return 0;
       break;
     case WM_SYSCOMMAND:
@@ -112,10 +118,6 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   return CPopupWnd::WindowProc(msg, wParam, lParam);
 }
 
-void CMainBar::Recognised(const CandidateSet& set) {
-  m_lastCandidates = set;
-}
-
 void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
   switch (code) {
     case UMN_WRITE_WINDOW_CLOSED:
@@ -127,13 +129,20 @@ void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
       if (!m_learningOpen) SetHook(TAP_HOOK_SET_ALL, 1);
       break;
     case UMN_SCREEN_CHAR:
-      if (lParam >= 0 && lParam < CInkStore::kMaxCharacters)
-        Recognised(CopyCandidates(m_store.results[lParam]));
+      if (lParam >= 0 && lParam < CInkStore::kMaxCharacters && m_board)
+        m_board->Recognised(CopyCandidates(m_store.results[lParam]).text);
       break;
     case UMN_BOX_CHAR:
       // The worker's own result, valid for this call.
-      if (lParam) Recognised(CopyCandidates(reinterpret_cast<const BoxResult*>(lParam)->text));
+      if (lParam && m_board)
+        m_board->Recognised(CopyCandidates(reinterpret_cast<const BoxResult*>(lParam)->text).text);
       break;
+    case UMN_LIBRARY_CHAR: {
+      // A character from a library of ours: its bytes and a zero, or a byte and a blank.
+      const char* text = reinterpret_cast<const char*>(lParam);
+      if (text && m_board) m_board->AddText(std::string(text, text[0] ? 2 : 0));
+      break;
+    }
   }
 }
 

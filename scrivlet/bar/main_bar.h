@@ -12,6 +12,7 @@
 namespace scv {
 
 class CAppSettings;
+class CBoardWindow;
 class CFixWriteWnd;
 class CInkStore;
 
@@ -25,8 +26,7 @@ class CMainBar : public toolwin::CPopupWnd {
   bool FixedWritingChosen() const { return m_fixedWriting; }
   // The fixed writing window, or null while the user has it closed.
   CFixWriteWnd* WritingWindow() const { return m_writing.get(); }
-  // The candidate set of the last recognised character (the result board takes it over).
-  const CandidateSet& LastCandidates() const { return m_lastCandidates; }
+  CBoardWindow* Board() const { return m_board.get(); }
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -36,13 +36,12 @@ class CMainBar : public toolwin::CPopupWnd {
   bool OnCommand(UINT id);
   void SaveBarPosition();
   void OnNotify(WPARAM code, LPARAM lParam);
-  void Recognised(const CandidateSet& set);
   CAppSettings& m_settings;
   CInkStore& m_store;
+  std::unique_ptr<CBoardWindow> m_board;
   std::unique_ptr<CFixWriteWnd> m_writing;
   // A closed writing window's object goes once its destruction has run to the end.
   std::unique_ptr<CFixWriteWnd> m_closedWriting;
-  CandidateSet m_lastCandidates = {};
   bool m_learningOpen = false;
   HICON m_icon;
   HBRUSH m_background = nullptr;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bar/main_bar.h"
+#include "results/board_window.h"
 #include "writing/ink_store.h"
 #include "resource.h"
 #include "scrivlet_shared.h"
@@ -60,7 +61,12 @@ TEST_F(MainBar, IsTheNamedTopmostWindowAtTheSavedPlace) {
   EXPECT_EQ(r.left, 300);
   EXPECT_EQ(r.top, 40);
   EXPECT_EQ(r.right - r.left, 205);
-  EXPECT_EQ(r.bottom - r.top, 75);
+  // The board under the buttons decides the height: its own and 35.
+  ASSERT_NE(bar_->Board(), nullptr);
+  RECT board;
+  GetWindowRect(*bar_->Board(), &board);
+  EXPECT_EQ(r.bottom - r.top, board.bottom - board.top + 35);
+  EXPECT_EQ(board.top - r.top, 31 + GetSystemMetrics(SM_CYBORDER));
   EXPECT_EQ(static_cast<unsigned long>(GetWindowLongPtrA(hwnd_, GWLP_USERDATA)), OWN_WINDOW_MARKER);
   EXPECT_TRUE(GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
   LONG style = GetWindowLongA(hwnd_, GWL_STYLE);

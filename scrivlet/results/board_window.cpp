@@ -1,0 +1,531 @@
+#include "results/board_window.h"
+
+#include <cstring>
+
+#include "assocdict32.h"
+#include "bar/app_settings.h"
+#include "bar/speech_link.h"
+#include "fw_gdi.h"
+#include "results/board_rules.h"
+#include "results/pick_cells.h"
+#include "tonespell32.h"
+#include "writing/ink_store.h"
+#include "writing/recognition.h"
+
+namespace scv {
+
+namespace {
+
+const char kBoardClass[] = "BoardWindow";
+const char kResultClass[] = "ResultBar";
+const int kReRecognitionButton = 10006;
+// How long a run offered on the clipboard may wait for the target to take it.
+const DWORD kPasteTakeTimeout = 2000;
+
+unsigned CodeOf(const char* unit) {
+  return static_cast<unsigned char>(unit[0]) |
+         static_cast<unsigned>(static_cast<unsigned char>(unit[1])) << 8;
+}
+
+std::string UnitOf(unsigned code) {
+  const char bytes[2] = {static_cast<char>(code & 0xFF), static_cast<char>((code >> 8) & 0xFF)};
+  return std::string(bytes, 2);
+}
+
+RECT Rect(int l, int t, int r, int b) {
+  return RECT{l, t, r, b};
+}
+
+void Place(HWND hwnd, const BoardRect& r) {
+  SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HGLOBAL GlobalCopy(const void* data, size_t bytes) {
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (!mem) return nullptr;
+  if (void* p = GlobalLock(mem)) {
+    std::memcpy(p, data, bytes);
+    GlobalUnlock(mem);
+  }
+  return mem;
+}
+
+std::wstring WideOfGbk(const std::string& text) {
+  const int n = MultiByteToWideChar(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  if (n) MultiByteToWideChar(936, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
+  return wide;
+}
+
+void Key(BYTE vk, DWORD flags) {
+  keybd_event(vk, 0, flags, 0);
+}
+
+}  // namespace
+
+// ---- the result line: sending ---------------------------------------------------------------
+
+CResultBar::CResultBar(CAppSettings& settings, CBoardWindow& board)
+    : m_settings(settings), m_board(board) {
+  InitThink();
+  InitPinYin();
+}
+
+CResultBar::~CResultBar() {
+  DestroyWindow();
+  ExitThink();
+  ExitPinYin();
+}
+
+bool CResultBar::Create(HWND parent, const RECT& r) {
+  const char* cls = RegisterNamedClass(
+      CS_HREDRAW | CS_VREDRAW, nullptr,
+      toolwin::ClassBrush(static_cast<COLORREF>(m_settings.barColor)), nullptr, kResultClass);
+  return CreateEx(0, cls, kResultClass, WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                  r.bottom - r.top, parent,
+                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(CBoardWindow::kResultLineId)));
+}
+
+bool CResultBar::Send(const std::string& text) {
+  m_queue.Append(text.c_str());
+  if (HWND focus = toolwin::FocusOfForeground()) m_target = focus;
+  if (!m_target || !IsWindow(m_target)) {
+    MessageBeep(0xFFFFFFFF);
+    return false;
+  }
+  SetTimer(m_hWnd, kSendTimer, kSendPeriod, nullptr);
+  return true;
+}
+
+void CResultBar::Drain() {
+  if (m_busy) return;
+  if (m_queue.Empty()) {
+    // Once the last run has been taken, the user's own text goes back on the clipboard.
+    RestoreUserClipboard(false);
+    if (!m_holdingUserText) KillTimer(m_hWnd, kSendTimer);
+    return;
+  }
+  const SendStep step = m_queue.Next();
+  if (step.kind == SendStep::kKey) {
+    PressKey(step.virtualKey);
+    m_queue.Consume(step);
+    return;
+  }
+  // A run still waiting on the clipboard would be replaced before the target read it.
+  if (!m_pendingRun.empty() && GetTickCount() - m_offeredAt < kPasteTakeTimeout) return;
+  if (step.kind == SendStep::kPaste && Paste(step.run)) m_queue.Consume(step);
+}
+
+void CResultBar::PressKey(unsigned char virtualKey) {
+  EchoToSpeech(reinterpret_cast<const char*>(&virtualKey), 1);
+  // With its key-up, so the key is not left held down in the target.
+  Key(virtualKey, 0);
+  Key(virtualKey, KEYEVENTF_KEYUP);
+}
+
+bool CResultBar::Paste(const std::string& text) {
+  m_busy = true;
+  const std::string run = FoldLeadingFullWidthLetter(text);
+  EchoToSpeech(run.data(), run.size());
+  if (!OpenClipboard(m_hWnd)) {
+    m_busy = false;  // held by another program: the next tick tries again
+    return false;
+  }
+  if (!m_holdingUserText && GetClipboardOwner() != m_hWnd) {
+    m_userHadText = false;
+    m_userText.clear();
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (const wchar_t* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+        m_userText = p;
+        m_userHadText = true;
+        GlobalUnlock(data);
+      }
+    }
+    m_holdingUserText = true;
+  }
+  // Offered, not copied: the target asks for the text when it pastes, which tells us it has
+  // taken it.
+  const bool offered = EmptyClipboard() && (SetClipboardData(CF_TEXT, nullptr),
+                                            SetClipboardData(CF_UNICODETEXT, nullptr), true);
+  CloseClipboard();
+  if (!offered) {
+    m_busy = false;
+    return false;
+  }
+  m_pendingRun = run;
+  m_offeredAt = GetTickCount();
+  Key(VK_CONTROL, 0);
+  Key('V', 0);
+  Key('V', KEYEVENTF_KEYUP);
+  Key(VK_CONTROL, KEYEVENTF_KEYUP);
+  m_busy = false;
+  return true;
+}
+
+void CResultBar::RenderRun() {
+  // Called inside the target's request, the clipboard open on its side.
+  const std::wstring wide = WideOfGbk(m_pendingRun);
+  if (HGLOBAL mem = GlobalCopy(m_pendingRun.c_str(), m_pendingRun.size() + 1))
+    if (!SetClipboardData(CF_TEXT, mem)) GlobalFree(mem);
+  if (HGLOBAL mem = GlobalCopy(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t)))
+    if (!SetClipboardData(CF_UNICODETEXT, mem)) GlobalFree(mem);
+  m_pendingRun.clear();
+}
+
+void CResultBar::RestoreUserClipboard(bool force) {
+  if (!m_holdingUserText) return;
+  if (!force && !m_pendingRun.empty() && GetTickCount() - m_offeredAt < kPasteTakeTimeout) return;
+  // Another program put something on the clipboard meanwhile: that stays.
+  if (GetClipboardOwner() != m_hWnd) {
+    m_holdingUserText = false;
+    m_pendingRun.clear();
+    return;
+  }
+  if (!OpenClipboard(m_hWnd)) return;  // the target still reads it: the next tick
+  EmptyClipboard();
+  if (m_userHadText) {
+    if (HGLOBAL mem = GlobalCopy(m_userText.c_str(), (m_userText.size() + 1) * sizeof(wchar_t)))
+      if (!SetClipboardData(CF_UNICODETEXT, mem)) GlobalFree(mem);
+  }
+  CloseClipboard();
+  m_pendingRun.clear();
+  m_holdingUserText = false;
+}
+
+// ---- the result line: characters and associations --------------------------------------------
+
+bool CResultBar::Accept(const char* set, bool notify) {
+  const std::string unit(set, set[0] ? 2 : 0);
+  const bool accepted = Send(unit);
+  if (accepted) {
+    std::strncpy(m_candidates[m_insert], set, kCandidateFieldSize - 1);
+    m_candidates[m_insert][kCandidateFieldSize - 1] = '\0';
+    m_board.CandidateBar().SetText(m_candidates[m_insert]);
+    if (!unit.empty()) {
+      const unsigned code = CodeOf(set);
+      // The pairs this user really writes, when the results are to follow the associations.
+      if (m_settings.adjustByAssocState == 1 && notify) Learn(code);
+      UpdateAssociation(code);
+    }
+  }
+  if (notify)
+    SendMessageA(m_board, WM_COMMAND, IDN_RERECOG_ENABLE,
+                 m_lastRecognised != -1 && m_lastRecognised == m_cursor ? 1 : 0);
+  return accepted;
+}
+
+void CResultBar::AddRecognised(const char* set) {
+  Accept(set, true);
+}
+
+void CResultBar::AddTyped(const std::string& unit) {
+  if (unit.size() < 2) return;
+  if (m_settings.adjustByAssocState != 1) Learn(CodeOf(unit.c_str()));
+  Accept(unit.c_str(), true);
+}
+
+void CResultBar::ReplaceCurrent(const char* set) {
+  Accept(set, false);
+}
+
+void CResultBar::PickCandidate(unsigned unit) {
+  UpdateAssociation(unit);
+  Send(std::string("\x08\x0E", 2) + UnitOf(unit));
+  m_previousCode = unit;
+}
+
+void CResultBar::Learn(unsigned code) {
+  // With "利用联想调整结果状态" the character before it is the pair's first: the dictionary
+  // learns what this user writes after what.
+  const unsigned first = m_settings.adjustByAssocState == 1 ? m_previousCode : 0;
+  AdjustThinkWord(first, code, 0);
+  m_previousCode = code;
+}
+
+void CResultBar::UpdateAssociation(unsigned code) {
+  const int n = GetThinkWord(code, m_assoc, sizeof m_assoc, 0);
+  if (n == -1) m_assoc[0] = '\0';
+  m_assocCount = n == -1 ? 0 : n;
+  m_assocOffset = 0;
+  m_board.AssociationBar().SetText(m_assoc);
+  SendMessageA(m_board, WM_COMMAND, IDN_ASSOC_COUNT, (m_assocCount << 16) | m_assocOffset);
+  if (m_settings.pinyinMode == 1) {
+    char readings[1001] = "";
+    if (GetPinYin(static_cast<int>(code), readings, 1000) >= 0)
+      m_pinyin = std::string("拼音：") + readings;
+    else
+      m_pinyin.clear();
+    ShowPinyin();
+  }
+}
+
+void CResultBar::ShowPinyin() {
+  if (m_pinyin.empty()) return;
+  // The readings of the last character, in a balloon under the board for the display time.
+  RECT board;
+  GetWindowRect(m_board, &board);
+  m_pinyinBalloon.ShowHint(board.left + 8, board, m_pinyin.c_str());
+  SetTimer(m_hWnd, kPinyinTimer, m_pinyinBalloon.displayTime, nullptr);
+}
+
+void CResultBar::OnDraw(HDC dc) {
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  toolwin::DrawFrame(dc, client, 0);
+}
+
+LRESULT CResultBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_TIMER:
+      if (wParam == kSendTimer) Drain();
+      if (wParam == kPinyinTimer) {
+        KillTimer(m_hWnd, kPinyinTimer);
+        m_pinyinBalloon.HideHint();
+      }
+      break;
+    case WM_RENDERFORMAT:
+      if (!m_pendingRun.empty()) RenderRun();
+      return 0;
+    case WM_RENDERALLFORMATS:
+      // We are going: what was offered and not yet taken stays on the clipboard as text.
+      if (!m_pendingRun.empty() && OpenClipboard(m_hWnd)) {
+        RenderRun();
+        CloseClipboard();
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
+      SendMessageA(m_board, WM_COMMAND, IDN_RERECOG_ENABLE,
+                   m_lastRecognised != -1 && m_lastRecognised == m_cursor ? 1 : 0);
+      break;
+  }
+  return CPopupView::WindowProc(msg, wParam, lParam);
+}
+
+// ---- the board -------------------------------------------------------------------------------
+
+CBoardWindow::CBoardWindow(CAppSettings& settings, CInkStore& store)
+    : m_settings(settings), m_store(store) {
+  const CAppSettings::BoardWindowKeys keys = settings.ReadBoardWindowKeys();
+  m_follow = keys.follow;
+  m_hints = keys.hints;
+  m_result.reset(new CResultBar(settings, *this));
+}
+
+CBoardWindow::~CBoardWindow() {
+  DestroyWindow();
+  m_settings.WriteBoardWindowKeys({m_follow, m_hints});
+}
+
+bool CBoardWindow::Create(HWND mainWindow) {
+  const int c = CellSize();
+  const char* cls = RegisterNamedClass(
+      CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, nullptr,
+      toolwin::ClassBrush(static_cast<COLORREF>(m_settings.barColor)), nullptr, kBoardClass);
+  m_width = BoardWidth(c);
+  m_height = BoardCreationHeight(c, m_settings.assocState == 1);
+  if (!CreateEx(0, cls, "VizBoard", WS_CHILD | WS_VISIBLE, 1, 31, m_width, m_height, mainWindow,
+                nullptr))
+    return false;
+  m_result->Create(m_hWnd, Rect(3, 3, 6 * c + 5, 2 * c + 5));
+  m_candidates.Create(m_hWnd, kCandidateBarId, Rect(5, 3, 11 * c + 6, c + 5));
+  ShowWindow(m_candidates, SW_SHOWNOACTIVATE);
+  m_association.Create(m_hWnd, kAssociationBarId, Rect(5, c + 10, 11 * c + 7, 2 * c + 12));
+  m_association.SetHotColours(0x808000, 0xFFFFFF);
+  // The association pages: made disabled, and nothing enables them.
+  const DWORD pageStyle = WS_DISABLED | (m_settings.assocState == 1 ? WS_VISIBLE : 0);
+  m_assocPrev.Create("Prev", pageStyle, Rect(11 * c + 8, c + 10, 12 * c + 8, 2 * c + 12), m_hWnd,
+                     kAssocPrevId);
+  m_assocPrev.LoadBitmaps("PREVU", nullptr);
+  m_assocNext.Create("Next", pageStyle, Rect(12 * c + 8, c + 10, 13 * c + 8, 2 * c + 12), m_hWnd,
+                     kAssocNextId);
+  m_assocNext.LoadBitmaps("NEXTU", nullptr);
+  ShowAssociation(false);
+  return true;
+}
+
+void CBoardWindow::OnDraw(HDC dc) {
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  toolwin::DrawDoubleFrame(dc, client, 1);
+}
+
+void CBoardWindow::Relayout() {
+  const int c = CellSize();
+  const BoardLayout l = LayOutBoard(c, m_width, m_assocShown, SymbolsShown());
+  if (m_assocShown) Place(m_association, l.association);
+  if (SymbolsShown()) {
+    Place(m_symbols, l.symbols);
+    Place(m_symbolPrev, l.symbolPrev);
+    Place(m_symbolNext, l.symbolNext);
+  }
+  m_height = l.height;
+  SetWindowPos(m_hWnd, nullptr, 0, 31, m_width, m_height, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT main;
+  GetWindowRect(MainWindow(), &main);
+  SetWindowPos(MainWindow(), nullptr, 0, 0, main.right - main.left, m_height + 35,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CBoardWindow::ShowAssociation(bool show) {
+  m_assocShown = show;
+  ShowWindow(m_association, show ? SW_SHOWNOACTIVATE : SW_HIDE);
+  Relayout();
+}
+
+void CBoardWindow::ShowSymbols() {
+  const int c = CellSize();
+  if (!m_symbolsCreated) {
+    m_symbols.Create(m_hWnd, kSymbolBarId, Rect(5, c + 10, 11 * c + 7, 2 * c + 12));
+    m_symbols.SetHotColours(0xC0C0C0, 0x0000FF);
+    m_symbolPrev.Create("Prev", 0, Rect(0, 0, c, c + 2), m_hWnd, kSymbolPrevId);
+    m_symbolPrev.LoadBitmaps("PREVU", nullptr);
+    m_symbolNext.Create("Next", 0, Rect(0, 0, c, c + 2), m_hWnd, kSymbolNextId);
+    m_symbolNext.LoadBitmaps("NEXTU", nullptr);
+    m_symbolLength = static_cast<int>(std::strlen(kBoardSymbols));
+    m_symbolsCreated = true;
+    m_symbolOffset = 0;
+    TurnSymbolPage(0);
+  }
+  ShowWindow(m_symbols, SW_SHOWNOACTIVATE);
+  ShowWindow(m_symbolPrev, SW_SHOWNOACTIVATE);
+  ShowWindow(m_symbolNext, SW_SHOWNOACTIVATE);
+  Relayout();
+}
+
+void CBoardWindow::HideSymbols() {
+  if (!m_symbolsCreated) return;
+  ShowWindow(m_symbols, SW_HIDE);
+  ShowWindow(m_symbolPrev, SW_HIDE);
+  ShowWindow(m_symbolNext, SW_HIDE);
+  Relayout();
+}
+
+void CBoardWindow::TurnSymbolPage(int direction) {
+  const SymbolPage page = scv::TurnSymbolPage(m_symbolOffset, m_symbolLength, direction);
+  m_symbolOffset = page.offset;
+  m_symbols.SetText(kBoardSymbols + m_symbolOffset);
+  EnableWindow(m_symbolNext, page.nextEnabled);
+  EnableWindow(m_symbolPrev, page.prevEnabled);
+}
+
+void CBoardWindow::Recognised(const char* set) {
+  m_result->AddRecognised(set);
+  m_candidates.SetText(set);
+  ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+  UpdateWindow(m_hWnd);
+  HWND again = GetDlgItem(MainWindow(), kReRecognitionButton);
+  if (again) EnableWindow(again, TRUE);
+}
+
+void CBoardWindow::AddText(const std::string& text) {
+  for (size_t i = 0; i + 1 < text.size(); i += 2) m_result->AddTyped(text.substr(i, 2));
+}
+
+void CBoardWindow::ApplyOption(int option) {
+  BoardOptions o = {m_settings.assocState,
+                    m_follow,
+                    m_hints,
+                    m_settings.sendMode,
+                    m_settings.multiAssocState,
+                    m_settings.adjustByAssocState,
+                    m_settings.pinyinMode};
+  const BoardOptionEffect e = ApplyBoardOption(option, o);
+  m_settings.assocState = o.assocState;
+  m_follow = o.follow;
+  m_hints = o.hints;
+  m_settings.sendMode = o.sendMode;
+  m_settings.multiAssocState = o.multiAssocState;
+  m_settings.adjustByAssocState = o.adjustByAssocState;
+  m_settings.pinyinMode = o.pinyinMode;
+  if (e.showAssociation || e.hideAssociation) {
+    ShowWindow(m_assocPrev, e.showAssociation ? SW_SHOWNOACTIVATE : SW_HIDE);
+    ShowWindow(m_assocNext, e.showAssociation ? SW_SHOWNOACTIVATE : SW_HIDE);
+    ShowAssociation(e.showAssociation);
+  }
+}
+
+bool CBoardWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  switch (id) {
+    case 403: {
+      // Re-recognition: the character just sent goes, the second answer replaces it.
+      Key(VK_BACK, 0);
+      Key(VK_BACK, KEYEVENTF_KEYUP);
+      const CandidateSet set = CopyCandidates(ReRecognize(m_store));
+      m_result->ReplaceCurrent(set.text);
+      m_candidates.SetText(set.text);
+      if (HWND again = GetDlgItem(MainWindow(), kReRecognitionButton)) EnableWindow(again, FALSE);
+      return true;
+    }
+    case 32874:
+      ShowSymbols();
+      return true;
+    case 32879:
+      ShowAssociation(!m_assocShown);
+      return true;
+    case kSymbolPrevId:
+    case kSymbolNextId:
+      if (m_symbolsCreated) TurnSymbolPage(id == kSymbolPrevId ? -1 : +1);
+      return true;
+    case IDN_BAR_PICK: {
+      const UINT bar = LOWORD(lParam);
+      const unsigned unit = HIWORD(lParam);
+      if (bar == kCandidateBarId)
+        m_result->PickCandidate(unit);
+      else if (bar == kAssociationBarId)
+        AddText(UnitOf(unit));
+      else if (bar == kSymbolBarId)
+        AddText(SymbolPickText(unit));
+      return true;
+    }
+    case IDN_BOARD_OPTION:
+      ApplyOption(static_cast<int>(lParam));
+      return true;
+    case IDN_RERECOG_ENABLE:
+      if (HWND again = GetDlgItem(MainWindow(), kReRecognitionButton))
+        EnableWindow(again, lParam == 1);
+      return true;
+    case IDN_SHOW_RESTORE:
+    case IDN_SHOW_SEND:
+    case IDN_ASSOC_COUNT:
+      return true;
+  }
+  return false;
+}
+
+LRESULT CBoardWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COMMAND:
+      if (OnCommand(wParam, lParam)) return 0;
+      // Everything else is the main window's.
+      return SendMessageA(MainWindow(), WM_COMMAND, wParam, lParam);
+    case WM_LBUTTONDOWN:
+      SetCapture(m_hWnd);
+      m_dragging = true;
+      GetCursorPos(&m_pressPoint);
+      GetWindowRect(MainWindow(), &m_mainRectAtPress);
+      break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+      if (m_dragging) {
+        POINT p;
+        GetCursorPos(&p);
+        if (p.x != m_pressPoint.x || p.y != m_pressPoint.y || msg == WM_LBUTTONUP) {
+          SetWindowPos(MainWindow(), nullptr, m_mainRectAtPress.left + p.x - m_pressPoint.x,
+                       m_mainRectAtPress.top + p.y - m_pressPoint.y, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+          UpdateWindow(MainWindow());
+        }
+        if (msg == WM_LBUTTONUP) {
+          m_dragging = false;
+          ReleaseCapture();
+        }
+      }
+      break;
+  }
+  return CPopupView::WindowProc(msg, wParam, lParam);
+}
+
+}  // namespace scv

@@ -132,7 +132,9 @@ bool CResultBar::Paste(const std::string& text) {
     m_busy = false;  // held by another program: the next tick tries again
     return false;
   }
-  if (!m_holdingUserText && GetClipboardOwner() != m_hWnd) {
+  // The first paste after the user's text went back saves it again (it may be the text we put
+  // back ourselves).
+  if (!m_holdingUserText) {
     m_userHadText = false;
     m_userText.clear();
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
@@ -198,8 +200,11 @@ void CResultBar::RestoreUserClipboard(bool force) {
 bool CResultBar::Accept(const char* set, bool notify) {
   const std::string unit(set, set[0] ? 2 : 0);
   const bool accepted = Send(unit);
+  // A key unit (Enter, Backspace) is no character to offer candidates for.
+  const bool keyUnit =
+      !unit.empty() && static_cast<unsigned char>(unit[0]) < 0x80 && unit[1] != ' ';
   if (accepted) {
-    std::strncpy(m_candidates[m_insert], set, kCandidateFieldSize - 1);
+    std::strncpy(m_candidates[m_insert], keyUnit ? "" : set, kCandidateFieldSize - 1);
     m_candidates[m_insert][kCandidateFieldSize - 1] = '\0';
     m_board.CandidateBar().SetText(m_candidates[m_insert]);
     if (!unit.empty()) {
@@ -340,6 +345,9 @@ bool CBoardWindow::Create(HWND mainWindow) {
   m_assocNext.Create("Next", pageStyle, Rect(12 * c + 8, c + 10, 13 * c + 8, 2 * c + 12), m_hWnd,
                      kAssocNextId);
   m_assocNext.LoadBitmaps("NEXTU", nullptr);
+  // The result line lies under the candidate bar and shows nothing while sending is direct:
+  // below the bars, so clicks reach their cells.
+  SetWindowPos(*m_result, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ShowAssociation(false);
   return true;
 }

@@ -8,11 +8,14 @@
 //   e2e_post ping HWND                   answers 0 once the window's thread handles messages
 //   e2e_post procs                       running processes: pid exe
 //   e2e_post foreground                  the foreground window's hwnd
+//   e2e_post clip-set TEXT               puts TEXT on the clipboard as Unicode text
+//   e2e_post clip-get                    prints the clipboard's text, or fails when it has none
 // Exit code 0 on success, 1 when the window is missing or the call failed, 2 on bad usage.
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -91,6 +94,29 @@ int wmain(int argc, wchar_t** argv) {
     if (!IsWindow(hwnd)) return 1;
     EnumChildWindows(hwnd, ListChild, static_cast<LPARAM>(Number(argv[2])));
     return 0;
+  }
+  if (cmd == L"clip-set" && argc == 3) {
+    const size_t bytes = (wcslen(argv[2]) + 1) * sizeof(wchar_t);
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!mem) return 1;
+    memcpy(GlobalLock(mem), argv[2], bytes);
+    GlobalUnlock(mem);
+    if (!OpenClipboard(nullptr)) return 1;
+    EmptyClipboard();
+    const bool set = SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+    CloseClipboard();
+    return set ? 0 : 1;
+  }
+  if (cmd == L"clip-get") {
+    if (!OpenClipboard(nullptr)) return 1;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const wchar_t* text = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+    if (text) {
+      printf("%s\n", Utf8(text).c_str());
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text ? 0 : 1;
   }
   if (cmd == L"post" && argc == 6) {
     HWND hwnd = Handle(argv[2]);

@@ -309,6 +309,123 @@ def app_parlivo_off(s):
     s.wait_exit(own, timeout=15)
 
 
+# ---- writing into the editor -----------------------------------------------------------------
+
+WM_COMMAND_SHOW_SYMBOLS = 32874
+WM_COMMAND_TOGGLE_ASSOCIATION = 32879
+USER_CLIPBOARD = "用户自己的剪贴板"
+
+
+def pen_paths(s):
+    """{character: strokes} of the pen-path file staged beside the programs (1024-unit square,
+    y up), from the same stroke medians the recognizer is built from."""
+    paths = {}
+    with open(os.path.join(s.stage, "pen-paths.txt"), "rb") as f:
+        for line in f.read().decode("gbk").splitlines():
+            ch, _, rest = line.partition(" ")
+            paths[ch] = [[tuple(int(v) for v in p.split(",")) for p in stroke.split()]
+                         for stroke in rest.split(";")]
+    return paths
+
+
+def write_in_box(s, box, strokes):
+    """Draws the strokes into the box's screen rectangle with real X pointer input."""
+    l, t, r, b = box
+    for stroke in strokes:
+        pts = [(l + 12 + x * (r - l - 24) // 1024, t + 12 + (900 - y) * (b - t - 24) // 1024)
+               for x, y in stroke]
+        s.move(*pts[0])
+        s.xdotool("mousedown", 1)
+        for p in pts[1:]:
+            s.move(*p)
+        s.xdotool("mouseup", 1)
+
+
+def editor_texts(log):
+    return [line[5:] for line in read_lines(log) if line.startswith("text ")]
+
+
+def board_bars(s, main):
+    """The board's pick bars (class SelectOrThinkBar) by their place, top first."""
+    bars = [k for k in s.children(main.hwnd) if k[2] == "SelectOrThinkBar"]
+    return sorted(bars, key=lambda k: (k[4][1], k[4][0]))
+
+
+def cell_size(s, main):
+    """The board's cell size: the candidate bar is 11 cells and a pixel wide."""
+    l, _, r, _ = board_bars(s, main)[0][4]
+    return (r - l - 1) // 11
+
+
+def click_cell(s, bar, index, c):
+    l, t, r, b = bar[4]
+    s.click(l + c * index + 1 + c // 2, t + 1 + c // 2)
+
+
+def board_write_pick_and_symbols(s):
+    log = s.new_log("target.log")
+    start_target(s, log)
+    ready = fields(log_lines(log, "ready")[0])
+    s.post_tool("clip-set", USER_CLIPBOARD, check=True)
+    s.write_ini({"Parlivo": {"ParlivoFlag": "0"}, "System": {"ScreenOrFix": "1"}})
+    prog, main = start_program(s)
+    writing = s.wait_window("FixWriteWnd", "书写窗")
+    box = s.wait_for(lambda: next((k[4] for k in s.children(writing.hwnd)
+                                   if k[2] == "WriteWindow"), None), 10, "the writing box")
+
+    # The user works in the editor: it has the foreground and the keyboard focus.
+    el, et, er, eb = (int(v) for v in ready["rect"].split(","))
+    s.click((el + er) // 2, (et + eb) // 2)
+    frame = int(ready["hwnd"], 16)
+    s.wait_for(lambda: int(s.post_tool("foreground")[1].strip() or "0", 16) == frame, 10,
+               "the editor in the foreground")
+    losses = len([l for l in read_lines(log) if l == "focus off"])
+
+    paths = pen_paths(s)
+    write_in_box(s, box, paths["中"])
+    s.wait_for(lambda: "中" in editor_texts(log), 20, "中 in the editor")
+    s.screenshot("written")
+
+    # The third candidate replaces it: Backspace, then the candidate.
+    bars = board_bars(s, main)
+    c = cell_size(s, main)
+    click_cell(s, bars[0], 2, c)
+    s.wait_for(lambda: (editor_texts(log)[-1:] or [""])[0] not in ("", "中")
+               and len(editor_texts(log)[-1]) == 1, 10, "the third candidate to replace 中")
+    expect("" in editor_texts(log), "no Backspace before the candidate: %s" % editor_texts(log))
+
+    # The association bar offers what follows; a pick there is sent like a typed character.
+    before = editor_texts(log)[-1]
+    s.post(main.hwnd, WM_COMMAND, WM_COMMAND_TOGGLE_ASSOCIATION, 0)
+    s.wait_for(lambda: s.ping(main.hwnd), 10, "the board")
+    association = board_bars(s, main)[1]
+    click_cell(s, association, 0, c)
+    s.wait_for(lambda: len(editor_texts(log)[-1]) == len(before) + 1, 10,
+               "an association character in the editor")
+
+    # The symbol bar: the full-width space, Enter, Backspace.
+    s.post(main.hwnd, WM_COMMAND, WM_COMMAND_SHOW_SYMBOLS, 0)
+    s.wait_for(lambda: len(board_bars(s, main)) == 3, 10, "the symbol bar")
+    symbols = board_bars(s, main)[-1]
+    before = editor_texts(log)[-1]
+    click_cell(s, symbols, 9, c)  # □
+    s.wait_for(lambda: editor_texts(log)[-1] == before + "\u3000", 10, "the full-width space")
+    click_cell(s, symbols, 0, c)  # ↙
+    s.wait_for(lambda: log_lines(log, "keydown vk=0x0d"), 10, "the Enter key")
+    click_cell(s, symbols, 8, c)  # ←
+    s.wait_for(lambda: log_lines(log, "keydown vk=0x08"), 10, "the Backspace key")
+    s.screenshot("board")
+
+    # The user's clipboard text is back, and the editor never lost the focus.
+    s.wait_for(lambda: s.post_tool("clip-get")[1].strip() == USER_CLIPBOARD, 10,
+               "the user's clipboard text back")
+    expect(len([l for l in read_lines(log) if l == "focus off"]) == losses,
+           "the editor lost the focus: %s" % read_lines(log))
+    expect(int(s.post_tool("foreground")[1].strip(), 16) == frame, "the editor lost the foreground")
+    quit_program(s, prog, main)
+
+
 SCENARIOS = {f.__name__: f for f in (
     tap_records_and_verdicts, tap_modifier_keys, app_start_splash_main, app_second_instance,
-    app_settings_at_load_and_exit, app_parlivo_on, app_parlivo_off)}
+    app_settings_at_load_and_exit, app_parlivo_on, app_parlivo_off,
+    board_write_pick_and_symbols)}

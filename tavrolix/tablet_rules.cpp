@@ -23,8 +23,8 @@ bool DrainLooking(TabletLine& line, Wanted wanted) {
   bool seen = false;
   int total = 0;
   uint8_t buffer[kReadChunk];
-  while (total < kDrainLimit && line.Waiting() > 0) {
-    const int n = line.Read(buffer, kReadChunk);
+  for (int waiting; total < kDrainLimit && (waiting = line.Waiting()) > 0;) {
+    const int n = line.Read(buffer, waiting < kReadChunk ? waiting : kReadChunk);
     if (n <= 0) break;
     for (int i = 0; i < n; ++i) seen = seen || wanted(buffer[i]);
     total += n;

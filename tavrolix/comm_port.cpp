@@ -35,9 +35,12 @@ bool CommPortDriver::Connect() {
   dcb.fOutX = FALSE;
   dcb.fInX = FALSE;
   dcb.fAbortOnError = FALSE;
+  // A line that refuses part of the settings (a pseudo-terminal cannot do parity, and after
+  // a first close refuses them altogether) still carries the bytes: the probe decides.
+  SetCommState(h, &dcb);
   // Reads return at once with what is there; ReadData does its own waiting.
   COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, kOutputTimeoutMs};
-  if (!SetCommState(h, &dcb) || !SetCommTimeouts(h, &timeouts)) {
+  if (!SetCommTimeouts(h, &timeouts)) {
     CloseHandle(h);
     return false;
   }

@@ -47,6 +47,7 @@ class TMainForm : public fw::CWnd {
   bool RightButton() const { return switches_.rightButton; }
   bool RemoveTremble() const { return switches_.removeTremble; }
   bool TrayActive() const { return tray_ && tray_->Active(); }
+  bool CountdownRunning() const { return timer1Enabled_; }
 
  protected:
   // The system's port names; overridden by tests that control the list.

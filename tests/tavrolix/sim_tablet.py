@@ -18,6 +18,7 @@ As a module (what the scenarios use):
     ...start Tavrolix, wait until tab.probes() > 0...
     tab.stroke([(100, 200), (300, 200)], screen=(1024, 768))   # screen pixels, tip down
     tab.tap(400, 300, screen=(1024, 768))
+    tab.side_click(400, 300, screen=(1024, 768))
     tab.stop()
 
 From a shell (prints the driver's end, answers probes, then plays a path of screen points):
@@ -182,6 +183,13 @@ class SimTablet:
         together with the tip-up packet."""
         x, y = screen_to_tablet(px, py, screen)
         self.send_points([(x, y, False, False), (x, y, True, False), (x, y, False, False)],
+                         interval)
+
+    def side_click(self, px, py, screen, interval=PACKET_INTERVAL):
+        """The pen's side button pressed and released over one pixel (right button, when the
+        driver has it switched on)."""
+        x, y = screen_to_tablet(px, py, screen)
+        self.send_points([(x, y, False, False), (x, y, False, True), (x, y, False, False)],
                          interval)
 
     # ---- the tablet's side of the line ---------------------------------------------------

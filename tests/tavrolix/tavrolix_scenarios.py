@@ -10,6 +10,7 @@ tests/e2e (whose driver, harness.py, this uses)."""
 import argparse
 import contextlib
 import os
+import re
 import subprocess
 import sys
 import time
@@ -29,6 +30,8 @@ NOT_FOUND = "手写板没有找到！"
 REG_KEY = r"HKCU\Software\Vorn Computer\Tavrolix"
 PORTS_KEY = r"HKLM\Software\Wine\Ports"
 WM_COMMAND = 0x0111
+WM_RBUTTONDOWN = 0x0204
+WM_TRAY_CALLBACK = 0x8000 + 77  # the shell's notification from the tray icon to the form
 CMD_RKEY, CMD_RTREMBLE, CMD_SETUP, CMD_ABOUT, CMD_CLOSE = 101, 102, 103, 104, 105
 
 
@@ -78,6 +81,18 @@ def com_ports(s, mapping):
     finally:
         for n in range(1, 5):
             wine_quiet(s, "reg", "delete", PORTS_KEY, "/v", "COM%d" % n, "/f")
+
+
+def x_popup_at(s, point):
+    """(left, top, width, height) of a visible X window (a popup menu) whose corner
+    is at `point`; None when there is none (the window list of Windows does not show menus)."""
+    code, out = s.xdotool("search", "--onlyvisible", "--name", ".*")
+    for xid in out.split() if code == 0 else []:
+        _, geo = s.xdotool("getwindowgeometry", xid)
+        m = re.search(r"Position: (-?\d+),(-?\d+).*Geometry: (\d+)x(\d+)", geo, re.S)
+        if m and (int(m.group(1)), int(m.group(2))) == point:
+            return tuple(int(v) for v in m.groups())
+    return None
 
 
 def form_window(s, visible=True):
@@ -149,6 +164,9 @@ def tavrolix_pen_moves_pointer(s):
         expect(after.received == b"", "COM4 was probed after the tablet was found")
         # The display counts down and hides; the driver lives on in the tray.
         s.wait_for(lambda: form_window(s) is None, 10, "the form to hide")
+        # Without a window manager, Wine's hiding of a window returns only after its own time
+        # limit (about 2 s); the menu commands below need the form's thread back.
+        s.wait_for(lambda: s.ping(form.hwnd), 10, "the form's thread after hiding")
         expect(prog.exit_code() is None, "the driver ended although a tablet is connected")
 
         screen = screen_size(s)
@@ -184,6 +202,23 @@ def tavrolix_pen_moves_pointer(s):
                "the press %s is not on the first segment" % (down,))
         s.screenshot("after-pen")
 
+        # The side button: nothing while the right button is off, a right click once it is on.
+        side = (left + 500, top + 100)
+        tablet.side_click(*side, screen=screen)
+        s.wait_for(lambda: [m for m in events(target_log, "move") if near(m, side)], 10,
+                   "the pen over the side-button point")
+        tablet.tap(left + 20, top + 20, screen=screen)  # a marker after the side click
+        s.wait_for(lambda: len(events(target_log, "lbuttonup")) == 3, 10, "the marker tap")
+        expect(not events(target_log, "rbuttondown") and not events(target_log, "rbuttonup"),
+               "the side button clicked although the right button is off")
+        s.post(form.hwnd, WM_COMMAND, CMD_RKEY, 0)
+        s.wait_for(lambda: s.ping(form.hwnd), 10, "the right-button switch")
+        tablet.side_click(*side, screen=screen)
+        s.wait_for(lambda: events(target_log, "rbuttonup"), 10, "the right click")
+        expect([near(e, side) for e in events(target_log, "rbuttondown")] == [True],
+               "right presses %s, expected one at %s" % (events(target_log, "rbuttondown"),
+                                                           side))
+
         # Tremble removal on, the work area's lower edge to 1000, then the program ends.
         s.post(form.hwnd, WM_COMMAND, CMD_RTREMBLE, 0)
         s.post(form.hwnd, WM_COMMAND, CMD_SETUP, 0)
@@ -203,8 +238,19 @@ def tavrolix_pen_moves_pointer(s):
         bl, bt, br, bb = ok[4]
         s.click((bl + br) // 2, (bt + bb) // 2)
         s.wait_for(lambda: not s.find_windows(title=SETUP_TITLE), 10, "the dialog to hide")
+        s.wait_for(lambda: s.ping(form.hwnd), 10, "the form's thread after hiding")
         expect(prog.exit_code() is None, "OK ended the driver although a tablet is connected")
-        s.post(form.hwnd, WM_COMMAND, CMD_CLOSE, 0)
+        # A press on the tray icon opens its menu at the pointer; the last of its five items,
+        # "结束程序(&C)", ends the program.
+        # (Wine learns where the X pointer is only over one of its windows: the target.)
+        menu_point = (left + 40, top + 40)
+        s.move(*menu_point)
+        s.wait_for(lambda: [m for m in events(target_log, "move") if m[:2] == menu_point], 10,
+                   "the pointer at the menu's place")
+        s.post(form.hwnd, WM_TRAY_CALLBACK, 1, WM_RBUTTONDOWN)
+        ml, mt, mw, mh = s.wait_for(lambda: x_popup_at(s, menu_point), 10, "the tray menu")
+        s.screenshot("tray-menu")
+        s.click(ml + mw // 2, mt + mh - mh // 10)
         s.wait_exit(prog, timeout=20)
         values = registry_values(s, REG_KEY + r"\startup")
         expect(values == {"NoTremble": "1", "setpointx": "2950", "setpointy": "2000"},

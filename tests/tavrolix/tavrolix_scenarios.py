@@ -7,14 +7,11 @@
 Runs inside a display with the Wine environment of tools/wine-env.sh, like the scenarios of
 tests/e2e (whose driver, harness.py, this uses)."""
 
-import argparse
 import contextlib
 import os
 import re
 import subprocess
 import sys
-import time
-import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -281,23 +278,8 @@ def tavrolix_no_tablet(s):
 SCENARIOS = {f.__name__: f for f in (tavrolix_pen_moves_pointer, tavrolix_no_tablet)}
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("name", choices=sorted(SCENARIOS))
-    ap.add_argument("--stage", required=True)
-    ap.add_argument("--out", required=True)
-    a = ap.parse_args()
-    start = time.monotonic()
-    try:
-        with harness.Session(a.name, a.stage, a.out) as s:
-            SCENARIOS[a.name](s)
-    except (AssertionError, KeyboardInterrupt, Exception):
-        traceback.print_exc()
-        print("FAIL %s (%.1fs)" % (a.name, time.monotonic() - start))
-        return 1
-    print("PASS %s (%.1fs)" % (a.name, time.monotonic() - start))
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    # The end-to-end runner of tests/e2e, pointed at these scenarios.
+    import run_scenario  # noqa: E402
+    run_scenario.scenarios = sys.modules[__name__]
+    sys.exit(run_scenario.main())

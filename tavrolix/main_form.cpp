@@ -38,9 +38,10 @@ TMainForm::~TMainForm() {
 
 bool TMainForm::Create(HWND applicationWindow) {
   appWindow_ = applicationWindow;
-  const char* cls = fw::CWnd::RegisterNamedClass(0, LoadCursor(nullptr, IDC_ARROW),
-                                                 reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
-                                                 MakePenIcon(0, 32), kFormClass);
+  static const HICON icon = MakePenIcon(0, 32);
+  const char* cls =
+      fw::CWnd::RegisterNamedClass(0, LoadCursor(nullptr, IDC_ARROW),
+                                   reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon, kFormClass);
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
   RECT r{0, 0, kClientWidth, kClientHeight};
@@ -79,8 +80,10 @@ void TMainForm::BuildControls() {
   label1Wnd_ =
       child("STATIC", "正在查找手写板...", WS_VISIBLE | SS_NOPREFIX, 15, 28, 320, 16, kIdLabel1);
   label2Wnd_ = child("STATIC", "", SS_NOPREFIX, 183, 28, 57, 16, kIdLabel2);
-  edit1_ = child("EDIT", "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 72, 24, 73, 21, kIdEdit1);
-  edit2_ = child("EDIT", "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 240, 24, 73, 21, kIdEdit2);
+  // Until the dialog fills them the fields hold 0, which "OK" on the status display leaves
+  // without effect.
+  edit1_ = child("EDIT", "0", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 72, 24, 73, 21, kIdEdit1);
+  edit2_ = child("EDIT", "0", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 240, 24, 73, 21, kIdEdit2);
   UDACCEL step{0, 50};
   for (auto [spin, edit, id] :
        {std::tuple{&spin1_, edit1_, kIdSpin1}, std::tuple{&spin2_, edit2_, kIdSpin2}}) {
@@ -152,9 +155,9 @@ void TMainForm::FormCreate() {
 void TMainForm::StartPenPolling() {
   if (port_.Connected()) {
     SetTimer(m_hWnd, kTimer1, 250, nullptr);
-    penTimer_ =
-        timeSetEvent(kPenPeriodMs, kPenResolutionMs, PenTimerTick,
-                     reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
+    penTimer_ = timeSetEvent(kPenPeriodMs, kPenResolutionMs, PenTimerTick,
+                             reinterpret_cast<DWORD_PTR>(this),
+                             TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
     if (!SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL)) MessageBeep(0);
   } else {
     SetTimer(m_hWnd, kTimer1, 500, nullptr);
@@ -255,7 +258,8 @@ void TMainForm::FormDestroy() {
   if (penTimer_) {
     timeKillEvent(penTimer_);
     penTimer_ = 0;
-    // A tick already running finishes before the port and the path go away.
+    // The timer is killed synchronously; a tick that was already running finishes before the
+    // port and the path go away.
     for (int i = 0; i < 1000 && inTick_; ++i) Sleep(1);
   }
   if (tray_) tray_->SetActive(false);

@@ -181,6 +181,18 @@ TEST_F(TavrolixForm, WorkAreaDialogValidatesAndShowsTheStoredValues) {
   EXPECT_EQ(again.Settings().setpointx, 2950);
 }
 
+TEST_F(TavrolixForm, OkOnTheStatusDisplayWithoutTabletEndsQuietly) {
+  store.Write("startup", "setpointx", "1200");
+  TestForm form(store);
+  ASSERT_TRUE(form.Create(nullptr));
+  form.Show();
+  HWND hwnd = form.GetSafeHwnd();
+  Click(form, TMainForm::kIdOk);  // no message box: the fields have not been filled yet
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
+  EXPECT_EQ(form.Settings().setpointx, 1200);
+  EXPECT_EQ(store.Read("startup", "setpointx"), std::optional<std::string>("1200"));
+}
+
 TEST_F(TavrolixForm, SwitchesToggleAndOnlyTrembleIsStored) {
   store.Write("startup", "NoTremble", "1");
   {

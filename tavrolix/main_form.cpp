@@ -4,6 +4,8 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
+#include <tuple>
+
 namespace tvx {
 
 const char kFormCaption[] = "青笺墨客驱动程序 V1.4";

@@ -1,6 +1,5 @@
-// mousetap: a system-wide mouse hook object. While the hook is installed the system maps this
-// library into every process with mouse input; the hook passes every event on and, while the
-// writing state is set, writes each mouse message's identifier to the debug output.
+// mousetap: a system-wide mouse hook object that passes every event on and, in the writing
+// state, traces each mouse message's identifier to the debug output in whatever process sees it.
 // Client order: load, InitDll, construct a CMsgHook, Start, SetWritingState, Stop (or delete).
 #pragma once
 #include <windows.h>

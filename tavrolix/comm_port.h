@@ -1,7 +1,6 @@
-// The serial port as the tablet driver uses it: one port selected by number and opened at 9600
-// baud, 8 data bits, odd parity, 1 stop bit, no handshaking; byte counts, reads with a short
-// input timeout, single-byte sends, DTR and RTS; and the port names the system reports.
-// There is no polling of its own: the driver's timer reads the waiting bytes itself.
+// The serial port as the tablet driver uses it (9600 baud, 8 data bits, odd parity, no
+// handshaking): byte counts, short-timeout reads, single-byte sends, DTR/RTS, the port list.
+// It has no polling of its own: the driver's timer reads the waiting bytes itself.
 #pragma once
 #include <windows.h>
 

@@ -1,8 +1,6 @@
-// The rules of the tablet driver's form that need no window: which serial ports are tried and
-// how a tablet is recognised on one, the start-up countdown text, the stored settings and their
-// registry form, the work-area dialog's validation and the information program's folder.
-// The form (main_form.cpp) supplies the port, the registry and the clock through small
-// interfaces; the tests supply fakes.
+// The tablet driver form's rules that need no window: which ports are tried and how a tablet
+// answers, the countdown text, the settings and their registry form, the work-area validation.
+// The form supplies the port and the registry through the small interfaces below.
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -41,9 +41,9 @@ TMainForm::~TMainForm() {
 bool TMainForm::Create(HWND applicationWindow) {
   appWindow_ = applicationWindow;
   static const HICON icon = MakePenIcon(0, 32);
-  const char* cls =
-      fw::CWnd::RegisterNamedClass(0, LoadCursor(nullptr, IDC_ARROW),
-                                   reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon, kFormClass);
+  fw::CWnd::RegisterClass(kFormClass, 0, LoadCursor(nullptr, IDC_ARROW),
+                          reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon);
+  const char* cls = kFormClass;
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
   RECT r{0, 0, kClientWidth, kClientHeight};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "buttons.h"
+#include "foreign_editor.h"
 #include "hint_wnd.h"
 #include "popup_wnd.h"
 #include "real_input.h"
@@ -18,6 +19,7 @@
 #include "scrivlet_shared.h"
 #include "win_test_util.h"
 
+using scvtest::ForeignEditor;
 using scvtest::PumpPending;
 using scvtest::PumpUntil;
 using scvtest::RealInput;
@@ -72,77 +74,6 @@ class Host : public toolwin::CPopupWnd {
     if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) ++activations;
     return CPopupWnd::WindowProc(msg, wParam, lParam);
   }
-};
-
-// The end-to-end target program: a foreign editor in its own process.
-class ForeignEditor {
- public:
-  ForeignEditor() {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    m_log = std::string(temp) + "toolwin_editor.log";
-    DeleteFileA(m_log.c_str());
-    std::string cmd =
-        "\"" + scvtest::ExeFolder() + "e2e_target.exe\" \"" + m_log + "\" 40 300 420 260";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &m_process))
-      return;
-    PumpUntil([&] { return (frame = FrameOf(m_process.dwProcessId)) != nullptr; }, 30000);
-    if (frame) edit = FindWindowExA(frame, nullptr, "EDIT", nullptr);
-  }
-  ~ForeignEditor() {
-    if (frame) PostMessageA(frame, WM_CLOSE, 0, 0);
-    if (m_process.hProcess) {
-      if (WaitForSingleObject(m_process.hProcess, 10000) != WAIT_OBJECT_0)
-        TerminateProcess(m_process.hProcess, 1);
-      CloseHandle(m_process.hProcess);
-      CloseHandle(m_process.hThread);
-    }
-  }
-  // Foreground, with text and a selection of characters 3..7.
-  bool Prepare() {
-    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"书写的地方 abcdef"));
-    SendMessageA(edit, EM_SETSEL, 3, 7);
-    SetForegroundWindow(frame);
-    return PumpUntil([&] { return GetForegroundWindow() == frame; }, 5000);
-  }
-  DWORD Selection() const { return static_cast<DWORD>(SendMessageA(edit, EM_GETSEL, 0, 0)); }
-  HWND FocusInEditor() const {
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info);
-    return info.hwndFocus;
-  }
-  // How often the edit has lost the focus so far (the target logs every change).
-  int FocusLosses() const {
-    int n = 0;
-    FILE* f = std::fopen(m_log.c_str(), "rb");
-    if (!f) return -1;
-    char line[512];
-    while (std::fgets(line, sizeof line, f))
-      if (std::string(line).rfind("focus off", 0) == 0) ++n;
-    std::fclose(f);
-    return n;
-  }
-
-  HWND frame = nullptr;
-  HWND edit = nullptr;
-
- private:
-  // The editor's frame window of the process we started (an earlier one may still be closing).
-  static HWND FrameOf(DWORD pid) {
-    HWND w = nullptr;
-    while ((w = FindWindowExA(nullptr, w, "E2eTargetFrame", nullptr)) != nullptr) {
-      DWORD owner = 0;
-      GetWindowThreadProcessId(w, &owner);
-      if (owner == pid && FindWindowExA(w, nullptr, "EDIT", nullptr)) return w;
-    }
-    return nullptr;
-  }
-  std::string m_log;
-  PROCESS_INFORMATION m_process = {};
 };
 
 POINT CentreOnScreen(HWND hwnd) {

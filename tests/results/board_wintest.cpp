@@ -1,0 +1,96 @@
+// The result board in the real main window, sending to a foreign editor: an association pick is
+// sent and the bar offers what follows it, and with "利用联想调整结果状态" the pairs the user
+// writes come first in the association bar.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assocdict32.h"
+#include "bar/app_settings.h"
+#include "bar/main_bar.h"
+#include "bar/profile.h"
+#include "foreign_editor.h"
+#include "real_input.h"
+#include "results/board_window.h"
+#include "results/select_bar.h"
+#include "writing/ink_store.h"
+
+using scvtest::ForeignEditor;
+using scvtest::PumpUntil;
+
+namespace {
+
+std::string Followers(const char* ch) {
+  char list[500] = "";
+  const unsigned code = static_cast<unsigned char>(ch[0]) |
+                        static_cast<unsigned>(static_cast<unsigned char>(ch[1])) << 8;
+  if (GetThinkWord(code, list, sizeof list, 0) < 0) return "";
+  return list;
+}
+
+class Board : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(editor.frame, nullptr) << "the target editor did not start";
+    settings.reset(new scv::CAppSettings(profile, {0, 0, 1024, 768},
+                                         std::vector<std::string>(scv::kHotKeyCount)));
+    settings->initX = 500;
+    settings->initY = 40;
+    settings->adjustByAssocState = 0;
+    bar.reset(new scv::CMainBar(*settings, store, LoadIcon(nullptr, IDI_APPLICATION)));
+    ASSERT_TRUE(bar->Create());
+    ShowWindow(*bar, SW_SHOWNOACTIVATE);
+    board = bar->Board();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(editor.Prepare(L""));
+  }
+
+  bool EditorShows(const std::wstring& text) {
+    return PumpUntil([&] { return editor.Text() == text; }, 10000);
+  }
+  static std::string Shown(scv::CSelectBar& bar) { return bar.Text(); }
+
+  ForeignEditor editor;
+  scv::MemoryProfile profile;
+  std::unique_ptr<scv::CAppSettings> settings;
+  scv::CInkStore store;
+  std::unique_ptr<scv::CMainBar> bar;
+  scv::CBoardWindow* board = nullptr;
+};
+
+TEST_F(Board, AnAssociationPickIsSentAndTheBarOffersItsFollowers) {
+  board->Recognised("中国人");
+  ASSERT_TRUE(EditorShows(L"中"));
+  const std::string after = Followers("中");
+  ASSERT_GE(after.size(), 2u) << "no association list for 中";
+  EXPECT_EQ(Shown(board->AssociationBar()), after.substr(0, 22));
+  EXPECT_EQ(Shown(board->CandidateBar()), "中国人");
+
+  const std::string picked = after.substr(0, 2);
+  const unsigned unit = static_cast<unsigned char>(picked[0]) |
+                        static_cast<unsigned>(static_cast<unsigned char>(picked[1])) << 8;
+  board->OnCommand(scv::IDN_BAR_PICK,
+                   static_cast<LPARAM>((unit << 16) | scv::CBoardWindow::kAssociationBarId));
+  wchar_t wide[2] = {};
+  MultiByteToWideChar(936, 0, picked.c_str(), 2, wide, 1);
+  ASSERT_TRUE(EditorShows(std::wstring(L"中") + wide[0]));
+  EXPECT_EQ(Shown(board->AssociationBar()), Followers(picked.c_str()).substr(0, 22));
+  EXPECT_EQ(GetForegroundWindow(), editor.frame);
+}
+
+TEST_F(Board, PairsTheUserWritesComeFirstWhenResultsFollowTheAssociations) {
+  settings->adjustByAssocState = 1;
+  // 墨 is no common follower of 笔; written after it, it becomes the first.
+  ASSERT_NE(Followers("笔").substr(0, 2), "墨");
+  board->Recognised("笔");
+  board->Recognised("墨");
+  ASSERT_TRUE(EditorShows(L"笔墨"));
+  board->Recognised("笔");
+  ASSERT_TRUE(EditorShows(L"笔墨笔"));
+  EXPECT_EQ(Shown(board->AssociationBar()).substr(0, 2), "墨");
+}
+
+}  // namespace

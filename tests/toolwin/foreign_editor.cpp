@@ -1,0 +1,81 @@
+#include "foreign_editor.h"
+
+#include <cstdio>
+
+#include "real_input.h"
+#include "win_test_util.h"
+
+namespace scvtest {
+
+ForeignEditor::ForeignEditor() {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  m_log = std::string(temp) + "foreign_editor.log";
+  DeleteFileA(m_log.c_str());
+  std::string cmd = "\"" + ExeFolder() + "e2e_target.exe\" \"" + m_log + "\" 40 300 420 260";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &m_process))
+    return;
+  PumpUntil([&] { return (frame = FrameOf(m_process.dwProcessId)) != nullptr; }, 30000);
+  if (frame) edit = FindWindowExA(frame, nullptr, "EDIT", nullptr);
+}
+
+ForeignEditor::~ForeignEditor() {
+  if (frame) PostMessageA(frame, WM_CLOSE, 0, 0);
+  if (m_process.hProcess) {
+    if (WaitForSingleObject(m_process.hProcess, 10000) != WAIT_OBJECT_0)
+      TerminateProcess(m_process.hProcess, 1);
+    CloseHandle(m_process.hProcess);
+    CloseHandle(m_process.hThread);
+  }
+}
+
+HWND ForeignEditor::FrameOf(DWORD pid) {
+  // An earlier editor may still be closing: the frame of the process we started.
+  HWND w = nullptr;
+  while ((w = FindWindowExA(nullptr, w, "E2eTargetFrame", nullptr)) != nullptr) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == pid && FindWindowExA(w, nullptr, "EDIT", nullptr)) return w;
+  }
+  return nullptr;
+}
+
+bool ForeignEditor::Prepare(const wchar_t* text) {
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  SendMessageA(edit, EM_SETSEL, 3, 7);
+  SetForegroundWindow(frame);
+  return PumpUntil([&] { return GetForegroundWindow() == frame; }, 5000);
+}
+
+DWORD ForeignEditor::Selection() const {
+  return static_cast<DWORD>(SendMessageA(edit, EM_GETSEL, 0, 0));
+}
+
+std::wstring ForeignEditor::Text() const {
+  wchar_t buffer[512] = L"";
+  SendMessageW(edit, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer));
+  return buffer;
+}
+
+HWND ForeignEditor::FocusInEditor() const {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info);
+  return info.hwndFocus;
+}
+
+int ForeignEditor::FocusLosses() const {
+  int n = 0;
+  FILE* f = std::fopen(m_log.c_str(), "rb");
+  if (!f) return -1;
+  char line[512];
+  while (std::fgets(line, sizeof line, f))
+    if (std::string(line).rfind("focus off", 0) == 0) ++n;
+  std::fclose(f);
+  return n;
+}
+
+}  // namespace scvtest

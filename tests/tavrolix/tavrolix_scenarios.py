@@ -275,7 +275,45 @@ def tavrolix_no_tablet(s):
                "registry after the end: %r (status was %r)" % (values, text))
 
 
-SCENARIOS = {f.__name__: f for f in (tavrolix_pen_moves_pointer, tavrolix_no_tablet)}
+def tavrolix_pen_writes_into_editor(s):
+    """The user's road with a pen: the tablet on COM1, our target editor, the main program with
+    its writing window. A tap of the pen puts the editor in front; 中 written with the pen in the
+    writing box arrives in the editor, which keeps the focus."""
+    import scenarios  # the main program's scenarios: editor, program, pen paths
+    with SimTablet(os.path.join(s.out, "tablet"), "w") as tablet, \
+            com_ports(s, {1: tablet.wine_end}):
+        log = s.new_log("target.log")
+        el, et, er, eb = scenarios.start_target(s, log)
+        s.write_ini({"Parlivo": {"ParlivoFlag": "0"}, "System": {"ScreenOrFix": "1"}})
+        app, main = scenarios.start_program(s)
+        writing = s.wait_window("FixWriteWnd", "书写窗")
+        box = s.wait_for(lambda: next((k[4] for k in s.children(writing.hwnd)
+                                       if k[2] == "WriteWindow"), None), 10, "the writing box")
+        prog, form = start_driver(s)
+        s.wait_for(lambda: (label_text(s, form.hwnd) or "").startswith(CONNECTED + "1"), 10,
+                   "the tablet on COM1")
+        s.wait_for(lambda: form_window(s) is None, 10, "the form to hide")
+        s.wait_for(lambda: s.ping(form.hwnd), 10, "the form's thread after hiding")
+
+        screen = screen_size(s)
+        tablet.tap((el + er) // 2, (et + eb) // 2, screen=screen)
+        s.wait_for(lambda: [l for l in read_lines(log) if l.startswith("mouse msg=lbuttonup")],
+                   10, "the pen's tap in the editor")
+        losses = len([l for l in read_lines(log) if l == "focus off"])
+        l, t, r, b = box
+        for stroke in scenarios.pen_paths(s)["中"]:
+            tablet.stroke([(l + 12 + x * (r - l - 24) // 1024,
+                            t + 12 + (900 - y) * (b - t - 24) // 1024) for x, y in stroke],
+                          screen=screen)
+        s.wait_for(lambda: "中" in scenarios.editor_texts(log), 20, "中 in the editor")
+        s.screenshot("written-with-the-pen")
+        expect(len([l for l in read_lines(log) if l == "focus off"]) == losses,
+               "the editor lost the focus: %s" % read_lines(log))
+        scenarios.quit_program(s, app, main)
+
+
+SCENARIOS = {f.__name__: f for f in (tavrolix_pen_moves_pointer, tavrolix_no_tablet,
+                                     tavrolix_pen_writes_into_editor)}
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 //   e2e_post ping HWND                   answers 0 once the window's thread handles messages
 //   e2e_post procs                       running processes: pid exe
 //   e2e_post foreground                  the foreground window's hwnd
+//   e2e_post text HWND                   a control's text as the control itself gives it
 //   e2e_post clip-set TEXT               puts TEXT on the clipboard as Unicode text
 //   e2e_post clip-get                    prints the clipboard's text, or fails when it has none
 // Exit code 0 on success, 1 when the window is missing or the call failed, 2 on bad usage.
@@ -93,6 +94,17 @@ int wmain(int argc, wchar_t** argv) {
     HWND hwnd = Handle(argv[2]);
     if (!IsWindow(hwnd)) return 1;
     EnumChildWindows(hwnd, ListChild, static_cast<LPARAM>(Number(argv[2])));
+    return 0;
+  }
+  if (cmd == L"text" && argc == 3) {
+    HWND hwnd = Handle(argv[2]);
+    wchar_t text[4096] = L"";
+    DWORD_PTR copied = 0;
+    if (!IsWindow(hwnd) ||
+        !SendMessageTimeoutW(hwnd, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text),
+                             SMTO_ABORTIFHUNG, 5000, &copied))
+      return 1;
+    printf("%s\n", Utf8(text).c_str());
     return 0;
   }
   if (cmd == L"clip-set" && argc == 3) {

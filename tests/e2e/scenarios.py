@@ -279,7 +279,7 @@ def app_settings_at_load_and_exit(s):
 
 def wait_parlivo_panel(s):
     try:
-        s.wait_window(title=PARLIVO_TITLE, timeout=PARLIVO_START_TIMEOUT)
+        return s.wait_window(title=PARLIVO_TITLE, timeout=PARLIVO_START_TIMEOUT)
     except ScenarioFailed as e:
         raise ScenarioFailed("%s; Parlivo.exe processes: %s" % (e, s.running("Parlivo.exe")))
 
@@ -425,7 +425,26 @@ def board_write_pick_and_symbols(s):
     quit_program(s, prog, main)
 
 
+def board_echo_to_speech(s):
+    """With the speech program running, what is sent to the editor is echoed to its panel."""
+    log = s.new_log("target.log")
+    el, et, er, eb = start_target(s, log)
+    s.write_ini({"Parlivo": {"ParlivoFlag": "1"}, "System": {"ScreenOrFix": "1"}})
+    prog, main = start_program(s)
+    panel = wait_parlivo_panel(s)
+    edit = s.wait_for(lambda: next((k[1] for k in s.children(panel.hwnd)
+                                    if k[2].lower() == "edit"), None), 15, "the panel's edit")
+    writing = s.wait_window("FixWriteWnd", "书写窗")
+    box = s.wait_for(lambda: next((k[4] for k in s.children(writing.hwnd)
+                                   if k[2] == "WriteWindow"), None), 10, "the writing box")
+    s.click((el + er) // 2, (et + eb) // 2)
+    write_in_box(s, box, pen_paths(s)["中"])
+    s.wait_for(lambda: "中" in editor_texts(log), 20, "中 in the editor")
+    s.wait_for(lambda: "中" in s.post_tool("text", edit)[1], 10, "中 echoed to the speech panel")
+    quit_program(s, prog, main)
+
+
 SCENARIOS = {f.__name__: f for f in (
     tap_records_and_verdicts, tap_modifier_keys, app_start_splash_main, app_second_instance,
     app_settings_at_load_and_exit, app_parlivo_on, app_parlivo_off,
-    board_write_pick_and_symbols)}
+    board_write_pick_and_symbols, board_echo_to_speech)}

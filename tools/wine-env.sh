@@ -11,7 +11,8 @@ WINESERVER=/usr/lib/wine/wineserver
 # Starts one persistent server for this prefix and makes sure the prefix exists. wineboot runs off
 # the caller's pipes, so Wine's services never hold a test runner's output open.
 wine_start() {
-  mkdir -p "$(dirname "$WINEPREFIX")"
+  # The server works in the prefix folder: without it a new prefix would get no persistent server.
+  mkdir -p "$WINEPREFIX"
   "$WINESERVER" -p
   "$WINE" wineboot </dev/null >/dev/null 2>&1
 }

@@ -62,6 +62,19 @@ void Key(BYTE vk, DWORD flags) {
   keybd_event(vk, 0, flags, 0);
 }
 
+// Whether the foreground window is an application's to send text to: not this program's own (in
+// front at start-up) nor the desktop (in front when nothing else is); the text then waits.
+bool IsApplicationWindow(HWND hwnd) {
+  if (!hwnd || hwnd == GetDesktopWindow() || hwnd == GetShellWindow() || !IsWindowVisible(hwnd))
+    return false;
+  char cls[16] = "";
+  GetClassNameA(hwnd, cls, sizeof cls);
+  if (lstrcmpA(cls, "#32769") == 0) return false;  // a desktop
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  return process != GetCurrentProcessId();
+}
+
 }  // namespace
 
 // ---- the result line: sending ---------------------------------------------------------------
@@ -89,7 +102,9 @@ bool CResultBar::Create(HWND parent, const RECT& r) {
 
 bool CResultBar::Send(const std::string& text) {
   m_queue.Append(text.c_str());
-  if (HWND focus = toolwin::FocusOfForeground()) m_target = focus;
+  if (IsApplicationWindow(GetForegroundWindow()))
+    if (HWND focus = toolwin::FocusOfForeground())
+      if (IsApplicationWindow(GetAncestor(focus, GA_ROOT))) m_target = focus;
   if (!m_target || !IsWindow(m_target)) {
     MessageBeep(0xFFFFFFFF);
     return false;

@@ -4,6 +4,7 @@ leftover programs, no scrivlet.ini) and ends every Wine process afterwards."""
 import os
 import re
 import struct
+import subprocess
 
 from harness import ScenarioFailed, fields, read_lines, windows_path
 
@@ -357,6 +358,17 @@ def cell_size(s, main):
     return (r - l - 1) // 11
 
 
+def shows_text(s, bar):
+    """Whether a bar shows characters: more colours on the screen inside its frame than the
+    background's."""
+    l, t, r, b = bar[4]
+    code = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d"
+                           % (r - l - 4, b - t - 4, l + 2, t + 2), "-format", "%k", "info:"],
+                          env=s.env, capture_output=True, stdin=subprocess.DEVNULL, timeout=30)
+    colours = code.stdout.decode().strip()
+    return colours.isdigit() and int(colours) > 2
+
+
 def click_cell(s, bar, index, c):
     l, t, r, b = bar[4]
     s.click(l + c * index + 1 + c // 2, t + 1 + c // 2)
@@ -444,7 +456,28 @@ def board_echo_to_speech(s):
     quit_program(s, prog, main)
 
 
+def board_no_target_then_later(s):
+    """Written before any application has been in front (only the program's own windows): the
+    character waits, and goes out with the next one once the user works in the editor."""
+    s.write_ini({"Parlivo": {"ParlivoFlag": "0"}, "System": {"ScreenOrFix": "1"}})
+    prog, main = start_program(s)
+    writing = s.wait_window("FixWriteWnd", "书写窗")
+    box = s.wait_for(lambda: next((k[4] for k in s.children(writing.hwnd)
+                                   if k[2] == "WriteWindow"), None), 10, "the writing box")
+    paths = pen_paths(s)
+    write_in_box(s, box, paths["中"])
+    # Its candidates show that it was recognised; nothing had a place to go.
+    s.wait_for(lambda: shows_text(s, board_bars(s, main)[0]), 10, "the candidates of 中")
+
+    log = s.new_log("target.log")
+    el, et, er, eb = start_target(s, log)
+    s.click((el + er) // 2, (et + eb) // 2)
+    write_in_box(s, box, paths["国"])
+    s.wait_for(lambda: "中国" in editor_texts(log), 20, "中国 in the editor")
+    quit_program(s, prog, main)
+
+
 SCENARIOS = {f.__name__: f for f in (
     tap_records_and_verdicts, tap_modifier_keys, app_start_splash_main, app_second_instance,
     app_settings_at_load_and_exit, app_parlivo_on, app_parlivo_off,
-    board_write_pick_and_symbols, board_echo_to_speech)}
+    board_write_pick_and_symbols, board_echo_to_speech, board_no_target_then_later)}

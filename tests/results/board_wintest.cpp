@@ -98,3 +98,17 @@ TEST_F(Board, PairsTheUserWritesComeFirstWhenResultsFollowTheAssociations) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Board, WithNoApplicationInFrontACharacterWaitsForTheNext) {
+  SetForegroundWindow(*bar);  // only the program's own window in front, as at start-up
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == bar->GetSafeHwnd(); }, 5000));
+  board->Recognised("中");
+  ASSERT_TRUE(board->ResultLine().Sending());  // waiting, not lost
+  ASSERT_TRUE(editor.Prepare(L""));
+  board->Recognised("国");
+  EXPECT_TRUE(EditorShows(L"中国")) << "the editor shows the wrong text";
+}
+
+}  // namespace

@@ -27,7 +27,10 @@ struct SetCase {
 };
 
 std::vector<SetCase> Sets() {
-  return {{"realistic", handgen::RealisticDistortion()}, {"heavy", handgen::HeavyDistortion()}};
+  return {{"realistic", handgen::RealisticDistortion()},
+          {"heavy", handgen::HeavyDistortion()},
+          {"strong", handgen::StrongDistortion()},
+          {"strong, joined", handgen::StrongJoinedDistortion()}};
 }
 
 }  // namespace
@@ -90,6 +93,26 @@ TEST(HandgenWrite, EveryCharacterJoinedWhenAsked) {
   }
   EXPECT_GT(kept, 360);
   EXPECT_LT(kept, 400);
+}
+
+// The strong set and its joined variant write the same character the same way up to the joins:
+// what joins cost is then measured on exactly the same writing.
+TEST(HandgenWrite, JoinedVariantIsTheSameWritingWithJoins) {
+  int differ = 0;
+  for (uint64_t seed = 0; seed < 100; ++seed) {
+    Sample plain = handgen::Write(Gong(), handgen::StrongDistortion(), seed);
+    Sample joined = handgen::Write(Gong(), handgen::StrongJoinedDistortion(), seed);
+    ASSERT_EQ(plain.strokes, 3) << seed;
+    ASSERT_LT(joined.strokes, 3) << seed;
+    EXPECT_EQ(plain.boxX, joined.boxX) << seed;
+    EXPECT_EQ(plain.boxSize, joined.boxSize) << seed;
+    // The first point is written before any join could change the timing.
+    EXPECT_EQ(plain.buffer[0], joined.buffer[0]) << seed;
+    EXPECT_EQ(plain.buffer[1], joined.buffer[1]) << seed;
+    differ += plain.buffer[0] !=
+              handgen::Write(Gong(), handgen::StrongDistortion(), seed + 1000).buffer[0];
+  }
+  EXPECT_GT(differ, 90);
 }
 
 TEST(HandgenWrite, LongWritingIsCappedAtTheBufferLimit) {

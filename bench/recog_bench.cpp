@@ -1,4 +1,4 @@
-// Recognition benchmark: writes the GB2312 level-1 (or level-2) characters in three synthetic
+// Recognition benchmark: writes the GB2312 level-1 (or level-2) characters in several synthetic
 // hands and measures our engine and, on a seeded subset of the same samples, Zinnia. Each engine
 // runs in a child process of its own, so its load time and peak memory are its own and a crash in
 // it is reported instead of ending the run.
@@ -30,7 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Options {
-  std::vector<std::string> sets{"realistic", "heavy", "other"};
+  std::vector<std::string> sets{"realistic", "heavy", "other", "strong", "joined"};
   bool ours = true, zinnia = true, rare = false;
   size_t limit = 0;  // 0: every character
   size_t zinniaLimit = 1000;
@@ -45,7 +45,8 @@ struct Options {
 };
 
 const char kUsage[] =
-    "usage: recog_bench [--set realistic|heavy|other|all] [--engine ours|zinnia|both]\n"
+    "usage: recog_bench [--set realistic|heavy|other|strong|joined|all]\n"
+    "                   [--engine ours|zinnia|both]\n"
     "                   [--limit N] [--zinnia-limit N] [--seed S] [--misses N] [--rare]\n"
     "                   [--templates DIR] [--font FILE] [--model FILE] [--zinnia-model FILE]\n"
     "                   [--markdown FILE] [--dump DIR] [--level 1|2]\n"
@@ -89,7 +90,8 @@ bool Parse(int argc, char** argv, Options* o, std::string* error) {
     if (a == "--set") {
       std::string s = v;
       if (s == "all") continue;
-      if (s != "realistic" && s != "heavy" && s != "other" && s != "clean") {
+      if (s != "realistic" && s != "heavy" && s != "other" && s != "strong" && s != "joined" &&
+          s != "clean") {
         *error = "unknown set " + s;
         return false;
       }
@@ -440,10 +442,17 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    handgen::Distortion d = name == "heavy"   ? handgen::HeavyDistortion()
-                            : name == "clean" ? handgen::CleanWriting()
-                                              : handgen::RealisticDistortion();
-    uint64_t setId = name == "realistic" ? 1 : name == "heavy" ? 2 : name == "other" ? 3 : 4;
+    handgen::Distortion d = name == "heavy"    ? handgen::HeavyDistortion()
+                            : name == "strong" ? handgen::StrongDistortion()
+                            : name == "joined" ? handgen::StrongJoinedDistortion()
+                            : name == "clean"  ? handgen::CleanWriting()
+                                               : handgen::RealisticDistortion();
+    // The joined set is the strong set's writing with joins: the same seeds.
+    uint64_t setId = name == "realistic" ? 1
+                     : name == "heavy"   ? 2
+                     : name == "other"   ? 3
+                     : name == "clean"   ? 4
+                                         : 5;
     for (const handgen::CharCode& c : chars) {
       handgen::Glyph g;
       if (other) {

@@ -233,8 +233,30 @@ Distortion HeavyDistortion() {
   return d;
 }
 
+Distortion StrongDistortion() {
+  Distortion d = HeavyDistortion();
+  d.rotationDeg = 8;
+  d.rotationMaxDeg = 14;
+  d.slant = 0.22;
+  d.strokeShift = 0.04;
+  d.strokeScaleLog = 0.13;
+  d.strokeRotationDeg = 9;
+  d.elasticAmp = 0.05;
+  d.joinCharShare = 0;
+  d.joinsApart = true;
+  return d;
+}
+
+Distortion StrongJoinedDistortion() {
+  Distortion d = StrongDistortion();
+  d.joinCharShare = 1;
+  d.joinsMax = 2;
+  return d;
+}
+
 Sample Write(const Glyph& glyph, const Distortion& d, uint64_t seed) {
   Rng rng(seed);
+  Rng joinRng(MixSeed(seed, 0x701E));
   std::vector<Polyline> strokes;
   for (const Polyline& s : glyph.strokes) {
     Polyline p = Smooth(s, 0.004);
@@ -280,7 +302,10 @@ Sample Write(const Glyph& glyph, const Distortion& d, uint64_t seed) {
     double aspect = std::exp(rng.Gauss(d.aspectLog));
     double ax = std::sqrt(aspect), ay = 1 / ax;
     double slant = rng.Gauss(d.slant);
-    double a = rng.Gauss(d.rotationDeg) * kPi / 180.0;
+    double a = (d.rotationMaxDeg > 0 && d.rotationDeg > 0
+                    ? rng.Gauss(d.rotationDeg, d.rotationMaxDeg / d.rotationDeg)
+                    : rng.Gauss(d.rotationDeg)) *
+               kPi / 180.0;
     double ca = std::cos(a), sa = std::sin(a);
     for (Polyline& p : strokes) {
       for (Vec2& v : p) {
@@ -314,10 +339,11 @@ Sample Write(const Glyph& glyph, const Distortion& d, uint64_t seed) {
 
   // Cursive joins: the pen travels from one stroke's end to the next stroke's start without
   // lifting, along a shallow arc.
-  if (strokes.size() >= 2 && rng.Chance(d.joinCharShare)) {
+  Rng& jr = d.joinsApart ? joinRng : rng;
+  if (strokes.size() >= 2 && jr.Chance(d.joinCharShare)) {
     std::vector<bool> join(strokes.size() - 1, false);
-    int joins = rng.Int(1, d.joinsMax);
-    for (int k = 0; k < joins; ++k) join[rng.Int(0, static_cast<int>(join.size()) - 1)] = true;
+    int joins = jr.Int(1, d.joinsMax);
+    for (int k = 0; k < joins; ++k) join[jr.Int(0, static_cast<int>(join.size()) - 1)] = true;
     std::vector<Polyline> merged{std::move(strokes[0])};
     for (size_t i = 1; i < strokes.size(); ++i) {
       if (!join[i - 1]) {
@@ -328,7 +354,7 @@ Sample Write(const Glyph& glyph, const Distortion& d, uint64_t seed) {
       Vec2 a = cur.back(), b = strokes[i].front();
       double dist = Dist(a, b);
       Vec2 mid = Lerp(a, b, 0.5);
-      double bend = rng.Gauss(0.25);
+      double bend = jr.Gauss(0.25);
       Vec2 ctrl{mid.x - (b.y - a.y) * bend, mid.y + (b.x - a.x) * bend};
       int n = std::max(2, static_cast<int>(dist / 0.01));
       for (int k = 1; k < n; ++k) {

@@ -46,8 +46,10 @@ struct Distortion {
   // character fills a random share of it, placed off-centre within what is left.
   int boxMinPx = 48, boxMaxPx = 240, originMaxPx = 600;
   double fillMin = 0.72, fillMax = 0.95;
-  // Whole character: rotation, slant (shear of x by y), aspect (log of width/height), all sd.
+  // Whole character: rotation, slant (shear of x by y), aspect (log of width/height), all sd;
+  // the rotation is clipped at rotationMaxDeg when that is set (else at 2.5 sd like the rest).
   double rotationDeg = 2.5, slant = 0.08, aspectLog = 0.08;
+  double rotationMaxDeg = 0;
   // Each stroke on its own: shift, scale (log) and rotation about its centre, sd.
   double strokeShift = 0.018, strokeScaleLog = 0.05, strokeRotationDeg = 3.0;
   // Smooth random displacement field: peak amplitude and width of its Gaussian bumps.
@@ -56,6 +58,9 @@ struct Distortion {
   // Cursive joins: share of characters with joined strokes, and joins in such a character.
   double joinCharShare = 0.05;
   int joinsMax = 1;
+  // Joins drawn from a generator of their own: the same seed then gives the same writing with or
+  // without joins, so what joins cost can be measured on exactly the same characters.
+  bool joinsApart = false;
   // Per stroke: the end cut short / the start cut / the end overshooting, with their extent
   // (share of the stroke's length, and for overshoot of the em box).
   double truncateShare = 0.0, truncateStartShare = 0.0, truncateMax = 0.0;
@@ -74,6 +79,11 @@ Distortion RealisticDistortion();
 // check on the benchmark itself, not one of its sets.
 Distortion CleanWriting();
 Distortion HeavyDistortion();
+// Stronger than heavy where real mouse writing strays most: the whole character turned (up to 14
+// degrees either way) and slanted, each stroke shifted, scaled and turned on its own; no joins.
+Distortion StrongDistortion();
+// The same writing with every character's strokes joined once or twice.
+Distortion StrongJoinedDistortion();
 
 // One written character as the recognizer receives it: int16 (x, y) pairs, (-1, 0) after each
 // stroke, (-1, -1) at the end, in surface coordinates. `box*` is the writing box it was written in.

@@ -82,7 +82,44 @@ void AddProjection(const std::vector<float>& byFeature, size_t dim, const float*
 Engine::Engine(ModelData model)
     : model_(std::move(model)),
       projectionByFeature_(Transposed(model_.projection, model_.dim, model_.featureDim)),
-      handsByFeature_(Transposed(model_.handsProjection, model_.handsDim, model_.featureDim)) {}
+      handsByFeature_(Transposed(model_.handsProjection, model_.handsDim, model_.featureDim)) {
+  // Prototypes grouped by their class's kind, in the order of the kinds: the coarse pass then
+  // runs over the allowed groups without asking each prototype.
+  const size_t protoCount = model_.protoClass.size(), dim = model_.dim;
+  auto kindOf = [&](size_t p) { return model_.classes[model_.protoClass[p]].kind; };
+  std::vector<uint32_t> order(protoCount);
+  for (size_t p = 0; p < protoCount; ++p) order[p] = static_cast<uint32_t>(p);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return kindOf(a) < kindOf(b); });
+  std::vector<uint16_t> protoClass(protoCount);
+  std::vector<float> protoWeight(protoCount);
+  for (size_t i = 0; i < protoCount; ++i) {
+    protoClass[i] = model_.protoClass[order[i]];
+    protoWeight[i] = model_.protoWeight[order[i]];
+  }
+  // The table itself in place, cycle by cycle, so that it is never held twice.
+  std::vector<int8_t> row(dim);
+  std::vector<char> done(protoCount);
+  for (size_t i = 0; i < protoCount; ++i) {
+    if (done[i] || order[i] == i) continue;
+    std::copy_n(&model_.protos[i * dim], dim, row.data());
+    size_t j = i;
+    while (order[j] != i) {
+      std::copy_n(&model_.protos[order[j] * dim], dim, &model_.protos[j * dim]);
+      done[j] = 1;
+      j = order[j];
+    }
+    std::copy_n(row.data(), dim, &model_.protos[j * dim]);
+    done[j] = 1;
+  }
+  model_.protoClass = std::move(protoClass);
+  model_.protoWeight = std::move(protoWeight);
+  for (size_t p = 0; p < protoCount; ++p) {
+    const uint8_t kind = kindOf(p);
+    if (kindFirst_[kind] == kindLast_[kind]) kindFirst_[kind] = p;
+    kindLast_[kind] = p + 1;
+  }
+}
 
 std::unique_ptr<Engine> Engine::Load(const std::string& modelPath, std::string* error) {
   std::ifstream in(modelPath, std::ios::binary);
@@ -149,16 +186,11 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   const int16_t* z = readings[0].z.data();
   const Reading* second = readings.size() > 1 ? &readings[1] : nullptr;
 
-  std::vector<char> allowed(model_.classes.size());
-  for (size_t c = 0; c < allowed.size(); ++c)
-    allowed[c] = Allowed(model_.classes[c].kind, range, rare);
-
   // Coarse pass on the leading (most discriminating) dimensions over every prototype, both
   // readings at once: each prototype is fetched from memory and widened once for both, which
   // costs more than the sums. Candidates gather in a buffer; whenever it is full, it is cut back
   // to the nearest kShortList, whose farthest then bounds what may enter, so most prototypes cost
   // one comparison beyond their distances.
-  const size_t protoCount = model_.protoClass.size();
   std::vector<std::pair<float, uint32_t>> coarse;
   coarse.reserve(2 * kShortList);
   float bound = std::numeric_limits<float>::max();
@@ -167,21 +199,23 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
     coarse.resize(kShortList);
     bound = coarse[kShortList - 1].first;
   };
-  for (size_t p = 0; p < protoCount; ++p) {
-    if (!allowed[model_.protoClass[p]]) continue;
-    const int8_t* q = &model_.protos[p * dim];
-    float d;
-    if (second) {
-      int32_t d0, d1;
-      Distances(z, second->z.data(), q, model_.coarseDim, &d0, &d1);
-      d = std::min(static_cast<float>(d0), second->penalty * static_cast<float>(d1));
-    } else {
-      d = static_cast<float>(Distance(z, q, 0, model_.coarseDim));
+  for (uint8_t kind = kCommonHanzi; kind <= kLetter; ++kind) {
+    if (!Allowed(kind, range, rare)) continue;
+    for (size_t p = kindFirst_[kind]; p < kindLast_[kind]; ++p) {
+      const int8_t* q = &model_.protos[p * dim];
+      float d;
+      if (second) {
+        int32_t d0, d1;
+        Distances(z, second->z.data(), q, model_.coarseDim, &d0, &d1);
+        d = std::min(static_cast<float>(d0), second->penalty * static_cast<float>(d1));
+      } else {
+        d = static_cast<float>(Distance(z, q, 0, model_.coarseDim));
+      }
+      d *= model_.protoWeight[p];
+      if (d >= bound) continue;
+      coarse.emplace_back(d, static_cast<uint32_t>(p));
+      if (coarse.size() == 2 * kShortList) cut();
     }
-    d *= model_.protoWeight[p];
-    if (d >= bound) continue;
-    coarse.emplace_back(d, static_cast<uint32_t>(p));
-    if (coarse.size() == 2 * kShortList) cut();
   }
   if (coarse.size() > kShortList) cut();
   if (coarse.empty()) return out;

@@ -44,6 +44,17 @@ constexpr float kDotLength = 0.05f;
 constexpr float kPenUpWeight = 0.25f;
 // Slant is taken out only partly: some characters lean by nature.
 constexpr float kDeslant = 0.75f;
+// Rotation is read off the near-horizontal strokes: most characters have several, and slant,
+// which tilts the verticals, leaves them alone. Chords shorter than this share of the ink's
+// size are pixel and tremor noise.
+constexpr double kChordShare = 0.06;
+constexpr double kHorizontalWithin = 30 * kPi / 180;
+constexpr double kHorizontalNear = 14 * kPi / 180;
+// Below this share of the ink the horizontals are too few to trust fully.
+constexpr double kHorizontalShare = 0.15;
+constexpr double kMaxRotation = 20 * kPi / 180;
+// A small tilt is left alone: the model has learned it, and its estimate is mostly noise.
+constexpr double kTiltLeft = 4 * kPi / 180;
 
 // exp(-(v - c_i)^2 / 2 sigma^2) at the grid centres c_i = c_0 + i h, cut to zero beyond 3 sigma.
 // Written as a * r^i * q_i, so that a row costs two exponentials instead of one per centre (in
@@ -65,6 +76,8 @@ void GaussianRow(float v, float* out) {
     a *= r;
   }
 }
+
+int ReadLevelled(const Ink& ink, float* features, float* reversedFeatures);
 
 struct Accumulator {
   float* planes;  // kDirections x kGrid x kGrid
@@ -115,11 +128,79 @@ bool IsRising(const Stroke& stroke) {
   return run > 0 && rise >= lo * run && rise <= hi * run;
 }
 
+namespace {
+
+// How far the writing's near-horizontal strokes are turned from level beyond a small tilt, in
+// radians (clockwise on screen, y growing downwards, is positive); 0 when it has none, and less
+// than that when they are a small share of the ink.
+double HorizontalTilt(const Ink& ink) {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const Stroke& s : ink)
+    for (const Point& p : s) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+  const double step = kChordShare * std::max(x1 - x0, y1 - y0);
+  if (!(step > 0)) return 0;
+  // Chords of about one step along every stroke: their angle, folded into (-90, 90] degrees as
+  // a line's, and their length.
+  std::vector<std::pair<double, double>> chords;
+  double total = 0;
+  for (const Stroke& s : ink) {
+    size_t from = 0;
+    for (size_t i = 1; i < s.size(); ++i) {
+      const double dx = s[i].x - s[from].x, dy = s[i].y - s[from].y;
+      const double len = std::sqrt(dx * dx + dy * dy);
+      if (len < step && i + 1 < s.size()) continue;
+      if (len > 0) {
+        double a = std::atan2(dy, dx);
+        if (a > kPi / 2) a -= kPi;
+        if (a <= -kPi / 2) a += kPi;
+        chords.emplace_back(a, len);
+        total += len;
+      }
+      from = i;
+    }
+  }
+  // The mean tilt of the near-horizontal chords, then again of those near that mean.
+  auto meanWithin = [&](double centre, double within, double* weight) {
+    double sum = 0, w = 0;
+    for (const auto& [a, len] : chords)
+      if (std::fabs(a - centre) < within) sum += a * len, w += len;
+    *weight = w;
+    return w > 0 ? sum / w : centre;
+  };
+  double w = 0;
+  double tilt = meanWithin(0, kHorizontalWithin, &w);
+  tilt = meanWithin(tilt, kHorizontalNear, &w);
+  if (!(total > 0) || w <= 0) return 0;
+  tilt *= std::min(1.0, w / (kHorizontalShare * total));
+  tilt = std::max(-kMaxRotation, std::min(kMaxRotation, tilt));
+  return tilt > kTiltLeft ? tilt - kTiltLeft : tilt < -kTiltLeft ? tilt + kTiltLeft : 0;
+}
+
+}  // namespace
+
 bool ExtractFeatures(const Ink& ink, float* features) {
   return ExtractFeatureReadings(ink, features, nullptr) > 0;
 }
 
 int ExtractFeatureReadings(const Ink& ink, float* features, float* reversedFeatures) {
+  // Turned back by the tilt of its horizontals, about the origin: position is normalised away.
+  const double tilt = HorizontalTilt(ink);
+  if (tilt != 0) {
+    const float c = static_cast<float>(std::cos(tilt)), s = static_cast<float>(std::sin(tilt));
+    Ink level = ink;
+    for (Stroke& st : level)
+      for (Point& p : st) p = {c * p.x + s * p.y, -s * p.x + c * p.y};
+    return ReadLevelled(level, features, reversedFeatures);
+  }
+  return ReadLevelled(ink, features, reversedFeatures);
+}
+
+namespace {
+
+int ReadLevelled(const Ink& ink, float* features, float* reversedFeatures) {
   std::memset(features, 0, sizeof(float) * kFeatureDim);
   // Moments of the ink line (each segment weighted by its length), so that dense or slow writing
   // weighs no more than fast writing.
@@ -257,5 +338,7 @@ int ExtractFeatureReadings(const Ink& ink, float* features, float* reversedFeatu
   for (int i = 0; i < kFeatureDim; ++i) features[i] = std::sqrt(features[i]);
   return 1;
 }
+
+}  // namespace
 
 }  // namespace screcog

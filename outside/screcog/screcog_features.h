@@ -35,7 +35,9 @@ constexpr int kDirections = 8;
 constexpr int kFeatureDim = kGrid * kGrid * kDirections;
 
 // Writes kFeatureDim values into features. Position, size, aspect, writing speed and point
-// density are normalised away. Returns false (and zeros) when the ink holds no points at all.
+// density are normalised away, and so is most of a turn of the whole writing beyond a few
+// degrees, as its near-horizontal strokes show it. Returns false (and zeros) when the ink holds no
+// points at all.
 bool ExtractFeatures(const Ink& ink, float* features);
 
 // The same, and when the ink has rising strokes, also the features of the ink with each of them

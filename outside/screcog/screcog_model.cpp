@@ -1,6 +1,9 @@
 #include "screcog_model.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "screcog_features.h"
@@ -61,12 +64,99 @@ class Reader {
   const uint8_t* end_;
 };
 
+// Index of the first four-bit column (cols when there is none).
+size_t PackedFrom(const std::vector<uint8_t>& steps, size_t cols) {
+  size_t from = steps.empty() ? cols : 0;
+  while (from < steps.size() && steps[from] == 0) ++from;
+  return from;
+}
+
+int8_t Multiple(int8_t value, uint8_t step) {
+  if (step == 0) return 0;
+  const long n = std::lround(static_cast<double>(value) / step);
+  return static_cast<int8_t>(std::max(-7l, std::min(7l, n)));
+}
+
+void WriteTable(Writer& w, const std::vector<int8_t>& table, size_t cols,
+                const std::vector<uint8_t>& steps) {
+  w.U32(static_cast<uint32_t>(steps.size()));
+  for (uint8_t s : steps) w.U8(s);
+  const size_t from = PackedFrom(steps, cols);
+  for (size_t row = 0; cols > 0 && row < table.size() / cols; ++row) {
+    const int8_t* v = &table[row * cols];
+    for (size_t c = 0; c < from; ++c) w.U8(static_cast<uint8_t>(v[c]));
+    for (size_t c = from; c < cols; c += 2) {
+      const int lo = Multiple(v[c], steps[c]) + 8;
+      const int hi = c + 1 < cols ? Multiple(v[c + 1], steps[c + 1]) + 8 : 8;
+      w.U8(static_cast<uint8_t>(lo | hi << 4));
+    }
+  }
+}
+
+// rows x cols values; false when the steps or the table do not read so.
+bool ReadTable(Reader& r, uint64_t rows, uint32_t cols, std::vector<uint8_t>* steps,
+               std::vector<int8_t>* table) {
+  if (!r.Has(4)) return false;
+  const uint32_t count = r.U32();
+  if ((count != 0 && count != cols) || !r.Has(count)) return false;
+  steps->resize(count);
+  for (uint8_t& s : *steps) s = r.U8();
+  const size_t from = PackedFrom(*steps, cols);
+  for (size_t c = from; c < steps->size(); ++c)
+    if ((*steps)[c] == 0 || (*steps)[c] > kMaxColumnStep) return false;
+  const uint64_t rowBytes = from + (cols - from + 1) / 2;
+  if (!r.Has(rows * rowBytes)) return false;
+  table->resize(static_cast<size_t>(rows * cols));
+  if (from == cols) {
+    if (!table->empty()) r.Bytes(table->data(), table->size());
+    return true;
+  }
+  std::vector<uint8_t> packed((cols - from + 1) / 2);
+  for (uint64_t row = 0; row < rows; ++row) {
+    int8_t* v = &(*table)[static_cast<size_t>(row * cols)];
+    if (from > 0) r.Bytes(v, from);
+    r.Bytes(packed.data(), packed.size());
+    for (size_t c = from; c < cols; ++c) {
+      const int nibble = packed[(c - from) / 2] >> ((c - from) % 2 * 4) & 15;
+      const int value = (nibble - 8) * (*steps)[c];
+      if (value < -127 || value > 127) return false;
+      v[c] = static_cast<int8_t>(value);
+    }
+  }
+  return true;
+}
+
 bool Fail(std::string* error, const std::string& text) {
   if (error) *error = text;
   return false;
 }
 
 }  // namespace
+
+void SnapToSteps(std::vector<int8_t>* table, size_t cols, size_t from,
+                 std::vector<uint8_t>* steps) {
+  steps->clear();
+  if (from >= cols) return;
+  steps->assign(cols, 0);
+  const size_t rows = table->size() / cols;
+  for (size_t c = from; c < cols; ++c) {
+    // The step that loses least to rounding and clipping together, for values spread about as a
+    // normal distribution: a third of their root mean square. The few beyond 7 steps are clipped.
+    double sum = 0;
+    for (size_t row = 0; row < rows; ++row) {
+      const double v = (*table)[row * cols + c];
+      sum += v * v;
+    }
+    const double rms = rows > 0 ? std::sqrt(sum / rows) : 0;
+    const uint8_t step =
+        static_cast<uint8_t>(std::max(1l, std::min<long>(kMaxColumnStep, std::lround(rms / 3))));
+    (*steps)[c] = step;
+    for (size_t row = 0; row < rows; ++row) {
+      int8_t& v = (*table)[row * cols + c];
+      v = static_cast<int8_t>(Multiple(v, step) * step);
+    }
+  }
+}
 
 uint32_t Crc32(const uint8_t* data, size_t size) {
   // Eight bytes a step ("slicing by 8"): table k advances the remainder past k further bytes.
@@ -115,18 +205,18 @@ std::vector<uint8_t> SerializeModel(const ModelData& m) {
   }
   for (uint16_t c : m.protoClass) w.U16(c);
   for (float v : m.protoWeight) w.F32(v);
-  for (int8_t v : m.protos) w.U8(static_cast<uint8_t>(v));
+  WriteTable(w, m.protos, m.dim, m.protoSteps);
   w.U32(m.subspaceRank);
   w.U32(m.subspaceDim);
   for (float v : m.subspaceScale) w.F32(v);
-  for (int8_t v : m.subspace) w.U8(static_cast<uint8_t>(v));
+  WriteTable(w, m.subspace, m.subspaceDim, m.subspaceSteps);
   w.U32(m.handsDim);
   w.F32(m.handsWeight);
   w.F32(m.handsScale);
   if (m.handsDim > 0) {
     for (float v : m.handsMean) w.F32(v);
     for (float v : m.handsProjection) w.F32(v);
-    for (int8_t v : m.handsProtos) w.U8(static_cast<uint8_t>(v));
+    WriteTable(w, m.handsProtos, m.handsDim, m.handsSteps);
   }
   w.F32(m.rarityWeight);
 
@@ -168,7 +258,7 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
   if (classCount == 0 || classCount > 65535 || protoCount == 0 || protoCount > 1000000)
     return Fail(error, "bad model counts");
   const uint64_t need = 4ull * m.featureDim + 4ull * m.dim * m.featureDim + 8ull * classCount +
-                        6ull * protoCount + 1ull * protoCount * m.dim + 8;
+                        6ull * protoCount + 12;
   if (need > size - kModelHeaderSize - 24) return Fail(error, "model tables do not add up");
   m.mean.resize(m.featureDim);
   for (float& v : m.mean) v = r.F32();
@@ -193,22 +283,22 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
     v = r.F32();
     if (!(v >= kMinProtoWeight && v <= kMaxProtoWeight)) return Fail(error, "bad prototype weight");
   }
-  m.protos.resize(static_cast<size_t>(protoCount) * m.dim);
-  if (!m.protos.empty()) r.Bytes(m.protos.data(), m.protos.size());
+  if (!ReadTable(r, protoCount, m.dim, &m.protoSteps, &m.protos))
+    return Fail(error, "bad prototype table in model");
+  if (!r.Has(8)) return Fail(error, "model tables do not add up");
   m.subspaceRank = r.U32();
   m.subspaceDim = r.U32();
   if (m.subspaceRank > 16 || m.subspaceDim > m.dim || (m.subspaceRank > 0) != (m.subspaceDim > 0))
     return Fail(error, "bad class subspaces in model");
   const uint64_t rowCount = uint64_t{classCount} * m.subspaceRank;
-  if (!r.Has(4 * rowCount + rowCount * m.subspaceDim))
-    return Fail(error, "model tables do not add up");
+  if (!r.Has(4 * rowCount)) return Fail(error, "model tables do not add up");
   m.subspaceScale.resize(rowCount);
   for (float& v : m.subspaceScale) {
     v = r.F32();
     if (!(v >= 0 && v <= 1)) return Fail(error, "bad class subspaces in model");
   }
-  m.subspace.resize(rowCount * m.subspaceDim);
-  if (!m.subspace.empty()) r.Bytes(m.subspace.data(), m.subspace.size());
+  if (!ReadTable(r, rowCount, m.subspaceDim, &m.subspaceSteps, &m.subspace))
+    return Fail(error, "bad class subspaces in model");
   // No row may be longer than a unit vector: it would forgive more than a departure is.
   for (uint64_t row = 0; row < rowCount; ++row) {
     const int8_t* q = &m.subspace[static_cast<size_t>(row) * m.subspaceDim];
@@ -226,14 +316,13 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
     return Fail(error, "bad all-hands space in model");
   if (m.handsDim > 0) {
     const uint64_t values = m.featureDim + uint64_t{m.handsDim} * m.featureDim;
-    const uint64_t protoValues = uint64_t{classCount} * m.handsDim;
-    if (!r.Has(4 * values + protoValues)) return Fail(error, "model tables do not add up");
+    if (!r.Has(4 * values)) return Fail(error, "model tables do not add up");
     m.handsMean.resize(m.featureDim);
     for (float& v : m.handsMean) v = r.F32();
     m.handsProjection.resize(static_cast<size_t>(m.handsDim) * m.featureDim);
     for (float& v : m.handsProjection) v = r.F32();
-    m.handsProtos.resize(static_cast<size_t>(protoValues));
-    r.Bytes(m.handsProtos.data(), m.handsProtos.size());
+    if (!ReadTable(r, classCount, m.handsDim, &m.handsSteps, &m.handsProtos))
+      return Fail(error, "bad all-hands space in model");
   }
   if (!r.Has(4)) return Fail(error, "model tables do not add up");
   m.rarityWeight = r.F32();

@@ -10,7 +10,7 @@
 
 namespace screcog {
 
-constexpr uint32_t kModelVersion = 5;
+constexpr uint32_t kModelVersion = 6;
 constexpr size_t kModelHeaderSize = 24;
 // Far beyond any model: a larger file is refused before it is read.
 constexpr long long kMaxModelBytes = 64ll << 20;
@@ -23,6 +23,12 @@ enum ClassKind : uint8_t {
   kDigit = 3,
   kLetter = 4,
 };
+
+// The byte tables (prototypes, class directions, all-hands prototypes) may keep their trailing
+// columns at four bits in the file: each value there is a multiple, -7 to 7 times, of its
+// column's step (1 to kMaxColumnStep). A table's steps are empty (every column a full byte) or
+// one per column, 0 for the leading full-byte columns and a step for each column after them.
+constexpr uint8_t kMaxColumnStep = 18;
 
 // How rarely a character is written, in sixteenths of a natural log: ln(f_max / f) of its
 // frequency f in running text against the most frequent character's.
@@ -48,6 +54,7 @@ struct ModelData {
   // more than those of the handwritten templates, so they win only where they fit clearly better.
   std::vector<float> protoWeight;
   std::vector<int8_t> protos;  // protoCount x dim
+  std::vector<uint8_t> protoSteps;
   // Each class's own directions of variation (the leading eigenvectors of the scatter of its
   // printed shapes' variants around its prototypes) over the first subspaceDim dimensions, each
   // scaled by the square root of the share of a departure along it that is forgiven. When the
@@ -57,6 +64,7 @@ struct ModelData {
   uint32_t subspaceDim = 0;
   std::vector<float> subspaceScale;  // classCount x subspaceRank: row value = scale * int8
   std::vector<int8_t> subspace;      // classCount x subspaceRank x subspaceDim
+  std::vector<uint8_t> subspaceSteps;
   // A second, smaller discriminant space, learned from the templates' variants and the printed
   // shapes' variants alike (all hands), with one prototype per class: the mean of all its
   // samples. The squared distance there, times handsWeight, is added to the nearest classes'
@@ -68,12 +76,19 @@ struct ModelData {
   std::vector<float> handsMean;        // featureDim
   std::vector<float> handsProjection;  // handsDim x featureDim, row-major
   std::vector<int8_t> handsProtos;     // classCount x handsDim
+  std::vector<uint8_t> handsSteps;
   // Among the nearest classes, rarityWeight times a class's rarity (in nats) is added to its
   // distance: of two shapes that fit about as well, the commoner character comes first. Not
   // when the user asks for rare characters.
   float rarityWeight = 0;
 };
 
+// Puts the columns of a rows x cols byte table from `from` on onto four-bit steps: each value
+// becomes the nearest multiple of its column's step, at most 7 steps from 0. Writes the steps
+// (none when from >= cols).
+void SnapToSteps(std::vector<int8_t>* table, size_t cols, size_t from, std::vector<uint8_t>* steps);
+
+// A value off its column's steps is written as the nearest multiple.
 std::vector<uint8_t> SerializeModel(const ModelData& model);
 // Rejects anything it cannot trust: wrong magic or version, a size that disagrees with the
 // header, a checksum mismatch, tables that do not add up or point out of range.

@@ -561,6 +561,57 @@ TEST(Recognize, RisingStrokesCountReversedWhenThatIsClearlyNearer) {
   EXPECT_NEAR(among[2].distance / unit, 900, 0.1);
 }
 
+TEST(ModelFile, FourBitColumnsComeBackAsWritten) {
+  // 40 prototypes of 8 dimensions, the last 6 kept at four bits: each value moves to a multiple
+  // of its column's step, at most 7 steps out, and comes back from the file exactly so.
+  screcog::ModelData m = TinyModel();
+  m.dim = m.coarseDim = 8;
+  m.projection.assign(size_t{m.dim} * m.featureDim, 0);
+  m.protoClass.assign(40, 0);
+  m.protoWeight.assign(40, 1);
+  m.protos.clear();
+  for (int i = 0; i < 40 * 8; ++i) m.protos.push_back(static_cast<int8_t>((i * 37) % 255 - 127));
+  const auto plainSize = screcog::SerializeModel(m).size();
+  const std::vector<int8_t> before = m.protos;
+  screcog::SnapToSteps(&m.protos, 8, 2, &m.protoSteps);
+  ASSERT_EQ(m.protoSteps.size(), 8u);
+  for (size_t c = 0; c < 8; ++c) {
+    const int step = m.protoSteps[c];
+    EXPECT_EQ(step == 0, c < 2) << c;
+    for (size_t row = 0; row < 40; ++row) {
+      const int v = m.protos[row * 8 + c], was = before[row * 8 + c];
+      if (c < 2) {
+        EXPECT_EQ(v, was);
+        continue;
+      }
+      EXPECT_EQ(v % step, 0);
+      EXPECT_LE(std::abs(v), 7 * step);
+      if (std::abs(was) <= 7 * step) {
+        EXPECT_LE(2 * std::abs(v - was), step) << was;
+      }
+    }
+  }
+  auto bytes = screcog::SerializeModel(m);
+  EXPECT_EQ(bytes.size(), plainSize - 40 * 3 + 8);
+  screcog::ModelData back;
+  std::string error;
+  ASSERT_TRUE(screcog::ParseModel(bytes.data(), bytes.size(), &back, &error)) << error;
+  EXPECT_EQ(back.protos, m.protos);
+  EXPECT_EQ(back.protoSteps, m.protoSteps);
+
+  // Steps the reader cannot trust: too large, a full-byte column after four-bit ones, fewer
+  // steps than columns.
+  const std::vector<uint8_t> sound = m.protoSteps;
+  for (const auto& steps :
+       {std::vector<uint8_t>{0, 0, 19, 9, 9, 9, 9, 9}, std::vector<uint8_t>{0, 0, 9, 9, 0, 9, 9, 9},
+        std::vector<uint8_t>{0, 0, 9, 9}}) {
+    m.protoSteps = steps;
+    bytes = screcog::SerializeModel(m);
+    EXPECT_FALSE(screcog::ParseModel(bytes.data(), bytes.size(), &back, &error));
+  }
+  m.protoSteps = sound;
+}
+
 TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {
   // A well-formed file whose tables point out of range must not load either.
   screcog::ModelData m = TinyModel();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -33,9 +34,10 @@ const Fixture& Shared() {
   return f;
 }
 
-// Top-1 of `variants` samples of a character, written through the kernel point buffer.
+// Top-1 of `variants` samples of a character, written through the kernel point buffer; reshape,
+// when given, changes the template first.
 int TopOneHits(uint32_t unicode, const Distortion& d, int range, bool rare, unsigned seed,
-               int variants) {
+               int variants, const std::function<void(Template*)>& reshape = nullptr) {
   const Fixture& f = Shared();
   Template hanzi;
   const Template* t = &hanzi;
@@ -46,6 +48,11 @@ int TopOneHits(uint32_t unicode, const Distortion& d, int range, bool rare, unsi
       return 0;
     }
     t = &it->second;
+  }
+  if (reshape) {
+    if (t != &hanzi) hanzi = *t;
+    reshape(&hanzi);
+    t = &hanzi;
   }
   std::mt19937 rng(seed);
   int hits = 0;
@@ -72,6 +79,51 @@ TEST(Recognition, WellKnownCharactersComeFirst) {
     EXPECT_EQ(TopOneHits(c, RealisticDistortion(), kRangeHanzi, false, 424242 + c, 3), 3)
         << "U+" << std::hex << c;
   }
+}
+
+// The whole character turned by 12 or 18 degrees either way, as mouse writing often is, then
+// written with the realistic distortion (which turns it a little more or less): characters with
+// several horizontals, which a turn moves furthest from their upright shape, still come first.
+TEST(Recognition, TurnedCharactersComeFirst) {
+  // 三 王 丰 百 青 里 量 事 重 喜 目 其
+  const uint32_t level[] = {0x4E09, 0x738B, 0x4E30, 0x767E, 0x9752, 0x91CC,
+                            0x91CF, 0x4E8B, 0x91CD, 0x559C, 0x76EE, 0x5176};
+  for (const double degrees : {12.0, -12.0, 18.0, -18.0}) {
+    const double a = degrees * 3.14159265358979 / 180;
+    const auto turn = [a](Template* t) {
+      for (Stroke& s : t->strokes)
+        for (Point& p : s) {
+          const double x = p.x - 512, y = p.y - 450;
+          p = {static_cast<float>(512 + x * std::cos(a) - y * std::sin(a)),
+               static_cast<float>(450 + x * std::sin(a) + y * std::cos(a))};
+        }
+    };
+    int hits = 0;
+    for (uint32_t c : level)
+      hits += TopOneHits(c, RealisticDistortion(), kRangeHanzi, false, 31 + c, 4, turn);
+    EXPECT_GE(hits, 44) << hits << " " << degrees << " degrees";
+  }
+}
+
+// One stroke moved away from its place by a tenth of the box, down and to the right: the rest
+// of the character still carries it.
+TEST(Recognition, CharactersWithOneStrokeDisplacedComeFirst) {
+  // 中 国 我 的 是 学 书 爱 飞 马, each stroke of each in turn
+  const uint32_t common[] = {0x4E2D, 0x56FD, 0x6211, 0x7684, 0x662F,
+                             0x5B66, 0x4E66, 0x7231, 0x98DE, 0x9A6C};
+  int hits = 0, tries = 0;
+  for (uint32_t c : common) {
+    Template t;
+    ASSERT_TRUE(LoadHanziTemplate(SCV_HANZI_WRITER_DATA, c, &t));
+    for (size_t k = 0; k < t.strokes.size(); ++k) {
+      const auto displace = [k](Template* t) {
+        for (Point& p : t->strokes[k]) p = {p.x + 72, p.y + 72};
+      };
+      hits += TopOneHits(c, MildDistortion(), kRangeHanzi, false, 57 + c + k, 1, displace);
+      ++tries;
+    }
+  }
+  EXPECT_GE(hits, tries * 9 / 10) << hits << " of " << tries;
 }
 
 TEST(Recognition, TraditionalCharactersOnlyWhenRareIsAsked) {

@@ -55,6 +55,9 @@ struct Options {
   // template variant's.
   float printedScatter = 0.3f;
   int handsDim = 64;
+  // Columns from these on are kept at four bits in the model file (prototypes, class
+  // directions, all-hands prototypes).
+  int packFrom = 64, packDirectionsFrom = 0, packHandsFrom = 1024;
   float handsWeight = 0.8f;  // of the all-hands space's distance in the final ordering
   float rarityWeight = 2;    // of a character's rarity (nats) in the final ordering
   int count = 2000;
@@ -648,6 +651,7 @@ int Build(const Options& o) {
 
   model.protos.resize(P.size());
   model.protoScale = ToInt8(P.data(), P.size(), model.protos.data());
+  SnapToSteps(&model.protos, D, static_cast<size_t>(o.packFrom), &model.protoSteps);
   for (size_t c = 0; c < classCount; ++c) {
     model.classes.push_back({templates[c].gbk, templates[c].kind, templates[c].unicode, rarity[c]});
     for (size_t k = 0; k < K; ++k) {
@@ -663,12 +667,15 @@ int Build(const Options& o) {
     model.subspace.resize(rows.size());
     for (size_t j = 0; j < classCount * rank; ++j)
       model.subspaceScale[j] = ToInt8(&rows[j * SD], SD, &model.subspace[j * SD]);
+    SnapToSteps(&model.subspace, SD, static_cast<size_t>(o.packDirectionsFrom),
+                &model.subspaceSteps);
   }
   if (HD > 0) {
     model.handsDim = static_cast<uint32_t>(HD);
     model.handsWeight = o.handsWeight;
     model.handsProtos.resize(handsProtos.size());
     model.handsScale = ToInt8(handsProtos.data(), handsProtos.size(), model.handsProtos.data());
+    SnapToSteps(&model.handsProtos, HD, static_cast<size_t>(o.packHandsFrom), &model.handsSteps);
   }
   const std::vector<uint8_t> bytes = SerializeModel(model);
   const std::string tmp = o.out + ".tmp";
@@ -797,6 +804,12 @@ int main(int argc, char** argv) {
       o.handsDim = std::stoi(next());
     else if (a == "--hands-weight")
       o.handsWeight = std::stof(next());
+    else if (a == "--pack-from")
+      o.packFrom = std::stoi(next());
+    else if (a == "--pack-directions-from")
+      o.packDirectionsFrom = std::stoi(next());
+    else if (a == "--pack-hands-from")
+      o.packHandsFrom = std::stoi(next());
     else if (a == "--frequencies")
       o.frequencies = next();
     else if (a == "--rarity-weight")
@@ -829,7 +842,8 @@ int main(int argc, char** argv) {
       o.subspaceRank > 16 || o.subspaceDim < 1 ||
       !(o.subspaceDiscount >= 0 && o.subspaceDiscount < 1) ||
       !(o.printedScatter >= 0 && o.printedScatter <= 1) || o.handsDim < 0 ||
-      o.handsDim > kFeatureDim || !(o.handsWeight >= 0 && o.handsWeight <= 100) ||
+      o.handsDim > kFeatureDim || o.packFrom < 0 || o.packDirectionsFrom < 0 ||
+      o.packHandsFrom < 0 || !(o.handsWeight >= 0 && o.handsWeight <= 100) ||
       !(o.rarityWeight >= 0 && o.rarityWeight <= 100)) {
     std::fprintf(stderr, "screcog-model: bad options\n");
     return 2;

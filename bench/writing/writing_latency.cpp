@@ -8,10 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +16,7 @@
 #include "bar/main_bar.h"
 #include "bar/profile.h"
 #include "foreign_editor.h"
+#include "pen_paths.h"
 #include "real_input.h"
 #include "screcog.h"
 #include "writing/fix_write_wnd.h"
@@ -27,38 +25,6 @@
 using scvtest::PumpUntil;
 
 namespace {
-
-typedef std::vector<std::vector<POINT>> Strokes;
-
-std::vector<Strokes> LoadPenPaths() {
-  std::vector<Strokes> all;
-  std::ifstream in("pen-paths.txt", std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t space = line.find(' ');
-    if (space == std::string::npos) continue;
-    Strokes strokes(1);
-    std::string rest = line.substr(space + 1);
-    for (char& ch : rest)
-      if (ch == ';') ch = '|';
-    std::istringstream words(rest);
-    std::string word;
-    while (words >> word) {
-      size_t bar;
-      while ((bar = word.find('|')) != std::string::npos) {
-        int x, y;
-        if (std::sscanf(word.substr(0, bar).c_str(), "%d,%d", &x, &y) == 2)
-          strokes.back().push_back({x, y});
-        strokes.emplace_back();
-        word = word.substr(bar + 1);
-      }
-      int x, y;
-      if (std::sscanf(word.c_str(), "%d,%d", &x, &y) == 2) strokes.back().push_back({x, y});
-    }
-    all.push_back(strokes);
-  }
-  return all;
-}
 
 double Now() {
   static LARGE_INTEGER frequency = [] {
@@ -75,7 +41,7 @@ double Now() {
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 20;
-  const std::vector<Strokes> paths = LoadPenPaths();
+  const std::vector<scvtest::PenPath> paths = scvtest::LoadPenPaths();
   if (paths.empty()) {
     std::printf("pen-paths.txt missing\n");
     return 1;
@@ -109,13 +75,12 @@ int main(int argc, char** argv) {
   GetClientRect(box, &client);
   std::vector<double> delays;
   for (int n = 0; n < count; ++n) {
-    const Strokes& strokes = paths[n % paths.size()];
+    const auto& strokes = paths[n % paths.size()].strokes;
     const size_t before = editor.Text().size();
     double penUp = 0;
     for (const std::vector<POINT>& stroke : strokes) {
       for (size_t i = 0; i < stroke.size(); ++i) {
-        POINT p = {12 + stroke[i].x * (client.right - 24) / 1024,
-                   12 + (900 - stroke[i].y) * (client.bottom - 24) / 1024};
+        POINT p = scvtest::PenPointInBox(stroke[i], client.right, client.bottom);
         ClientToScreen(box, &p);
         input.MoveTo(p.x, p.y);
         if (i == 0) input.Press();

@@ -6,16 +6,14 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bar/app_settings.h"
 #include "bar/profile.h"
 #include "fw_wnd.h"
+#include "pen_paths.h"
 #include "real_input.h"
 #include "resource.h"
 #include "screcog.h"
@@ -28,35 +26,6 @@ using scvtest::PumpUntil;
 using scvtest::RealInput;
 
 namespace {
-
-typedef std::vector<std::vector<POINT>> Strokes;
-
-// pen-paths.txt: "<GBK character> x,y x,y;x,y ..." in a 1024-unit square, y up.
-std::map<std::string, Strokes> LoadPenPaths() {
-  std::map<std::string, Strokes> paths;
-  std::ifstream in("pen-paths.txt", std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t space = line.find(' ');
-    if (space == std::string::npos) continue;
-    Strokes strokes(1);
-    std::istringstream rest(line.substr(space + 1));
-    std::string word;
-    while (rest >> word) {
-      for (size_t start = 0;;) {
-        const size_t semi = word.find(';', start);
-        const std::string part = word.substr(start, semi - start);
-        int x = 0, y = 0;
-        if (std::sscanf(part.c_str(), "%d,%d", &x, &y) == 2) strokes.back().push_back({x, y});
-        if (semi == std::string::npos) break;
-        strokes.emplace_back();
-        start = semi + 1;
-      }
-    }
-    paths[line.substr(0, space)] = strokes;
-  }
-  return paths;
-}
 
 // Receives what the writing window and its workers send to the main window.
 class StandInMain : public fw::CWnd {
@@ -104,7 +73,7 @@ class Writing : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(input.ok());
-    paths = LoadPenPaths();
+    paths = scvtest::LoadPenPaths();
     ASSERT_GE(paths.size(), 5u) << "pen-paths.txt missing beside the test";
     settings.reset(new scv::CAppSettings(profile, {0, 0, 1024, 768},
                                          std::vector<std::string>(scv::kHotKeyCount)));
@@ -123,15 +92,15 @@ class Writing : public ::testing::Test {
   // Writes `ch` into box `box` with real pointer input: each stroke pressed, drawn through its
   // points and released.
   void Write(const std::string& ch, int box, size_t firstStroke = 0, size_t endStroke = 99) {
-    ASSERT_TRUE(paths.count(ch)) << ch;
+    const scvtest::PenPath* path = scvtest::FindPenPath(paths, ch);
+    ASSERT_NE(path, nullptr) << ch;
     HWND hwnd = window->Box(box);
     RECT client;
     GetClientRect(hwnd, &client);
-    const Strokes& strokes = paths[ch];
+    const auto& strokes = path->strokes;
     for (size_t s = firstStroke; s < strokes.size() && s < endStroke; ++s) {
       for (size_t i = 0; i < strokes[s].size(); ++i) {
-        POINT p = {12 + strokes[s][i].x * (client.right - 24) / 1024,
-                   12 + (900 - strokes[s][i].y) * (client.bottom - 24) / 1024};
+        POINT p = scvtest::PenPointInBox(strokes[s][i], client.right, client.bottom);
         ClientToScreen(hwnd, &p);
         ASSERT_TRUE(input.MoveTo(p.x, p.y));
         if (i == 0) {
@@ -156,7 +125,7 @@ class Writing : public ::testing::Test {
   static std::string First(const std::string& candidates) { return candidates.substr(0, 2); }
 
   RealInput input;
-  std::map<std::string, Strokes> paths;
+  std::vector<scvtest::PenPath> paths;
   scv::MemoryProfile profile;
   std::unique_ptr<scv::CAppSettings> settings;
   scv::CInkStore store;
@@ -267,7 +236,7 @@ TEST_F(Writing, FiveCharactersWrittenQuicklyArriveInWritingOrder) {
 TEST_F(Writing, AScreenRunIsRecognisedCharacterByCharacterInWritingOrder) {
   const char* text[] = {"天", "人", "大"};
   for (int c = 0; c < 3; ++c)
-    for (const std::vector<POINT>& stroke : paths[text[c]]) {
+    for (const std::vector<POINT>& stroke : scvtest::FindPenPath(paths, text[c])->strokes) {
       store.BeginStroke();
       for (const POINT& p : stroke) store.AddPoint(c * 400 + p.x / 4, (900 - p.y) / 4);
       store.EndStroke(true, true);

@@ -6,6 +6,7 @@
 #include "bar/app_settings.h"
 #include "bar/speech_link.h"
 #include "fw_gdi.h"
+#include "fw_res.h"
 #include "results/board_rules.h"
 #include "results/pick_cells.h"
 #include "tonespell32.h"
@@ -49,13 +50,6 @@ HGLOBAL GlobalCopy(const void* data, size_t bytes) {
     GlobalUnlock(mem);
   }
   return mem;
-}
-
-std::wstring WideOfGbk(const std::string& text) {
-  const int n = MultiByteToWideChar(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  if (n) MultiByteToWideChar(936, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-  return wide;
 }
 
 void Key(BYTE vk, DWORD flags) {
@@ -182,7 +176,7 @@ bool CResultBar::Paste(const std::string& text) {
 
 void CResultBar::RenderRun() {
   // Called inside the target's request, the clipboard open on its side.
-  const std::wstring wide = WideOfGbk(m_pendingRun);
+  const std::wstring wide = fw::GbkToWide(m_pendingRun);
   if (HGLOBAL mem = GlobalCopy(m_pendingRun.c_str(), m_pendingRun.size() + 1))
     if (!SetClipboardData(CF_TEXT, mem)) GlobalFree(mem);
   if (HGLOBAL mem = GlobalCopy(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t)))

@@ -397,23 +397,25 @@ def board_write_pick_and_symbols(s):
     write_in_box(s, box, paths["中"])
     s.wait_for(lambda: "中" in editor_texts(log), 20, "中 in the editor")
     s.screenshot("written")
-
-    # The third candidate replaces it: Backspace, then the candidate.
-    bars = board_bars(s, main)
     c = cell_size(s, main)
-    click_cell(s, bars[0], 2, c)
-    s.wait_for(lambda: (editor_texts(log)[-1:] or [""])[0] not in ("", "中")
-               and len(editor_texts(log)[-1]) == 1, 10, "the third candidate to replace 中")
-    expect("" in editor_texts(log), "no Backspace before the candidate: %s" % editor_texts(log))
 
-    # The association bar offers what follows; a pick there is sent like a typed character.
-    before = editor_texts(log)[-1]
+    # The association bar offers what follows 中; a pick there is sent like a typed character.
     s.post(main.hwnd, WM_COMMAND, WM_COMMAND_TOGGLE_ASSOCIATION, 0)
     s.wait_for(lambda: s.ping(main.hwnd), 10, "the board")
-    association = board_bars(s, main)[1]
-    click_cell(s, association, 0, c)
-    s.wait_for(lambda: len(editor_texts(log)[-1]) == len(before) + 1, 10,
-               "an association character in the editor")
+    click_cell(s, board_bars(s, main)[1], 0, c)
+    s.wait_for(lambda: len(editor_texts(log)[-1]) == 2, 10,
+               "an association character after 中 in the editor")
+
+    # 中 once more; its third candidate replaces it: Backspace, then the candidate.
+    write_in_box(s, box, paths["中"])
+    s.wait_for(lambda: editor_texts(log)[-1].endswith("中") and len(editor_texts(log)[-1]) == 3,
+               20, "the second 中 in the editor")
+    texts_before = len(editor_texts(log))
+    click_cell(s, board_bars(s, main)[0], 2, c)
+    s.wait_for(lambda: len(editor_texts(log)[-1]) == 3 and not editor_texts(log)[-1].endswith("中"),
+               10, "the third candidate to replace 中")
+    expect(any(len(t) == 2 for t in editor_texts(log)[texts_before:]),
+           "no Backspace before the candidate: %s" % editor_texts(log))
 
     # The symbol bar: the full-width space, Enter, Backspace.
     s.post(main.hwnd, WM_COMMAND, WM_COMMAND_SHOW_SYMBOLS, 0)

@@ -342,6 +342,12 @@ def write_in_box(s, box, strokes):
         s.xdotool("mouseup", 1)
 
 
+def focus_losses(s, log):
+    """How often the editor has lost the focus so far, once a click into it has been handled."""
+    s.wait_for(lambda: log_lines(log, "mouse msg=lbuttonup"), 10, "the click into the editor")
+    return len([line for line in read_lines(log) if line == "focus off"])
+
+
 def editor_texts(log):
     return [line[5:] for line in read_lines(log) if line.startswith("text ")]
 
@@ -391,7 +397,7 @@ def board_write_pick_and_symbols(s):
     frame = int(ready["hwnd"], 16)
     s.wait_for(lambda: int(s.post_tool("foreground")[1].strip() or "0", 16) == frame, 10,
                "the editor in the foreground")
-    losses = len([l for l in read_lines(log) if l == "focus off"])
+    losses = focus_losses(s, log)
 
     paths = pen_paths(s)
     write_in_box(s, box, paths["中"])
@@ -433,8 +439,7 @@ def board_write_pick_and_symbols(s):
     # The user's clipboard text is back, and the editor never lost the focus.
     s.wait_for(lambda: s.post_tool("clip-get")[1].strip() == USER_CLIPBOARD, 10,
                "the user's clipboard text back")
-    expect(len([l for l in read_lines(log) if l == "focus off"]) == losses,
-           "the editor lost the focus: %s" % read_lines(log))
+    expect(focus_losses(s, log) == losses, "the editor lost the focus: %s" % read_lines(log))
     expect(int(s.post_tool("foreground")[1].strip(), 16) == frame, "the editor lost the foreground")
     quit_program(s, prog, main)
 
@@ -452,9 +457,11 @@ def board_echo_to_speech(s):
     box = s.wait_for(lambda: next((k[4] for k in s.children(writing.hwnd)
                                    if k[2] == "WriteWindow"), None), 10, "the writing box")
     s.click((el + er) // 2, (et + eb) // 2)
+    losses = focus_losses(s, log)
     write_in_box(s, box, pen_paths(s)["中"])
     s.wait_for(lambda: "中" in editor_texts(log), 20, "中 in the editor")
     s.wait_for(lambda: "中" in s.post_tool("text", edit)[1], 10, "中 echoed to the speech panel")
+    expect(focus_losses(s, log) == losses, "the editor lost the focus: %s" % read_lines(log))
     quit_program(s, prog, main)
 
 
@@ -474,8 +481,10 @@ def board_no_target_then_later(s):
     log = s.new_log("target.log")
     el, et, er, eb = start_target(s, log)
     s.click((el + er) // 2, (et + eb) // 2)
+    losses = focus_losses(s, log)
     write_in_box(s, box, paths["国"])
     s.wait_for(lambda: "中国" in editor_texts(log), 20, "中国 in the editor")
+    expect(focus_losses(s, log) == losses, "the editor lost the focus: %s" % read_lines(log))
     quit_program(s, prog, main)
 
 

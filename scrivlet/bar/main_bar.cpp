@@ -26,15 +26,12 @@ CMainBar::~CMainBar() {
   m_board.reset();
   DestroyWindow();
   m_closedWriting.reset();
-  // The class keeps the brush while it is registered; it goes with the last window of it.
-  UnregisterClassA(kMainBarClass, fw::ModuleInstance());
-  if (m_background) DeleteObject(m_background);
 }
 
 bool CMainBar::Create() {
-  if (!m_background) m_background = CreateSolidBrush(static_cast<COLORREF>(m_settings.barColor));
-  const char* cls =
-      RegisterNamedClass(0, LoadCursor(nullptr, IDC_SIZEALL), m_background, m_icon, kMainBarClass);
+  const char* cls = RegisterNamedClass(
+      0, LoadCursor(nullptr, IDC_SIZEALL),
+      toolwin::ClassBrush(static_cast<COLORREF>(m_settings.barColor)), m_icon, kMainBarClass);
   return CreateEx(WS_EX_TOPMOST, cls, "Scrivlet",
                   WS_POPUP | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr, nullptr);
 }

@@ -44,7 +44,6 @@ class CMainBar : public toolwin::CPopupWnd {
   std::unique_ptr<CFixWriteWnd> m_closedWriting;
   bool m_learningOpen = false;
   HICON m_icon;
-  HBRUSH m_background = nullptr;
   bool m_fixedWriting = false;
 };
 

@@ -111,7 +111,7 @@ void CResultBar::Drain() {
   if (m_busy) return;
   if (m_queue.Empty()) {
     // Once the last run has been taken, the user's own text goes back on the clipboard.
-    RestoreUserClipboard(false);
+    RestoreUserClipboard();
     if (!m_holdingUserText) KillTimer(m_hWnd, kSendTimer);
     return;
   }
@@ -122,7 +122,7 @@ void CResultBar::Drain() {
     return;
   }
   // A run still waiting on the clipboard would be replaced before the target read it.
-  if (!m_pendingRun.empty() && GetTickCount() - m_offeredAt < kPasteTakeTimeout) return;
+  if (RunAwaitingTarget()) return;
   if (step.kind == SendStep::kPaste && Paste(step.run)) m_queue.Consume(step);
 }
 
@@ -157,8 +157,11 @@ bool CResultBar::Paste(const std::string& text) {
   }
   // Offered, not copied: the target asks for the text when it pastes, which tells us it has
   // taken it.
-  const bool offered = EmptyClipboard() && (SetClipboardData(CF_TEXT, nullptr),
-                                            SetClipboardData(CF_UNICODETEXT, nullptr), true);
+  const bool offered = EmptyClipboard() != 0;
+  if (offered) {
+    SetClipboardData(CF_TEXT, nullptr);
+    SetClipboardData(CF_UNICODETEXT, nullptr);
+  }
   CloseClipboard();
   if (!offered) {
     m_busy = false;
@@ -184,9 +187,12 @@ void CResultBar::RenderRun() {
   m_pendingRun.clear();
 }
 
-void CResultBar::RestoreUserClipboard(bool force) {
-  if (!m_holdingUserText) return;
-  if (!force && !m_pendingRun.empty() && GetTickCount() - m_offeredAt < kPasteTakeTimeout) return;
+bool CResultBar::RunAwaitingTarget() const {
+  return !m_pendingRun.empty() && GetTickCount() - m_offeredAt < kPasteTakeTimeout;
+}
+
+void CResultBar::RestoreUserClipboard() {
+  if (!m_holdingUserText || RunAwaitingTarget()) return;
   // Another program put something on the clipboard meanwhile: that stays.
   if (GetClipboardOwner() != m_hWnd) {
     m_holdingUserText = false;

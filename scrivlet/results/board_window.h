@@ -65,7 +65,9 @@ class CResultBar : public toolwin::CPopupView {
   void UpdateAssociation(unsigned code);
   void Learn(unsigned code);
   void RenderRun();
-  void RestoreUserClipboard(bool force);
+  // A run offered on the clipboard that the target has not taken yet (and may still take).
+  bool RunAwaitingTarget() const;
+  void RestoreUserClipboard();
   void ShowPinyin();
 
   CAppSettings& m_settings;

@@ -189,13 +189,8 @@ void CFixWriteWnd::ToggleAlwaysOnTop() {
 }
 
 void CFixWriteWnd::SetBoxCount(int n) {
-  for (int i = 0; i < m_boxCount; ++i) {
-    m_boxes[i]->Abandon();
-    m_boxes[i]->DestroyWindow();
-  }
-  m_boxCount = 0;
   m_settings.boxCount = n;
-  Relayout();
+  Relayout();  // the boxes go and come back, n of them
 }
 
 void CFixWriteWnd::Relayout() {

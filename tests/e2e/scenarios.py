@@ -329,6 +329,18 @@ def pen_paths(s):
     return paths
 
 
+def start_writing(s, speech=False):
+    """The program with its writing window, the default way of writing: (program, main window,
+    the writing box's screen rectangle)."""
+    s.write_ini({"Parlivo": {"ParlivoFlag": "1" if speech else "0"},
+                 "System": {"ScreenOrFix": "1"}})
+    prog, main = start_program(s)
+    writing = s.wait_window("FixWriteWnd", "书写窗")
+    box = s.wait_for(lambda: next((k[4] for k in s.children(writing.hwnd)
+                                   if k[2] == "WriteWindow"), None), 10, "the writing box")
+    return prog, main, box
+
+
 def write_in_box(s, box, strokes):
     """Draws the strokes into the box's screen rectangle with real X pointer input."""
     l, t, r, b = box
@@ -385,11 +397,7 @@ def board_write_pick_and_symbols(s):
     start_target(s, log)
     ready = fields(log_lines(log, "ready")[0])
     s.post_tool("clip-set", USER_CLIPBOARD, check=True)
-    s.write_ini({"Parlivo": {"ParlivoFlag": "0"}, "System": {"ScreenOrFix": "1"}})
-    prog, main = start_program(s)
-    writing = s.wait_window("FixWriteWnd", "书写窗")
-    box = s.wait_for(lambda: next((k[4] for k in s.children(writing.hwnd)
-                                   if k[2] == "WriteWindow"), None), 10, "the writing box")
+    prog, main, box = start_writing(s)
 
     # The user works in the editor: it has the foreground and the keyboard focus.
     el, et, er, eb = (int(v) for v in ready["rect"].split(","))
@@ -448,14 +456,10 @@ def board_echo_to_speech(s):
     """With the speech program running, what is sent to the editor is echoed to its panel."""
     log = s.new_log("target.log")
     el, et, er, eb = start_target(s, log)
-    s.write_ini({"Parlivo": {"ParlivoFlag": "1"}, "System": {"ScreenOrFix": "1"}})
-    prog, main = start_program(s)
+    prog, main, box = start_writing(s, speech=True)
     panel = wait_parlivo_panel(s)
     edit = s.wait_for(lambda: next((k[1] for k in s.children(panel.hwnd)
                                     if k[2].lower() == "edit"), None), 15, "the panel's edit")
-    writing = s.wait_window("FixWriteWnd", "书写窗")
-    box = s.wait_for(lambda: next((k[4] for k in s.children(writing.hwnd)
-                                   if k[2] == "WriteWindow"), None), 10, "the writing box")
     s.click((el + er) // 2, (et + eb) // 2)
     losses = focus_losses(s, log)
     write_in_box(s, box, pen_paths(s)["中"])
@@ -468,11 +472,7 @@ def board_echo_to_speech(s):
 def board_no_target_then_later(s):
     """Written before any application has been in front (only the program's own windows): the
     character waits, and goes out with the next one once the user works in the editor."""
-    s.write_ini({"Parlivo": {"ParlivoFlag": "0"}, "System": {"ScreenOrFix": "1"}})
-    prog, main = start_program(s)
-    writing = s.wait_window("FixWriteWnd", "书写窗")
-    box = s.wait_for(lambda: next((k[4] for k in s.children(writing.hwnd)
-                                   if k[2] == "WriteWindow"), None), 10, "the writing box")
+    prog, main, box = start_writing(s)
     paths = pen_paths(s)
     write_in_box(s, box, paths["中"])
     # Its candidates show that it was recognised; nothing had a place to go.

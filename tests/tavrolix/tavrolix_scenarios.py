@@ -284,11 +284,7 @@ def tavrolix_pen_writes_into_editor(s):
             com_ports(s, {1: tablet.wine_end}):
         log = s.new_log("target.log")
         el, et, er, eb = scenarios.start_target(s, log)
-        s.write_ini({"Parlivo": {"ParlivoFlag": "0"}, "System": {"ScreenOrFix": "1"}})
-        app, main = scenarios.start_program(s)
-        writing = s.wait_window("FixWriteWnd", "书写窗")
-        box = s.wait_for(lambda: next((k[4] for k in s.children(writing.hwnd)
-                                       if k[2] == "WriteWindow"), None), 10, "the writing box")
+        app, main, box = scenarios.start_writing(s)
         prog, form = start_driver(s)
         s.wait_for(lambda: (label_text(s, form.hwnd) or "").startswith(CONNECTED + "1"), 10,
                    "the tablet on COM1")

@@ -47,7 +47,8 @@ bool ForeignEditor::Prepare(const wchar_t* text) {
   SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
   SendMessageA(edit, EM_SETSEL, 3, 7);
   SetForegroundWindow(frame);
-  return PumpUntil([&] { return GetForegroundWindow() == frame; }, 5000);
+  // The editor's own thread gives its edit the focus once it has seen the activation.
+  return PumpUntil([&] { return GetForegroundWindow() == frame && FocusInEditor() == edit; }, 5000);
 }
 
 DWORD ForeignEditor::Selection() const {

@@ -16,7 +16,7 @@ class ForeignEditor {
   ForeignEditor(const ForeignEditor&) = delete;
   ForeignEditor& operator=(const ForeignEditor&) = delete;
 
-  // Foreground, with `text` and a selection of characters 3..7.
+  // Foreground with the focus in its edit, with `text` and a selection of characters 3..7.
   bool Prepare(const wchar_t* text = L"书写的地方 abcdef");
   DWORD Selection() const;
   std::wstring Text() const;

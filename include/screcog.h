@@ -1,4 +1,4 @@
-// SCRecog: the recognition kernel. The main program binds these four exports at load time; the
+// SCRecog: the recognition kernel. The main program binds these exports at load time; the
 // engine behind them lives in outside/screcog. All exports use the Windows API calling convention
 // (__stdcall on x86) and carry undecorated names.
 #pragma once
@@ -25,3 +25,13 @@ SCRECOG_API int WINAPI SCExitRecognitionKernel(void);
 SCRECOG_API int WINAPI SCCharacterRecognize(const short* points, char* result, int range);
 // Recognises again, ranking the rare and traditional GBK characters as well.
 SCRECOG_API int WINAPI SCReCharacterRecognize(const short* points, char* result);
+
+// Personal samples: characters the user taught in his own hand, kept in "scvlearn.dat" in the
+// Windows folder and ranked as extra prototypes of their characters.
+// Keeps `points` (a point buffer as above) as a personal sample of `character` (one NUL-terminated
+// GBK double-byte character) and saves the file. Returns 1 when the sample was kept and saved, 0
+// otherwise (kernel not initialised, not a double-byte character, no ink, file not writable).
+SCRECOG_API int WINAPI SCLearnCharacter(const short* points, const char* character);
+// Switches the use of personal samples in recognition on (nonzero) or off; returns the previous
+// setting (1 or 0). On by default.
+SCRECOG_API int WINAPI SCUsePersonalSamples(int on);

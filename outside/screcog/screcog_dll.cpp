@@ -108,3 +108,15 @@ int WINAPI SCReCharacterRecognize(const short* points, char* result) {
   // Offered to the user as recognition of traditional and rare characters.
   return Recognize(points, result, SC_RANGE_HANZI, true);
 }
+
+// The personal sample store comes with its own change; until then nothing is learned.
+int WINAPI SCLearnCharacter(const short*, const char*) {
+  return 0;
+}
+
+int WINAPI SCUsePersonalSamples(int on) {
+  static int s_on = 1;
+  const int was = s_on;
+  s_on = on ? 1 : 0;
+  return was;
+}

@@ -1,11 +1,17 @@
 #include "bar/main_bar.h"
 
-#include "res/resource.h"
-#include "scrivlet_shared.h"
+#include <shellapi.h>
+
+#include <string>
+
 #include "bar/app_settings.h"
+#include "bar/bar_rules.h"
+#include "fw_res.h"
+#include "res/resource.h"
+#include "results/board_window.h"
+#include "scrivlet_shared.h"
 #include "splash/splash_dlg.h"
 #include "systap32.h"
-#include "results/board_window.h"
 #include "writing/fix_write_wnd.h"
 #include "writing/ink_store.h"
 
@@ -16,12 +22,49 @@ const char kMainBarClass[] = "ZaveDedAdo";
 const int kBarWidth = 205, kBarHeight = 75;
 // Posted to itself: delete the writing window object whose window has gone.
 const UINT kDeleteClosedWriting = WM_APP + 1;
+// The board's commands the bar sends on.
+const UINT kBoardRerecognise = 403, kBoardShowSymbols = 32874, kBoardAssociation = 32879;
+const char kTrayTip[] = "青笺墨客";
+const char kHelpPage[] = "scrivlet.htm";
+
+// Opens the help page with whatever the system opens .htm files with. A missing page or no
+// program for it tells the user so.
+void OpenHelp(HWND owner, const std::string& helpDir) {
+  const std::string page = helpDir + "\\" + kHelpPage;
+  SHELLEXECUTEINFOA run = {};
+  run.cbSize = sizeof run;
+  run.fMask = SEE_MASK_FLAG_NO_UI;
+  run.hwnd = owner;
+  run.lpVerb = "open";
+  run.lpFile = page.c_str();
+  run.lpDirectory = helpDir.c_str();
+  run.nShow = SW_SHOWNORMAL;
+  if (GetFileAttributesA(page.c_str()) == INVALID_FILE_ATTRIBUTES || !ShellExecuteExA(&run))
+    MessageBoxA(owner, fw::LoadResString(IDS_NO_HELP, fw::ModuleInstance()).c_str(), kTrayTip,
+                MB_OK | MB_ICONINFORMATION);
+}
+
+void PressBackspace() {
+  // With its key-up, so the key is not left held down in the target.
+  keybd_event(VK_BACK, 0, 0, 0);
+  keybd_event(VK_BACK, 0, KEYEVENTF_KEYUP, 0);
+}
+
+INT_PTR CALLBACK AboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
 }  // namespace
 
 CMainBar::CMainBar(CAppSettings& settings, CInkStore& store, HICON icon)
-    : m_settings(settings), m_store(store), m_icon(icon) {}
+    : CFlyBar(settings), m_settings(settings), m_store(store), m_icon(icon) {}
 
 CMainBar::~CMainBar() {
+  if (m_inTray) TrayIcon(NIM_DELETE);
   m_writing.reset();
   m_board.reset();
   DestroyWindow();
@@ -36,10 +79,136 @@ bool CMainBar::Create() {
                   WS_POPUP | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr, nullptr);
 }
 
-void CMainBar::SaveBarPosition() {
+void CMainBar::Quit() {
+  SetHook(TAP_HOOK_SET_ALL, 0);
+  SaveBarPosition();
+  PostQuitMessage(0);
+}
+
+void CMainBar::OpenWritingWindow() {
+  SetHook(TAP_HOOK_SET_ALL, 0);
+  if (m_writing && m_writing->GetSafeHwnd()) {
+    ShowWindow(*m_writing, SW_SHOWNOACTIVATE);
+    m_writing->SetBoxCount(1);
+    return;
+  }
+  m_settings.boxCount = 1;
+  m_writing.reset(new CFixWriteWnd(m_settings, m_store));
+  if (m_writing->Create(m_board.get(), m_hWnd))
+    ShowWindow(*m_writing, SW_SHOWNOACTIVATE);
+  else
+    m_writing.reset();
+}
+
+void CMainBar::ToggleSymbolBox() {
+  // The board's own state is the flag: it can also be closed from the board.
+  if (m_board->SymbolsShown())
+    m_board->HideSymbols();
+  else
+    PostMessageA(*m_board, WM_COMMAND, kBoardShowSymbols, 0);
+}
+
+void CMainBar::RefreshPenButton() {
+  for (int i = 0; i < ItemCount(); ++i)
+    if (ItemType(i) == BAR_PEN_STATE) RefreshButton(i);
+}
+
+void CMainBar::SetPenState(int penState) {
+  m_settings.penState = static_cast<uint8_t>(penState);
+  // The button shows the state whichever way it changed.
+  RefreshPenButton();
+}
+
+void CMainBar::ShowMainMenu(int index, POINT at) {
+  HMENU menu = LoadMenuA(fw::ModuleInstance(), MAKEINTRESOURCEA(IDR_MAIN_MENU));
+  if (!menu) return;
+  // The choice arrives as WM_COMMAND and takes the board-first way of every command.
+  if (HMENU popup = GetSubMenu(menu, index))
+    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+  DestroyMenu(menu);
+  HandBackForeground();
+}
+
+bool CMainBar::TrayIcon(DWORD operation) {
+  NOTIFYICONDATAA icon = {};
+  icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  icon.hWnd = m_hWnd;
+  icon.uID = kTrayIconId;
+  icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  icon.uCallbackMessage = UM_NOTIFY;
+  icon.hIcon = LoadIconA(fw::ModuleInstance(), MAKEINTRESOURCEA(IDI_APP));
+  lstrcpynA(icon.szTip, kTrayTip, sizeof icon.szTip);
+  return Shell_NotifyIconA(operation, &icon) != FALSE;
+}
+
+void CMainBar::MinimiseToTray() {
+  m_savedHookState = GetHookState(TAP_HOOK_SET_ALL);
+  SetHook(TAP_HOOK_SET_ALL, 0);
+  if (TrayIcon(NIM_ADD)) {
+    ShowWindow(m_hWnd, SW_HIDE);
+    m_inTray = true;
+  } else {
+    // No tray to come back from: an ordinary minimised window, restored as such.
+    ShowWindow(m_hWnd, SW_MINIMIZE);
+  }
+}
+
+void CMainBar::RestoreFromTray() {
+  TrayIcon(NIM_DELETE);
+  m_inTray = false;
+  SetHook(TAP_HOOK_SET_ALL, m_savedHookState);
+  ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+  ShowWindow(*m_board, SW_SHOWNOACTIVATE);
+}
+
+void CMainBar::KeepOnScreen() {
   RECT r;
   GetWindowRect(m_hWnd, &r);
-  m_settings.SaveBarPosition(r.left, r.top, 0);
+  const ScreenShift shift =
+      scv::KeepOnScreen({r.left, r.top, r.right, r.bottom}, GetSystemMetrics(SM_CXSCREEN),
+                        GetSystemMetrics(SM_CYSCREEN));
+  if (shift.dx || shift.dy)
+    SetWindowPos(m_hWnd, nullptr, r.left + shift.dx, r.top + shift.dy, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CMainBar::OnBarButton(int index) {
+  toolwin::CHintBmpButton* button = Button(index);
+  RECT r = {0, 0, 0, 0};
+  switch (ItemType(index)) {
+    case BAR_PARAM:
+      if (button) GetWindowRect(*button, &r);
+      ShowMainMenu(1, {r.left, r.top});
+      break;
+    case BAR_PEN_STATE:
+      SetPenState(NextPenState(m_settings.penState));
+      break;
+    case BAR_THINK:
+      PostMessageA(m_hWnd, WM_COMMAND, ID_ASSOC_WORDS, 0);
+      break;
+    case BAR_DELETE:
+      PressBackspace();
+      break;
+    case BAR_SYMBOLS:
+      PostMessageA(m_hWnd, WM_COMMAND, ID_SYMBOL_BOX, 0);
+      break;
+    case BAR_RERECOGNISE:
+      PostMessageA(*m_board, WM_COMMAND, kBoardRerecognise, 0);
+      break;
+    case BAR_MINIMIZE:
+      MinimiseToTray();
+      break;
+    case BAR_KEYBOARD:
+      GetWindowRect(m_hWnd, &r);
+      ShowMainMenu(2, {r.left, r.top});
+      break;
+    case BAR_QUIT:
+      PostQuitMessage(0);
+      break;
+    case BAR_HELP:
+      OpenHelp(m_hWnd, m_settings.helpDir);
+      break;
+  }
 }
 
 bool CMainBar::OnCommand(UINT id) {
@@ -57,9 +226,7 @@ bool CMainBar::OnCommand(UINT id) {
       }
       return true;
     case ID_EXIT:
-      SetHook(TAP_HOOK_SET_ALL, 0);
-      SaveBarPosition();
-      PostQuitMessage(0);
+      Quit();
       return true;
     case ID_EXIT_CODE_1:
       PostQuitMessage(1);
@@ -70,19 +237,90 @@ bool CMainBar::OnCommand(UINT id) {
       splash.Start();
       return true;
     }
+    case ID_WRITE_WINDOW:
+      OpenWritingWindow();
+      return true;
+    case ID_HELP_BROWSER:
+    case ID_HELP_CONTENTS:
+    case ID_HELP_USING:
+      // One help page serves all three; it says how to use it too.
+      OpenHelp(m_hWnd, m_settings.helpDir);
+      return true;
+    case ID_SYMBOL_BOX:
+      ToggleSymbolBox();
+      return true;
+    case ID_SHOW_KEYBOARD_MENU: {
+      RECT r;
+      GetWindowRect(m_hWnd, &r);
+      ShowMainMenu(2, {r.left, r.top});
+      return true;
+    }
+    case ID_ASSOC_WORDS:
+      PostMessageA(*m_board, WM_COMMAND, kBoardAssociation, 0);
+      return true;
+    case ID_ABOUT:
+      DialogBoxParamA(fw::ModuleInstance(), MAKEINTRESOURCEA(IDD_ABOUT), m_hWnd, AboutProc, 0);
+      HandBackForeground();
+      return true;
+    case ID_PEN_MOUSE:
+      SetPenState(PEN_STATE_MOUSE);
+      return true;
+    case ID_PEN_PEN:
+      SetPenState(PEN_STATE_PEN);
+      return true;
+    case ID_PEN_BOTH:
+      SetPenState(PEN_STATE_BOTH);
+      return true;
   }
   return false;
 }
 
+LRESULT CMainBar::OnHotKey(const COPYDATASTRUCT* data) {
+  if (data->cbData < sizeof(TapKeyRecord) || !data->lpData) return 0;
+  TapKeyRecord key;
+  memcpy(&key, data->lpData, sizeof key);
+  const int index = MatchHotKey(m_settings.hotKeys, m_settings.hotKeyCount, key.vk, key.keyWord);
+  if (index < 0) return 0;
+  HotKeyState state = {m_settings.penState, m_writing != nullptr, m_settings.continueWrite};
+  const HotKeyOutcome outcome = ApplyHotKey(m_settings.hotKeys[index].command, state);
+  if (state.penState != m_settings.penState) SetPenState(state.penState);
+  m_settings.continueWrite = static_cast<uint8_t>(state.continueWrite);
+  if (outcome == HOTKEY_SHOW_BOARD && !IsWindowVisible(*m_board))
+    ShowWindow(*m_board, SW_SHOWNOACTIVATE);
+  if (outcome == HOTKEY_QUIT) Quit();
+  return 1;
+}
+
+LRESULT CMainBar::OnCopyData(const COPYDATASTRUCT* data) {
+  if (!data) return 0;
+  switch (data->dwData) {
+    case TAP_RECORD_KEY:
+      return OnHotKey(data);
+    case TAP_RECORD_MOUSE:
+      // Mouse records: every event passes on until screen writing handles them.
+      return 0;
+  }
+  return 0;
+}
+
 LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == m_taskbarCreated && m_taskbarCreated) {
+    // The shell started again with an empty tray.
+    if (m_inTray) TrayIcon(NIM_ADD);
+    return 0;
+  }
   switch (msg) {
-    case WM_CREATE:
+    case WM_CREATE: {
+      const LRESULT result = CFlyBar::WindowProc(msg, wParam, lParam);
+      if (result == -1) return result;
+      m_taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
       MoveWindow(m_hWnd, m_settings.initX, m_settings.initY, kBarWidth, kBarHeight, FALSE);
       m_board.reset(new CBoardWindow(m_settings, m_store));
-      m_board->Create(m_hWnd);
+      m_board->Create(m_hWnd);  // places and sizes itself under the buttons
       m_writing.reset(new CFixWriteWnd(m_settings, m_store));
       m_writing->Create(m_board.get(), m_hWnd);
-      break;
+      return result;
+    }
     case UM_NOTIFY:
       OnNotify(wParam, lParam);
       return 0;
@@ -95,24 +333,34 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (OnCommand(LOWORD(wParam))) return 0;
       break;
     case WM_SYSCOMMAND:
-      if (wParam == ID_SHOW_SPLASH || wParam == ID_EXIT) {
-        OnCommand(static_cast<UINT>(wParam));
+      if (wParam == ID_SHOW_SPLASH || wParam == ID_EXIT || wParam == ID_SYSTEM_SETTINGS) {
+        SendMessageA(m_hWnd, WM_COMMAND, wParam, 0);
         return 0;
       }
       if ((wParam & 0xFFF0) == SC_CLOSE) {
         PostQuitMessage(0);
         return 0;
       }
+      if ((wParam & 0xFFF0) == SC_RESTORE) {
+        SetHook(TAP_HOOK_SET_ALL, m_savedHookState);
+        ShowWindow(*m_board, SW_SHOWNOACTIVATE);
+        if (m_writing && m_writing->GetSafeHwnd()) ShowWindow(*m_writing, SW_SHOWNOACTIVATE);
+      }
       break;
+    case WM_MOVE: {
+      const LRESULT result = CFlyBar::WindowProc(msg, wParam, lParam);
+      KeepOnScreen();
+      return result;
+    }
     case WM_CLOSE:
-      // The exit step destroys the window in its order; closing only ends the loop.
+      // The exit step destroys the window in its order; closing saves the place and ends the loop.
+      SaveBarPosition();
       PostQuitMessage(0);
       return 0;
     case WM_COPYDATA:
-      // Hook records: every event passes on until screen writing handles them.
-      return 0;
+      return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
   }
-  return CPopupWnd::WindowProc(msg, wParam, lParam);
+  return CFlyBar::WindowProc(msg, wParam, lParam);
 }
 
 void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
@@ -125,6 +373,10 @@ void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
       }
       if (!m_learningOpen) SetHook(TAP_HOOK_SET_ALL, 1);
       break;
+    case UMN_FLYBAR_REFRESH:
+      for (int i = 0; i < ItemCount(); ++i)
+        if (ItemType(i) >= BAR_MINIMIZE) RefreshButton(i);
+      break;
     case UMN_SCREEN_CHAR:
       if (lParam >= 0 && lParam < CInkStore::kMaxCharacters && m_board)
         m_board->Recognised(CopyCandidates(m_store.results[lParam]).text);
@@ -133,6 +385,9 @@ void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
       // The worker's own result, valid for this call.
       if (lParam && m_board)
         m_board->Recognised(CopyCandidates(reinterpret_cast<const BoxResult*>(lParam)->text).text);
+      break;
+    case UMN_TRAY:
+      if (lParam == WM_LBUTTONDOWN && m_inTray) RestoreFromTray();
       break;
     case UMN_LIBRARY_CHAR: {
       // A character from a library of ours: its bytes and a zero, or a byte and a blank.

@@ -1,12 +1,13 @@
-// CMainBar: the program's main window (class "ZaveDedAdo", title "Scrivlet"), the hub that
-// receives commands, hook records and notifications. This stage carries the window itself, the
-// end of the splash (which way of writing to start) and the orderly exit.
+// CMainBar: the program's main window (class "ZaveDedAdo", title "Scrivlet"), a command bar that
+// carries the result board and owns the fixed writing window. It is the hub of the program: the
+// bar's buttons, the menus, the hot keys and mouse records of the hook library, the notifications
+// of the other windows and libraries, the tray icon, help and the ways out.
 #pragma once
 #include <windows.h>
 
 #include <memory>
 
-#include "popup_wnd.h"
+#include "bar/fly_bar.h"
 #include "writing/recognition.h"
 
 namespace scv {
@@ -16,8 +17,10 @@ class CBoardWindow;
 class CFixWriteWnd;
 class CInkStore;
 
-class CMainBar : public toolwin::CPopupWnd {
+class CMainBar : public CFlyBar {
  public:
+  enum { kTrayIconId = 5 };
+
   CMainBar(CAppSettings& settings, CInkStore& store, HICON icon);
   ~CMainBar() override;
 
@@ -27,15 +30,32 @@ class CMainBar : public toolwin::CPopupWnd {
   // The fixed writing window, or null while the user has it closed.
   CFixWriteWnd* WritingWindow() const { return m_writing.get(); }
   CBoardWindow* Board() const { return m_board.get(); }
+  // Whether the bar is hidden with its icon in the tray.
+  bool InTray() const { return m_inTray; }
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  void OnBarButton(int index) override;
 
  private:
   // Returns true when `id` was a command of the main bar.
   bool OnCommand(UINT id);
-  void SaveBarPosition();
   void OnNotify(WPARAM code, LPARAM lParam);
+  // The answer to a hook record: 1 swallows the event.
+  LRESULT OnCopyData(const COPYDATASTRUCT* data);
+  LRESULT OnHotKey(const COPYDATASTRUCT* data);
+  void Quit();
+  void OpenWritingWindow();
+  void ToggleSymbolBox();
+  void SetPenState(int penState);
+  void RefreshPenButton();
+  // Popup `index` of the main menu at a screen point; the choice comes back as a command.
+  void ShowMainMenu(int index, POINT at);
+  void MinimiseToTray();
+  void RestoreFromTray();
+  bool TrayIcon(DWORD operation);
+  void KeepOnScreen();
+
   CAppSettings& m_settings;
   CInkStore& m_store;
   std::unique_ptr<CBoardWindow> m_board;
@@ -45,6 +65,11 @@ class CMainBar : public toolwin::CPopupWnd {
   bool m_learningOpen = false;
   HICON m_icon;
   bool m_fixedWriting = false;
+  // The hooks' state when the tray or a window of ours took them away.
+  int m_savedHookState = 0;
+  bool m_inTray = false;
+  // Sent to every top-level window when the shell (and its tray) starts again.
+  UINT m_taskbarCreated = 0;
 };
 
 }  // namespace scv

@@ -6,6 +6,7 @@
 #define IDI_TRAY 5
 #define IDC_PEN_FIRST 216  // writing-box cursors 216..220, by pen shape index
 #define IDD_SPLASH 222
+#define IDD_ABOUT 242
 #define IDR_MAIN_MENU 135
 #define IDR_BOARD_MENU 241
 

@@ -5,13 +5,16 @@
 
 #include <memory>
 
+#include "bar/bar_rules.h"
 #include "bar/main_bar.h"
 #include "results/board_window.h"
+#include "writing/fix_write_wnd.h"
 #include "writing/ink_store.h"
 #include "resource.h"
 #include "scrivlet_shared.h"
 #include "bar/app_settings.h"
 #include "systap32.h"
+#include "win_test_util.h"
 
 namespace {
 
@@ -22,11 +25,24 @@ class MainBar : public ::testing::Test {
                                                     std::vector<std::string>(7));
     settings_->initX = 300;
     settings_->initY = 40;
+    settings_->helpDir = scvtest::ExeFolder() + "help-test";
+    Recreate();
+  }
+  // A new bar from the settings as they are now.
+  void Recreate() {
+    bar_.reset();
     bar_ = std::make_unique<scv::CMainBar>(*settings_, store_, LoadIcon(nullptr, IDI_APPLICATION));
     ASSERT_TRUE(bar_->Create());
     hwnd_ = bar_->GetSafeHwnd();
+    ShowWindow(hwnd_, SW_SHOWNOACTIVATE);  // as the program shows it
     DrainQuit();
   }
+  LRESULT SendKey(WORD vk, DWORD word, DWORD size = sizeof(TapKeyRecord)) {
+    TapKeyRecord key = {vk, word};
+    COPYDATASTRUCT data = {TAP_RECORD_KEY, size, &key};
+    return SendMessageA(hwnd_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  }
+  void Click(int item) { SendMessageA(hwnd_, WM_COMMAND, scv::CFlyBar::kFirstButtonId + item, 0); }
   void TearDown() override {
     bar_.reset();
     SetHook(TAP_HOOK_SET_ALL, 0);
@@ -115,9 +131,220 @@ TEST_F(MainBar, ExitCommandsQuitInOrder) {
     SendMessageA(hwnd_, c.msg, c.wParam, 0);
     EXPECT_EQ(DrainQuit(), c.code) << c.msg << " " << c.wParam;
     EXPECT_TRUE(IsWindow(hwnd_));
-    if (c.wParam != ID_EXIT) {
-      EXPECT_TRUE(profile_.Writes().empty()) << c.wParam;
-      EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1) << c.wParam;
-    }
+    EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), c.wParam == ID_EXIT ? 0 : 1) << c.wParam;
+    // Only the exit command and the close request save the bar's place.
+    EXPECT_EQ(profile_.Writes().empty(), c.wParam != ID_EXIT && c.msg != WM_CLOSE) << c.wParam;
   }
+}
+
+TEST_F(MainBar, TheButtonRowFollowsTheListAndThePenState) {
+  // The default list: types 1..7 side by side from x = 1, item 0 without a button.
+  ASSERT_EQ(bar_->ItemCount(), 8);
+  EXPECT_EQ(bar_->Button(0), nullptr);
+  for (int i = 1; i < 8; ++i) {
+    HWND b = GetDlgItem(hwnd_, scv::CFlyBar::kFirstButtonId + i);
+    ASSERT_NE(b, nullptr) << i;
+    char text[16], cls[32];
+    GetWindowTextA(b, text, sizeof text);
+    GetClassNameA(b, cls, sizeof cls);
+    EXPECT_STREQ(text, scv::BarButtonName(i));
+    EXPECT_STREQ(cls, "PseudoBmpButton");
+    RECT r;
+    GetWindowRect(b, &r);
+    POINT p = {r.left, r.top};
+    ScreenToClient(hwnd_, &p);
+    EXPECT_EQ(p.x, 1 + (i - 1) * 29);
+    EXPECT_EQ(p.y, 1);
+    EXPECT_EQ(r.right - r.left, 29);
+  }
+  // The pen-state button cycles 1 -> 2 -> 4 -> 1.
+  settings_->penState = 1;
+  for (int expected : {2, 4, 1}) {
+    Click(scv::BAR_PEN_STATE);
+    EXPECT_EQ(settings_->penState, expected);
+  }
+  // A longer list: only items 0..7 have commands; the quit button quits without saving.
+  settings_->buttonIndex = "0 9 1 2 3 4 5 6 7 8 10";
+  settings_->buttonSize = 4;
+  settings_->borderFlag = 1;
+  Recreate();
+  ASSERT_EQ(bar_->ItemCount(), 11);
+  RECT r;
+  GetWindowRect(GetDlgItem(hwnd_, scv::CFlyBar::kFirstButtonId + 1), &r);
+  EXPECT_EQ(r.right - r.left, 37);
+  profile_.ClearWrites();
+  Click(10);  // "Help", item 10: no command
+  Click(1);   // "Symbol": quit
+  EXPECT_EQ(DrainQuit(), 0);
+  EXPECT_TRUE(profile_.Writes().empty());
+}
+
+TEST_F(MainBar, HotKeysFromTheHookAreMatchedAndConsumed) {
+  const DWORD previous = 1u << 30;
+  ASSERT_NE(bar_->WritingWindow(), nullptr);
+  settings_->penState = 1;
+  // F3 matches record 2; with a writing window open it changes nothing but is consumed.
+  EXPECT_EQ(SendKey(VK_F3, previous | 0x3D0001), 1);
+  EXPECT_EQ(settings_->penState, 1);
+  EXPECT_EQ(SendKey(VK_F1, previous), 1);
+  EXPECT_EQ(SendKey(VK_F6, previous), 1);
+  EXPECT_EQ(SendKey(VK_F3, 0x3D0001), 0);     // bit 30 clear: no record
+  EXPECT_EQ(SendKey(VK_F3, previous, 4), 0);  // a short record is not read
+  const int continued = settings_->continueWrite;
+  EXPECT_EQ(SendKey(VK_F5, previous), 1);
+  EXPECT_EQ(settings_->continueWrite, continued ? 0 : 1);
+  // Without a writing window F3 switches to the pen and shows the board.
+  DestroyWindow(*bar_->WritingWindow());
+  scvtest::PumpFor(50);
+  ASSERT_EQ(bar_->WritingWindow(), nullptr);
+  ShowWindow(*bar_->Board(), SW_HIDE);
+  EXPECT_EQ(SendKey(VK_F3, previous), 1);
+  EXPECT_EQ(settings_->penState, 2);
+  EXPECT_TRUE(IsWindowVisible(*bar_->Board()));
+  // F7 leaves as the exit command does.
+  SetHook(TAP_HOOK_SET_ALL, 1);
+  EXPECT_EQ(SendKey(VK_F7, previous), 1);
+  EXPECT_EQ(DrainQuit(), 0);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
+  // Other record kinds pass.
+  int nothing = 0;
+  COPYDATASTRUCT other = {7, sizeof nothing, &nothing};
+  EXPECT_EQ(SendMessageA(hwnd_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&other)), 0);
+}
+
+TEST_F(MainBar, MinimisesToTheTrayAndComesBackOnALeftClick) {
+  SetHook(TAP_HOOK_SET_ALL, 1);
+  Click(scv::BAR_MINIMIZE);
+  ASSERT_TRUE(bar_->InTray()) << "no tray to add the icon to";
+  EXPECT_FALSE(IsWindowVisible(hwnd_));
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
+  SendMessageA(hwnd_, UM_NOTIFY, UMN_TRAY, WM_RBUTTONDOWN);
+  EXPECT_TRUE(bar_->InTray());
+  EXPECT_FALSE(IsWindowVisible(hwnd_));
+  // A restarted shell gets the icon again.
+  SendMessageA(hwnd_, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(bar_->InTray());
+  SendMessageA(hwnd_, UM_NOTIFY, UMN_TRAY, WM_LBUTTONDOWN);
+  EXPECT_FALSE(bar_->InTray());
+  EXPECT_TRUE(IsWindowVisible(hwnd_));
+  EXPECT_TRUE(IsWindowVisible(*bar_->Board()));
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);
+}
+
+TEST_F(MainBar, StaysOnTheScreenWhenMoved) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  SetWindowPos(hwnd_, nullptr, width - w / 2, -20, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  GetWindowRect(hwnd_, &r);
+  EXPECT_EQ(r.right, width);
+  EXPECT_EQ(r.top, 0);
+  SetWindowPos(hwnd_, nullptr, -30, height - h / 2, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  GetWindowRect(hwnd_, &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.bottom, height);
+}
+
+TEST_F(MainBar, MenuCommandsReachTheBoardAndTheWritingWindow) {
+  // "符号" toggles the board's symbol box.
+  SendMessageA(hwnd_, WM_COMMAND, ID_SYMBOL_BOX, 0);
+  scvtest::PumpFor(50);
+  EXPECT_TRUE(bar_->Board()->SymbolsShown());
+  Click(scv::BAR_SYMBOLS);
+  scvtest::PumpFor(50);
+  EXPECT_FALSE(bar_->Board()->SymbolsShown());
+  // "书写窗(1)" after the writing window was closed makes one with one box.
+  DestroyWindow(*bar_->WritingWindow());
+  scvtest::PumpFor(50);
+  settings_->boxCount = 3;
+  SetHook(TAP_HOOK_SET_ALL, 1);
+  SendMessageA(hwnd_, WM_COMMAND, ID_WRITE_WINDOW, 0);
+  ASSERT_NE(bar_->WritingWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(*bar_->WritingWindow()));
+  EXPECT_EQ(settings_->boxCount, 1);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
+  // The about box runs modal and closes.
+  scvtest::BoxAnswerer answer;
+  SendMessageA(hwnd_, WM_COMMAND, ID_ABOUT, 0);
+  ASSERT_EQ(answer.Texts().size(), 1u);
+  EXPECT_EQ(answer.Texts()[0], "青笺墨客 手写输入系统");
+}
+
+// Which program the system opens .htm files with, for as long as the object lives.
+class HtmAssociation {
+ public:
+  explicit HtmAssociation(const std::string& command) {
+    RegCreateKeyExA(HKEY_CLASSES_ROOT, ".htm", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &ext_,
+                    nullptr);
+    char old[128] = "";
+    DWORD size = sizeof old;
+    if (RegQueryValueExA(ext_, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) ==
+        ERROR_SUCCESS)
+      old_ = old;
+    Set(ext_, nullptr, "scvtest.htmlfile");
+    HKEY cmd;
+    RegCreateKeyExA(HKEY_CLASSES_ROOT, "scvtest.htmlfile\\shell\\open\\command", 0, nullptr, 0,
+                    KEY_ALL_ACCESS, nullptr, &cmd, nullptr);
+    Set(cmd, nullptr, command);
+    RegCloseKey(cmd);
+  }
+  ~HtmAssociation() {
+    if (old_.empty())
+      RegDeleteValueA(ext_, nullptr);
+    else
+      Set(ext_, nullptr, old_);
+    RegCloseKey(ext_);
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, "scvtest.htmlfile");
+  }
+
+ private:
+  static void Set(HKEY key, const char* name, const std::string& value) {
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+  }
+  HKEY ext_ = nullptr;
+  std::string old_;
+};
+
+TEST_F(MainBar, HelpOpensThePageWithTheSystemsProgramOrSaysItIsMissing) {
+  const std::string folder = settings_->helpDir, page = folder + "\\scrivlet.htm",
+                    opened = scvtest::ExeFolder() + "help-opened.txt";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  DeleteFileA(page.c_str());
+  DeleteFileA(opened.c_str());
+  HtmAssociation association("cmd.exe /c echo %1> \"" + opened + "\"");
+  {
+    scvtest::BoxAnswerer answer;
+    SendMessageA(hwnd_, WM_COMMAND, ID_HELP_CONTENTS, 0);
+    ASSERT_EQ(answer.Texts().size(), 1u);
+    EXPECT_EQ(answer.Texts()[0], "没有安装帮助文件");
+  }
+  ASSERT_TRUE(scvtest::WriteFileBytes(page, {'<', 'p', '>'}));
+  for (UINT id : {ID_HELP_BROWSER, ID_HELP_CONTENTS}) {
+    DeleteFileA(opened.c_str());
+    scvtest::BoxAnswerer answer;
+    SendMessageA(hwnd_, WM_COMMAND, id, 0);
+    std::string text;
+    for (int i = 0; i < 200 && text.empty(); ++i) {
+      scvtest::PumpFor(50);
+      HANDLE f = CreateFileA(opened.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+      if (f == INVALID_HANDLE_VALUE) continue;
+      char buffer[512];
+      DWORD got = 0;
+      ReadFile(f, buffer, sizeof buffer, &got, nullptr);
+      CloseHandle(f);
+      text.assign(buffer, got);
+    }
+    EXPECT_NE(text.find("scrivlet.htm"), std::string::npos) << id << ": " << text;
+    EXPECT_TRUE(answer.Texts().empty());
+  }
+  // No program for .htm pages at all.
+  HtmAssociation none("");
+  RegDeleteTreeA(HKEY_CLASSES_ROOT, "scvtest.htmlfile");
+  scvtest::BoxAnswerer answer;
+  SendMessageA(hwnd_, WM_COMMAND, ID_HELP_BROWSER, 0);
+  ASSERT_EQ(answer.Texts().size(), 1u);
+  EXPECT_EQ(answer.Texts()[0], "没有安装帮助文件");
 }

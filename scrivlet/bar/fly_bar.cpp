@@ -1,0 +1,120 @@
+#include "bar/fly_bar.h"
+
+#include "bar/app_settings.h"
+
+namespace scv {
+
+CFlyBar::CFlyBar(CAppSettings& settings) : m_barSettings(settings) {}
+
+CFlyBar::~CFlyBar() {
+  // The buttons go with their windows, before the bar's own.
+  m_items.clear();
+}
+
+toolwin::CHintBmpButton* CFlyBar::Button(int index) const {
+  if (index < 0 || index >= ItemCount()) return nullptr;
+  toolwin::CHintBmpButton* b = m_items[index].button.get();
+  return b && b->GetSafeHwnd() ? b : nullptr;
+}
+
+void CFlyBar::LayOut() {
+  m_items.clear();
+  m_offered = ParseWholeList(m_barSettings.buttonIndexWhole);
+  const BarList list = ParseShownList(m_barSettings.buttonIndex);
+  m_layoutType = 0;
+  const int side = BarButtonSide(m_barSettings.buttonSize);
+  const int margin = BarMargin(m_barSettings.borderFlag, m_barSettings.buttonSize);
+  const std::vector<BarItemPlace> places = LayOutBar(list, side, margin);
+  m_items.resize(list.count);
+  for (int i = 0; i < list.count; ++i) {
+    m_items[i].type = list.types[i];
+    m_items[i].width = m_items[i].height = i == 0 ? 0 : side;
+    m_items[i].button.reset(new toolwin::CHintBmpButton);
+  }
+  for (int i = 0; i < list.count; ++i) {
+    if (!places[i].has) continue;
+    const BarRect& p = places[i].rect;
+    const RECT r = {p.left, p.top, p.right + 1, p.bottom + 1};
+    if (!m_items[i].button->Create(BarButtonName(m_items[i].type),
+                                   WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, r, m_hWnd,
+                                   kFirstButtonId + i))
+      break;
+    RefreshButton(i);
+  }
+}
+
+void CFlyBar::RefreshButton(int index) {
+  toolwin::CHintBmpButton* b = Button(index);
+  if (!b) return;
+  const BarButtonLook look = LookOfButton(m_items[index].type, m_barSettings.penState);
+  b->SetHint(1, static_cast<UINT>(look.hintId));
+  b->LoadBitmaps(look.bitmap.c_str(), nullptr);
+  b->EnableHints(m_barSettings.displayHint);
+  InvalidateRect(*b, nullptr, TRUE);
+}
+
+void CFlyBar::SaveBarPosition() {
+  RECT r;
+  GetWindowRect(m_hWnd, &r);
+  m_barSettings.SaveBarPosition(r.left, r.top, m_layoutType);
+}
+
+LRESULT CFlyBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CREATE: {
+      const LRESULT result = CPopupWnd::WindowProc(msg, wParam, lParam);
+      if (result == -1) return result;
+      LayOut();
+      HWND again = GetDlgItem(m_hWnd, kRerecogniseButtonId);
+      if (again) {
+        EnableWindow(again, TRUE);
+        if (toolwin::CHintBmpButton* b = Button(kRerecogniseButtonId - kFirstButtonId))
+          b->LoadBitmaps("zhuagnu", nullptr);
+      }
+      return result;
+    }
+    case WM_COMMAND: {
+      const UINT id = LOWORD(wParam);
+      if (id >= kFirstButtonId && id < kFirstButtonId + kCommandButtons) {
+        OnBarButton(static_cast<int>(id - kFirstButtonId));
+        return 0;
+      }
+      break;
+    }
+    case WM_LBUTTONDOWN:
+      SetCapture(m_hWnd);
+      GetWindowRect(m_hWnd, &m_dragRect);
+      GetCursorPos(&m_dragPoint);
+      m_dragging = true;
+      SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      break;  // the base hands the foreground back and keeps the capture
+    case WM_MOUSEMOVE:
+      // A drag whose button-up went elsewhere (the capture was taken away) ends here.
+      if (m_dragging && !(wParam & MK_LBUTTON)) m_dragging = false;
+      if (m_dragging) {
+        POINT p;
+        GetCursorPos(&p);
+        MoveWindow(m_hWnd, m_dragRect.left + p.x - m_dragPoint.x,
+                   m_dragRect.top + p.y - m_dragPoint.y, m_dragRect.right - m_dragRect.left,
+                   m_dragRect.bottom - m_dragRect.top, TRUE);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (m_dragging) {
+        m_dragging = false;
+        ReleaseCapture();
+        GetWindowRect(m_hWnd, &m_dragRect);
+      }
+      break;
+    case WM_CLOSE:
+      SaveBarPosition();
+      break;
+    case WM_DESTROY:
+      m_items.clear();
+      break;
+  }
+  return CPopupWnd::WindowProc(msg, wParam, lParam);
+}
+
+}  // namespace scv

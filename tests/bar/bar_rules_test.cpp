@@ -1,0 +1,136 @@
+// The command bar's button lists, places and looks, the hot-key match and its effects, and the
+// shift that keeps the bar on the screen.
+#include "bar/bar_rules.h"
+
+#include <gtest/gtest.h>
+
+using namespace scv;
+
+TEST(BarRules, ListsParseAndDegradeAsTheBarAlwaysDid) {
+  struct Case {
+    const char* text;
+    int count;
+    std::vector<int> types;  // the first items; the rest are 0
+  } cases[] = {
+      {"0 1 2 3 4 5 6 7", 8, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"0", 8, {0, 1}},             // one item: the default pair
+      {"", 8, {0, 1}},              // none: likewise
+      {"0 1 11", 8, {0, 1, 0, 0}},  // out of range: 8 items, what was read stays
+      {"0 10 9", 3, {0, 10, 9}},    // two digits move three characters on
+      {"0  1 2", 3, {0, 1, 2}},     // a second blank is skipped as a blank before a number
+      {"0 -1 2", 8, {0, 0, 0}},     // negative: an error after item 0
+      {"0 1 2 3 4 5 6 7 8 9 10 1", 11, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},  // capacity
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const BarList list = ParseShownList(c.text);
+    EXPECT_EQ(list.count, c.count);
+    for (int i = 0; i < kBarItemCapacity; ++i)
+      EXPECT_EQ(list.types[i], i < static_cast<int>(c.types.size()) ? c.types[i] : 0) << i;
+  }
+  const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  EXPECT_EQ(ParseWholeList("0 1 2 3 4 5 6 7"), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(ParseWholeList("0 1 12"), all);
+  EXPECT_EQ(ParseWholeList("1 1 1 1 1 1 1 1 1 1 1 1"), all);  // twelve numbers fill the table
+  EXPECT_TRUE(ParseWholeList("").empty());
+}
+
+TEST(BarRules, ButtonsSitInARowInsideTheMargins) {
+  EXPECT_EQ(BarMargin(0, 4), 1);
+  EXPECT_EQ(BarMargin(1, 1), 4);
+  EXPECT_EQ(BarMargin(1, 2), 5);
+  EXPECT_EQ(BarMargin(1, 4), 6);
+  const BarList defaults = ParseShownList("0 1 2 3 4 5 6 7");
+  std::vector<BarItemPlace> places = LayOutBar(defaults, BarButtonSide(2), BarMargin(0, 2));
+  ASSERT_EQ(places.size(), 8u);
+  EXPECT_FALSE(places[0].has);
+  EXPECT_EQ(places[1].rect, (BarRect{1, 1, 29, 29}));
+  EXPECT_EQ(places[7].rect, (BarRect{1 + 6 * 29, 1, 1 + 7 * 29 - 1, 29}));  // ends at 204 of 205
+  places = LayOutBar(defaults, BarButtonSide(4), BarMargin(1, 4));
+  EXPECT_EQ(places[1].rect, (BarRect{6, 6, 42, 42}));
+  // Only "Param" of the list "0" gets a place.
+  places = LayOutBar(ParseShownList("0"), 21, 1);
+  int withButton = 0;
+  for (const BarItemPlace& p : places) withButton += p.has;
+  EXPECT_EQ(withButton, 1);
+  EXPECT_TRUE(places[1].has);
+}
+
+TEST(BarRules, TheButtonLookFollowsTheTypeAndThePenState) {
+  struct Case {
+    int type, pen;
+    const char* bitmap;
+    int hint;
+  } cases[] = {
+      {BAR_PARAM, 1, "PARAMU", 4},       {BAR_PEN_STATE, 1, "MOUSEU", 5},
+      {BAR_PEN_STATE, 2, "PENU", 104},   {BAR_PEN_STATE, 4, "BOTHU", 108},
+      {BAR_RERECOGNISE, 2, "ZHAGNU", 9}, {BAR_HELP, 4, "HELPU", 13},
+  };
+  for (const Case& c : cases) {
+    const BarButtonLook look = LookOfButton(c.type, c.pen);
+    EXPECT_EQ(look.bitmap, c.bitmap);
+    EXPECT_EQ(look.hintId, c.hint);
+  }
+  EXPECT_STREQ(BarButtonName(BAR_DELETE), "zhuDel");
+  EXPECT_STREQ(BarButtonName(11), "");
+  EXPECT_EQ(NextPenState(1), 2);
+  EXPECT_EQ(NextPenState(2), 4);
+  EXPECT_EQ(NextPenState(4), 1);
+}
+
+TEST(BarRules, HotKeysMatchTheirRecordAndAct) {
+  HotKeyRecord records[kHotKeyCount];
+  for (int i = 0; i < kHotKeyCount; ++i) records[i] = CAppSettings::DefaultHotKey(i);
+  const uint32_t previous = 1u << 30, alt = 1u << 29, release = 1u << 31;
+  EXPECT_EQ(MatchHotKey(records, kHotKeyCount, 0x72, previous | 0x3D0001), 2);  // F3
+  EXPECT_EQ(MatchHotKey(records, kHotKeyCount, 0x72, 0x3D0001), -1);            // bit 30 clear
+  EXPECT_EQ(MatchHotKey(records, kHotKeyCount, 0x72, previous | alt), -1);
+  EXPECT_EQ(MatchHotKey(records, kHotKeyCount, 0x72, previous | release), -1);
+  EXPECT_EQ(MatchHotKey(records, kHotKeyCount, 0x41, previous), -1);
+  records[5].needAlt = 7;  // any non-zero requirement wants the bit set
+  EXPECT_EQ(MatchHotKey(records, kHotKeyCount, 0x75, previous | alt), 5);
+
+  struct Case {
+    int command;
+    HotKeyState before;
+    HotKeyState after;
+    HotKeyOutcome outcome;
+  } cases[] = {
+      {402, {1, false, 0}, {2, false, 0}, HOTKEY_SHOW_BOARD},
+      {402, {1, true, 0}, {1, true, 0}, HOTKEY_NOTHING},  // a writing window is open
+      {402, {2, false, 0}, {2, false, 0}, HOTKEY_NOTHING},
+      {403, {2, false, 0}, {4, false, 0}, HOTKEY_SHOW_BOARD},
+      {401, {4, false, 0}, {1, false, 0}, HOTKEY_NOTHING},
+      {401, {4, true, 0}, {4, true, 0}, HOTKEY_NOTHING},
+      {404, {2, true, 0}, {2, true, 1}, HOTKEY_NOTHING},
+      {404, {2, true, 1}, {2, true, 0}, HOTKEY_NOTHING},
+      {400, {2, false, 0}, {2, false, 0}, HOTKEY_NOTHING},
+      {405, {2, false, 0}, {2, false, 0}, HOTKEY_NOTHING},
+      {406, {2, false, 0}, {2, false, 0}, HOTKEY_QUIT},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    HotKeyState s = c.before;
+    EXPECT_EQ(ApplyHotKey(c.command, s), c.outcome);
+    EXPECT_EQ(s.penState, c.after.penState);
+    EXPECT_EQ(s.continueWrite, c.after.continueWrite);
+  }
+}
+
+TEST(BarRules, TheBarIsShiftedBackOntoTheScreen) {
+  struct Case {
+    BarRect window;
+    int dx, dy;
+  } cases[] = {
+      {{100, 100, 305, 175}, 0, 0},
+      {{900, 100, 1105, 175}, -81, 0},  // right edge back to the screen's edge
+      {{-20, -5, 185, 70}, 20, 5},
+      {{0, 700, 205, 775}, 0, -7},
+      {{-10, 0, 2000, 75}, 1024 - 2000, 0},  // wider than the screen: the right edge wins
+  };
+  for (const Case& c : cases) {
+    const ScreenShift s = KeepOnScreen(c.window, 1024, 768);
+    EXPECT_EQ(s.dx, c.dx);
+    EXPECT_EQ(s.dy, c.dy);
+  }
+}

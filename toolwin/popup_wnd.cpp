@@ -23,7 +23,10 @@ void InitFamily(ToolFamily& f) {
     HWND desktop = GetDesktopWindow();
     fw::ClientDC dc(desktop);
     SIZE size = {0, 0};
-    if (dc && GetTextExtentPoint32A(dc, "李", 2, &size)) f.cellSize = size.cx;
+    // A cell is square and must hold the character: where the font draws it narrower than it
+    // is high (the desktop font of some systems), the height decides.
+    if (dc && GetTextExtentPoint32A(dc, "李", 2, &size))
+      f.cellSize = size.cx > size.cy ? size.cx : size.cy;
   }
   if (!f.settings && g_settingsSource) f.settings = g_settingsSource();
 }
@@ -43,6 +46,11 @@ HBRUSH ClassBrush(COLORREF colour) {
 
 void SetSettingsSource(SettingsSource source) {
   g_settingsSource = source;
+}
+
+POINT MessageScreenPoint() {
+  const DWORD pos = GetMessagePos();
+  return {static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
 }
 
 bool IsOwnWindow(HWND hwnd) {

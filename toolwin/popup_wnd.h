@@ -94,6 +94,10 @@ class CPopupView : public CToolWindow {
 // this thread's input to the foreground thread for the look-up and always detaches again.
 HWND FocusOfForeground();
 
+// Where the pointer was when the message being handled happened, in screen coordinates. A drag
+// follows these points, not the pointer's place now: the queue may lag behind the pointer.
+POINT MessageScreenPoint();
+
 // Whether `hwnd` is one of our own windows (carries OWN_WINDOW_MARKER).
 bool IsOwnWindow(HWND hwnd);
 

@@ -53,6 +53,12 @@ void CFlyBar::RefreshButton(int index) {
   InvalidateRect(*b, nullptr, TRUE);
 }
 
+void CFlyBar::FollowDrag() {
+  const POINT p = toolwin::MessageScreenPoint();
+  MoveWindow(m_hWnd, m_dragRect.left + p.x - m_dragPoint.x, m_dragRect.top + p.y - m_dragPoint.y,
+             m_dragRect.right - m_dragRect.left, m_dragRect.bottom - m_dragRect.top, TRUE);
+}
+
 void CFlyBar::SaveBarPosition() {
   RECT r;
   GetWindowRect(m_hWnd, &r);
@@ -84,7 +90,7 @@ LRESULT CFlyBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       SetCapture(m_hWnd);
       GetWindowRect(m_hWnd, &m_dragRect);
-      GetCursorPos(&m_dragPoint);
+      m_dragPoint = toolwin::MessageScreenPoint();
       m_dragging = true;
       SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       break;  // the base hands the foreground back and keeps the capture
@@ -92,16 +98,13 @@ LRESULT CFlyBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       // A drag whose button-up went elsewhere (the capture was taken away) ends here.
       if (m_dragging && !(wParam & MK_LBUTTON)) m_dragging = false;
       if (m_dragging) {
-        POINT p;
-        GetCursorPos(&p);
-        MoveWindow(m_hWnd, m_dragRect.left + p.x - m_dragPoint.x,
-                   m_dragRect.top + p.y - m_dragPoint.y, m_dragRect.right - m_dragRect.left,
-                   m_dragRect.bottom - m_dragRect.top, TRUE);
+        FollowDrag();
         return 0;
       }
       break;
     case WM_LBUTTONUP:
       if (m_dragging) {
+        FollowDrag();  // where the button came up
         m_dragging = false;
         ReleaseCapture();
         GetWindowRect(m_hWnd, &m_dragRect);

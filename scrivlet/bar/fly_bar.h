@@ -43,6 +43,8 @@ class CFlyBar : public toolwin::CPopupWnd {
     std::unique_ptr<toolwin::CHintBmpButton> button;
   };
   void LayOut();
+  // Puts the bar where the pointer has taken it since the press.
+  void FollowDrag();
   std::vector<BarItem> m_items;
   std::vector<int> m_offered;  // ButtonIndexWhole, read but not otherwise used
   int m_layoutType = 0;

@@ -142,6 +142,7 @@ bool CMainBar::TrayIcon(DWORD operation) {
 }
 
 void CMainBar::MinimiseToTray() {
+  m_targetBeforeTray = TargetWindow();
   m_savedHookState = GetHookState(TAP_HOOK_SET_ALL);
   SetHook(TAP_HOOK_SET_ALL, 0);
   if (TrayIcon(NIM_ADD)) {
@@ -159,6 +160,9 @@ void CMainBar::RestoreFromTray() {
   SetHook(TAP_HOOK_SET_ALL, m_savedHookState);
   ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
   ShowWindow(*m_board, SW_SHOWNOACTIVATE);
+  // The click went to the tray, which took the foreground: the user goes on writing into the
+  // application he wrote into before.
+  if (m_targetBeforeTray && IsWindow(m_targetBeforeTray)) SetForegroundWindow(m_targetBeforeTray);
 }
 
 void CMainBar::KeepOnScreen() {

@@ -68,6 +68,7 @@ class CMainBar : public CFlyBar {
   // The hooks' state when the tray or a window of ours took them away.
   int m_savedHookState = 0;
   bool m_inTray = false;
+  HWND m_targetBeforeTray = nullptr;
   // Sent to every top-level window when the shell (and its tray) starts again.
   UINT m_taskbarCreated = 0;
 };

@@ -527,14 +527,13 @@ LRESULT CBoardWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       SetCapture(m_hWnd);
       m_dragging = true;
-      GetCursorPos(&m_pressPoint);
+      m_pressPoint = toolwin::MessageScreenPoint();
       GetWindowRect(MainWindow(), &m_mainRectAtPress);
       break;
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
       if (m_dragging) {
-        POINT p;
-        GetCursorPos(&p);
+        const POINT p = toolwin::MessageScreenPoint();
         if (p.x != m_pressPoint.x || p.y != m_pressPoint.y || msg == WM_LBUTTONUP) {
           SetWindowPos(MainWindow(), nullptr, m_mainRectAtPress.left + p.x - m_pressPoint.x,
                        m_mainRectAtPress.top + p.y - m_pressPoint.y, 0, 0,

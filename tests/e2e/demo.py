@@ -3,11 +3,12 @@
 
     demo.py --stage BUILD/stage --out OUTDIR [--interactive]
 
-Scripted (default; meant for a virtual display): starts the program, photographs the splash,
-then the main window with the e2e target editor beside it, quits through the exit command and
-prints what happened and where the pictures are. Interactive: starts the editor and the program
-on the current display and waits until the user quits the program. Either way every Wine process
-of the prefix is ended afterwards."""
+The program starts beside the e2e target editor, which has the foreground; characters are written
+into the writing box with real pointer input from stroke data and arrive in the editor; then one
+candidate pick replaces a character and one association pick adds the character that follows.
+Screenshots are kept and a summary of what arrived is printed. Scripted (default; meant for a
+virtual display) the program is then quit; interactive (a real display) it is left running until
+the user quits it. Either way every Wine process of the prefix is ended afterwards."""
 
 import argparse
 import os
@@ -21,35 +22,79 @@ import scenarios  # noqa: E402
 DEMO_EDITOR_PLACE = (40, 120, 440, 320)  # x, y, width, height
 
 
-def scripted(s):
-    target_log = s.new_log("target.log")
+def write_and_pick(s):
+    """The demo's writing; returns (program, main window, editor log)."""
+    log = s.new_log("target.log")
     # Left of the main bar (top centre) and clear of the speech panel (bottom right).
-    rect = scenarios.start_target(s, target_log, DEMO_EDITOR_PLACE)
-    s.log("the e2e target editor is up; its edit control covers %s" % (rect,))
+    scenarios.start_target(s, log, DEMO_EDITOR_PLACE)
+    ready = harness.fields(scenarios.log_lines(log, "ready")[0])
+    s.write_ini({"Parlivo": {"ParlivoFlag": "0"}, "System": {"ScreenOrFix": "1"}})
     prog = s.start("scrivlet.exe")
     splash = scenarios.wait_splash(s)
     s.log("the splash is shown at %s" % (splash.rect,))
     s.screenshot("splash")
-    main = s.wait_window(scenarios.MAIN_CLASS, scenarios.MAIN_TITLE, timeout=15)
+    main = s.wait_window(scenarios.MAIN_CLASS, scenarios.MAIN_TITLE, timeout=30)
     s.wait_for(lambda: s.ping(main.hwnd), 10, "the main window to answer")
-    s.log("the main window %r is up at %s" % (main.title, main.rect))
-    time.sleep(0.5)  # let the windows paint before the picture
-    s.screenshot("main-window-and-editor")
-    others = [w for w in s.find_windows() if w.hwnd != main.hwnd and w.cls != "E2eTargetFrame"]
-    for w in others:
-        s.log("also shown: class %r title %r at %s" % (w.cls, w.title, w.rect))
+    writing = s.wait_window("FixWriteWnd", "书写窗")
+    box = s.wait_for(lambda: next((k[4] for k in s.children(writing.hwnd)
+                                   if k[2] == "WriteWindow"), None), 10, "the writing box")
+    s.log("the main bar is at %s, the writing box at %s" % (main.rect, box))
+
+    # The user works in the editor: it has the foreground and the keyboard focus.
+    # (Its top-left corner: the writing window covers the rest of it.)
+    el, et, _, _ = (int(v) for v in ready["rect"].split(","))
+    s.click(el + 40, et + 20)
+    frame = int(ready["hwnd"], 16)
+    s.wait_for(lambda: int(s.post_tool("foreground")[1].strip() or "0", 16) == frame, 10,
+               "the editor in the foreground")
+    losses = scenarios.focus_losses(s, log)
+
+    paths = scenarios.pen_paths(s)
+    texts = lambda: scenarios.editor_texts(log) or [""]  # noqa: E731
+    for ch in "中国人":
+        scenarios.write_in_box(s, box, paths[ch])
+        s.wait_for(lambda: texts()[-1].endswith(ch), 20, "%s in the editor" % ch)
+        s.log("wrote %s: the editor now holds %r" % (ch, texts()[-1]))
+    s.screenshot("written")
+
+    # One candidate pick: 大 once more, and its second candidate replaces it.
+    scenarios.write_in_box(s, box, paths["大"])
+    s.wait_for(lambda: texts()[-1].endswith("大"), 20, "大 in the editor")
+    c = scenarios.cell_size(s, main)
+    scenarios.click_cell(s, scenarios.board_bars(s, main)[0], 1, c)
+    s.wait_for(lambda: len(texts()[-1]) == 4 and not texts()[-1].endswith("大"), 10,
+               "the second candidate in place of 大")
+    s.log("picked the second candidate for 大: the editor now holds %r" % texts()[-1])
+
+    # One association pick, after the bar's association button has shown the association bar.
+    s.click(*scenarios.centre(scenarios.bar_button(s, main, "Think")))
+    s.wait_for(lambda: len(scenarios.board_bars(s, main)) >= 2, 10, "the association bar")
+    before = texts()[-1]
+    scenarios.click_cell(s, scenarios.board_bars(s, main)[1], 0, c)
+    s.wait_for(lambda: len(texts()[-1]) == len(before) + 1, 10, "the association pick")
+    s.log("picked the first association word: the editor now holds %r" % texts()[-1])
+    s.screenshot("picked")
+
+    scenarios.expect(scenarios.focus_losses(s, log) == losses,
+                     "the editor lost the focus: %s" % harness.read_lines(log))
+    scenarios.expect(int(s.post_tool("foreground")[1].strip(), 16) == frame,
+                     "the editor lost the foreground")
+    s.log("the editor kept the keyboard focus throughout")
+    s.log("summary: the editor received %r" % texts()[-1])
+    return prog, main
+
+
+def scripted(s):
+    prog, main = write_and_pick(s)
     scenarios.quit_program(s, prog, main)
     s.log("the program ended with status 0 after the exit command")
-    ini = s.read_ini() or {}
-    s.log("scrivlet.ini now has %d sections and %d keys"
-          % (len(ini), sum(len(v) for v in ini.values())))
 
 
 def interactive(s):
-    s.start("e2e_target.exe", harness.windows_path(s.new_log("target.log")), *DEMO_EDITOR_PLACE)
-    prog = s.start("scrivlet.exe")
+    prog, _ = write_and_pick(s)
     prog.may_exit = True
-    s.log("write into the editor; quit the program from its menu (or Ctrl+C here) to end")
+    s.log("the program stays up: write into the editor yourself; quit the program from its "
+          "menu (or Ctrl+C here) to end")
     while prog.exit_code() is None:
         time.sleep(0.5)
     s.log("the program ended with status %d" % prog.exit_code())

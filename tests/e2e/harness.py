@@ -220,7 +220,7 @@ class Session:
 
     def wait_for(self, condition, timeout, what, interval=0.1):
         """Polls `condition` until it returns something true; a program that ends badly on
-        the way fails the scenario at once."""
+        the way fails the scenario at once. `what` is a text, or a function that makes one."""
         deadline = time.monotonic() + timeout
         while True:
             self.check_programs()
@@ -228,6 +228,8 @@ class Session:
             if value:
                 return value
             if time.monotonic() >= deadline:
+                if callable(what):  # a description that tells the state at the end
+                    what = what()
                 raise ScenarioFailed("timed out after %gs waiting for %s" % (timeout, what))
             time.sleep(interval)
 

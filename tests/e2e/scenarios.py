@@ -488,7 +488,104 @@ def board_no_target_then_later(s):
     quit_program(s, prog, main)
 
 
+def bar_button(s, main, name):
+    """The screen rectangle of one of the main bar's buttons, by its window text."""
+    return s.wait_for(lambda: next((k[4] for k in s.children(main.hwnd)
+                                    if k[2] == "PseudoBmpButton" and k[3] == name), None),
+                      10, "the bar button %r" % name)
+
+
+def centre(rect):
+    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+
+
+def main_rect(s, main):
+    return next(w.rect for w in s.find_windows(MAIN_CLASS, MAIN_TITLE, visible=None)
+                if w.hwnd == main.hwnd)
+
+
+def drag(s, start, end, steps=5):
+    """A left-button drag with real pointer input, in a few moves."""
+    s.move(*start)
+    s.xdotool("mousedown", 1)
+    for i in range(1, steps + 1):
+        s.move(start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
+    s.xdotool("mouseup", 1)
+
+
+def bar_buttons_drag_and_tray(s):
+    """The bar's buttons with real clicks: delete takes the last character back in the editor,
+    the symbol button shows the symbol bar, the bar follows a drag by its own area, minimise
+    hides it with its icon in the tray and a click on the icon brings it back. The editor keeps
+    the focus throughout."""
+    log = s.new_log("target.log")
+    start_target(s, log)
+    ready = fields(log_lines(log, "ready")[0])
+    prog, main, box = start_writing(s)
+    el, et, er, eb = (int(v) for v in ready["rect"].split(","))
+    s.click((el + er) // 2, (et + eb) // 2)
+    frame = int(ready["hwnd"], 16)
+    s.wait_for(lambda: int(s.post_tool("foreground")[1].strip() or "0", 16) == frame, 10,
+               "the editor in the foreground")
+    losses = focus_losses(s, log)
+
+    write_in_box(s, box, pen_paths(s)["中"])
+    s.wait_for(lambda: editor_texts(log) and editor_texts(log)[-1] == "中", 20, "中 in the editor")
+    s.click(*centre(bar_button(s, main, "zhuDel")))
+    s.wait_for(lambda: editor_texts(log)[-1] == "", 10, "the Backspace of the delete button")
+    expect(log_lines(log, "keyup vk=0x08"), "the Backspace key was left down")
+
+    s.click(*centre(bar_button(s, main, "zhuSgn")))
+    s.wait_for(lambda: len(board_bars(s, main)) == 3, 10, "the symbol bar")
+
+    # The bar follows a drag by its own area (the row between its buttons and the board) and
+    # one by the board, by as much as the pointer moved.
+    def row_point():
+        board = next(k[4] for k in s.children(main.hwnd) if k[3] == "VizBoard")
+        row = bar_button(s, main, "Param")[3]
+        expect(row < board[1], "no row of the bar's own between the buttons and the board")
+        return board[0] + 60, row
+
+    def board_point():
+        board = next(k[4] for k in s.children(main.hwnd) if k[3] == "VizBoard")
+        return board[2] - 6, board[1] + 8
+
+    for where, dx, dy in ((row_point, -100, 150), (board_point, 60, -40)):
+        before = main_rect(s, main)
+        x, y = where()
+        drag(s, (x, y), (x + dx, y + dy))
+        s.wait_for(lambda: main_rect(s, main)[:2] == (before[0] + dx, before[1] + dy), 10,
+                   lambda: "the bar dragged from %s by %d, %d: now %s"
+                   % (before, dx, dy, main_rect(s, main)))
+    s.screenshot("dragged")
+
+    expect(focus_losses(s, log) == losses, "the editor lost the focus: %s" % read_lines(log))
+    s.click(*centre(bar_button(s, main, "MinMize")))
+    s.wait_for(lambda: not s.find_windows(MAIN_CLASS, MAIN_TITLE), 10, "the bar to hide")
+    icon = s.wait_for(lambda: next((k[4] for k in s.children("all")
+                                    if k[2] == "__winex11_tray_icon"), None), 10, "the tray icon")
+    s.screenshot("in-tray")
+    # The click on the tray takes the foreground there; the editor gets it back with the bar.
+    s.click(*centre(icon))
+    s.wait_for(lambda: s.find_windows(MAIN_CLASS, MAIN_TITLE), 10, "the bar back from the tray")
+    s.wait_for(lambda: not any(k[2] == "__winex11_tray_icon" for k in s.children("all")), 10,
+               "the tray icon to go")
+    s.wait_for(lambda: int(s.post_tool("foreground")[1].strip() or "0", 16) == frame, 10,
+               "the editor in the foreground again")
+    s.wait_for(lambda: read_lines(log)[-1] == "focus on", 10, "the editor's focus back")
+    losses = focus_losses(s, log)
+
+    # Back in the editor: the next character still arrives there.
+    write_in_box(s, box, pen_paths(s)["人"])
+    s.wait_for(lambda: editor_texts(log)[-1] == "人", 20, "人 in the editor")
+    s.screenshot("restored")
+    expect(focus_losses(s, log) == losses, "the editor lost the focus: %s" % read_lines(log))
+    expect(int(s.post_tool("foreground")[1].strip(), 16) == frame, "the editor lost the foreground")
+    quit_program(s, prog, main)
+
+
 SCENARIOS = {f.__name__: f for f in (
     tap_records_and_verdicts, tap_modifier_keys, app_start_splash_main, app_second_instance,
     app_settings_at_load_and_exit, app_parlivo_on, app_parlivo_off,
-    board_write_pick_and_symbols, board_echo_to_speech, board_no_target_then_later)}
+    board_write_pick_and_symbols, board_echo_to_speech, board_no_target_then_later,
+    bar_buttons_drag_and_tray)}

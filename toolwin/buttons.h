@@ -88,12 +88,13 @@ class HintHover {
   void Before(HWND button, UINT msg, WPARAM wParam, LPARAM lParam, bool tracking);
 
   int HoverState() const { return m_hover; }
+  // The text the balloon shows for this button.
+  std::string HintText() const;
   CHintWnd* Balloon() const { return m_family.wnd; }
 
  private:
   void Reset();
   bool PointerOver(HWND button, POINT screen) const;
-  std::string HintText() const;
 
   HintFamily& m_family;
   int m_mode = 1;

@@ -254,11 +254,14 @@ TEST_F(MainBar, MenuCommandsReachTheBoardAndTheWritingWindow) {
   Click(scv::BAR_SYMBOLS);
   scvtest::PumpFor(50);
   EXPECT_FALSE(bar_->Board()->SymbolsShown());
-  // "书写窗(1)" after the writing window was closed makes one with one box.
+  // Closing the writing window switches screen writing on (UM_NOTIFY 0); "书写窗(1)" then
+  // makes one with one box and switches it off.
+  SetHook(TAP_HOOK_SET_ALL, 0);
   DestroyWindow(*bar_->WritingWindow());
   scvtest::PumpFor(50);
+  EXPECT_EQ(bar_->WritingWindow(), nullptr);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);
   settings_->boxCount = 3;
-  SetHook(TAP_HOOK_SET_ALL, 1);
   SendMessageA(hwnd_, WM_COMMAND, ID_WRITE_WINDOW, 0);
   ASSERT_NE(bar_->WritingWindow(), nullptr);
   EXPECT_TRUE(IsWindowVisible(*bar_->WritingWindow()));

@@ -565,7 +565,11 @@ def bar_buttons_drag_and_tray(s):
     icon = s.wait_for(lambda: next((k[4] for k in s.children("all")
                                     if k[2] == "__winex11_tray_icon"), None), 10, "the tray icon")
     s.screenshot("in-tray")
-    # The click on the tray takes the foreground there; the editor gets it back with the bar.
+    # A right click on the icon does nothing; a left click takes the foreground to the tray and
+    # brings the bar back, and the editor gets the foreground back with it.
+    s.click(*centre(icon), button=3)
+    s.wait_for(lambda: s.ping(main.hwnd), 10, "the bar to handle the right click")
+    expect(not s.find_windows(MAIN_CLASS, MAIN_TITLE), "a right click on the tray icon restored")
     s.click(*centre(icon))
     s.wait_for(lambda: s.find_windows(MAIN_CLASS, MAIN_TITLE), 10, "the bar back from the tray")
     s.wait_for(lambda: not any(k[2] == "__winex11_tray_icon" for k in s.children("all")), 10,

@@ -1,0 +1,155 @@
+// The main bar's buttons under real pointer input, with an editor of another process in front:
+// each does what its type says, and the editor keeps the foreground and its focus.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "bar/app_settings.h"
+#include "bar/bar_rules.h"
+#include "bar/main_bar.h"
+#include "foreign_editor.h"
+#include "real_input.h"
+#include "results/board_window.h"
+#include "systap32.h"
+#include "win_test_util.h"
+#include "writing/fix_write_wnd.h"
+#include "writing/ink_store.h"
+
+using scvtest::ForeignEditor;
+using scvtest::PumpUntil;
+using scvtest::RealInput;
+
+namespace {
+
+POINT CentreOnScreen(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The button's picture as it is on the screen.
+std::vector<COLORREF> Picture(HWND button) {
+  RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT r;
+  GetClientRect(button, &r);
+  std::vector<COLORREF> pixels;
+  HDC dc = GetDC(button);
+  for (int y = 2; y < r.bottom - 2; y += 2)
+    for (int x = 2; x < r.right - 2; x += 2) pixels.push_back(GetPixel(dc, x, y));
+  ReleaseDC(button, dc);
+  return pixels;
+}
+
+class BarInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(input.ok());
+    ASSERT_NE(editor.edit, nullptr) << "the target editor did not start";
+    settings.initX = 560;
+    settings.initY = 20;
+    settings.penState = scv::PEN_STATE_MOUSE;
+    ASSERT_TRUE(bar.Create());
+    ShowWindow(bar, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(input.MoveTo(1000, 740));
+    ASSERT_TRUE(editor.Prepare());
+    ASSERT_TRUE(PumpUntil([&] { return bar.TargetWindow() == editor.frame; }, 2000));
+    focusLosses = editor.FocusLosses();
+  }
+  void TearDown() override { SetHook(TAP_HOOK_SET_ALL, 0); }
+
+  bool ClickButton(int type) {
+    for (int i = 0; i < bar.ItemCount(); ++i)
+      if (bar.ItemType(i) == type && bar.Button(i)) {
+        const POINT p = CentreOnScreen(*bar.Button(i));
+        return input.Click(p.x, p.y);
+      }
+    return false;
+  }
+  void ExpectEditorKeptTheFocus() {
+    EXPECT_EQ(GetForegroundWindow(), editor.frame);
+    EXPECT_EQ(editor.FocusInEditor(), editor.edit);
+    EXPECT_EQ(editor.FocusLosses(), focusLosses) << "the editor lost the focus for a moment";
+  }
+
+  RealInput input;
+  ForeignEditor editor;
+  scv::MemoryProfile profile;
+  scv::CAppSettings settings{profile, scv::SettingsRect{0, 0, 1024, 768},
+                             std::vector<std::string>(7)};
+  scv::CInkStore store;
+  scv::CMainBar bar{settings, store, LoadIcon(nullptr, IDI_APPLICATION)};
+  int focusLosses = 0;
+};
+
+}  // namespace
+
+TEST_F(BarInput, ThePenButtonCyclesItsStateWithPictureAndHint) {
+  toolwin::CHintBmpButton* pen = bar.Button(scv::BAR_PEN_STATE);
+  ASSERT_NE(pen, nullptr);
+  struct Step {
+    int state;
+    const char* hint;
+  } steps[] = {{2, "笔状态"}, {4, "鼠笔共用"}, {1, "鼠标状态"}};
+  EXPECT_EQ(pen->Hover().HintText(), "鼠标状态");
+  std::vector<std::vector<COLORREF>> pictures = {Picture(*pen)};
+  for (const Step& s : steps) {
+    ASSERT_TRUE(ClickButton(scv::BAR_PEN_STATE));
+    EXPECT_EQ(settings.penState, s.state);
+    EXPECT_EQ(pen->Hover().HintText(), s.hint);
+    pictures.push_back(Picture(*pen));
+  }
+  EXPECT_NE(pictures[0], pictures[1]);
+  EXPECT_NE(pictures[1], pictures[2]);
+  EXPECT_EQ(pictures[0], pictures[3]);  // back to the mouse
+  ExpectEditorKeptTheFocus();
+}
+
+TEST_F(BarInput, BackspaceSymbolsAndAssociationButtons) {
+  const std::wstring before = editor.Text();
+  ASSERT_TRUE(ClickButton(scv::BAR_DELETE));
+  // The selection (characters 3..7) goes, as a Backspace does.
+  ASSERT_TRUE(PumpUntil([&] { return editor.Text() != before; }, 3000));
+  EXPECT_EQ(editor.Text(), before.substr(0, 3) + before.substr(7));
+  EXPECT_EQ(GetAsyncKeyState(VK_BACK) & 0x8000, 0) << "Backspace left down";
+
+  scv::CBoardWindow& board = *bar.Board();
+  for (bool shown : {true, false}) {
+    ASSERT_TRUE(ClickButton(scv::BAR_SYMBOLS));
+    EXPECT_TRUE(PumpUntil([&] { return board.SymbolsShown() == shown; }, 2000)) << shown;
+  }
+  const bool association = board.AssociationShown();
+  ASSERT_TRUE(ClickButton(scv::BAR_THINK));
+  EXPECT_TRUE(PumpUntil([&] { return board.AssociationShown() != association; }, 2000));
+  ExpectEditorKeptTheFocus();
+}
+
+TEST_F(BarInput, TheTrayIconBringsTheBarBackOnALeftClickOnly) {
+  SetHook(TAP_HOOK_SET_ALL, 1);
+  ASSERT_TRUE(ClickButton(scv::BAR_MINIMIZE));
+  ASSERT_TRUE(bar.InTray());
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
+  HWND icon = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
+        icon = tray ? FindWindowExA(tray, nullptr, "__winex11_tray_icon", nullptr) : nullptr;
+        return icon && IsWindowVisible(icon);
+      },
+      5000))
+      << "no tray icon on the screen";
+  const POINT p = CentreOnScreen(icon);
+  ASSERT_TRUE(input.MoveTo(p.x, p.y));
+  ASSERT_TRUE(RealInput::Xdotool("click 3"));
+  scvtest::PumpFor(500);
+  EXPECT_TRUE(bar.InTray());
+  EXPECT_FALSE(IsWindowVisible(bar));
+  ASSERT_TRUE(input.Click(p.x, p.y));
+  ASSERT_TRUE(PumpUntil([&] { return !bar.InTray(); }, 3000));
+  EXPECT_TRUE(IsWindowVisible(bar));
+  EXPECT_TRUE(IsWindowVisible(*bar.Board()));
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);
+  // The click went to the tray; the editor has the foreground back.
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == editor.frame; }, 3000));
+}

@@ -136,7 +136,6 @@ void CResultBar::PressKey(unsigned char virtualKey) {
 bool CResultBar::Paste(const std::string& text) {
   m_busy = true;
   const std::string run = FoldLeadingFullWidthLetter(text);
-  EchoToSpeech(run.data(), run.size());
   if (!OpenClipboard(m_hWnd)) {
     m_busy = false;  // held by another program: the next tick tries again
     return false;
@@ -169,6 +168,8 @@ bool CResultBar::Paste(const std::string& text) {
   }
   m_pendingRun = run;
   m_offeredAt = GetTickCount();
+  // Echoed once, when it really goes out (a busy clipboard retries the same run).
+  EchoToSpeech(run.data(), run.size());
   Key(VK_CONTROL, 0);
   Key('V', 0);
   Key('V', KEYEVENTF_KEYUP);
@@ -473,9 +474,9 @@ bool CBoardWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   switch (id) {
     case 403: {
-      // Re-recognition: the character just sent goes, the second answer replaces it.
-      Key(VK_BACK, 0);
-      Key(VK_BACK, KEYEVENTF_KEYUP);
+      // Re-recognition: the character just sent goes, the second answer replaces it. The
+      // Backspace is queued, so it never overtakes a character still waiting to be sent.
+      m_result->Send(std::string("\x08\x0E", 2));
       const CandidateSet set = CopyCandidates(ReRecognize(m_store));
       m_result->ReplaceCurrent(set.text);
       m_candidates.SetText(set.text);

@@ -68,15 +68,25 @@ HWND ForeignEditor::FocusInEditor() const {
   return info.hwndFocus;
 }
 
-int ForeignEditor::FocusLosses() const {
+int ForeignEditor::LogLines(const std::string& prefix) const {
   int n = 0;
   FILE* f = std::fopen(m_log.c_str(), "rb");
   if (!f) return -1;
   char line[512];
   while (std::fgets(line, sizeof line, f))
-    if (std::string(line).rfind("focus off", 0) == 0) ++n;
+    if (std::string(line).rfind(prefix, 0) == 0) ++n;
   std::fclose(f);
   return n;
+}
+
+int ForeignEditor::FocusLosses() const {
+  return LogLines("focus off");
+}
+
+int ForeignEditor::KeyPresses(int vk) const {
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "keydown vk=0x%02x", vk);
+  return LogLines(prefix);
 }
 
 }  // namespace scvtest

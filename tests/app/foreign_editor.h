@@ -23,12 +23,15 @@ class ForeignEditor {
   HWND FocusInEditor() const;
   // How often the edit has lost the focus so far (the editor logs every change).
   int FocusLosses() const;
+  // How often the key went down in the editor so far.
+  int KeyPresses(int vk) const;
 
   HWND frame = nullptr;
   HWND edit = nullptr;
 
  private:
   static HWND FrameOf(DWORD pid);
+  int LogLines(const std::string& prefix) const;
   std::string m_log;
   PROCESS_INFORMATION m_process = {};
 };

@@ -12,10 +12,15 @@
 #include "bar/app_settings.h"
 #include "bar/main_bar.h"
 #include "bar/profile.h"
+#include "bar/speech_link.h"
 #include "foreign_editor.h"
+#include "fw_res.h"
+#include "pen_paths.h"
 #include "real_input.h"
+#include "win_test_util.h"
 #include "results/board_window.h"
 #include "results/select_bar.h"
+#include "screcog.h"
 #include "writing/ink_store.h"
 
 using scvtest::ForeignEditor;
@@ -97,6 +102,29 @@ TEST_F(Board, PairsTheUserWritesComeFirstWhenResultsFollowTheAssociations) {
   EXPECT_EQ(Shown(board->AssociationBar()).substr(0, 2), "墨");
 }
 
+// A stand-in speech panel on this thread that counts the bytes echoed to it.
+class EchoCounter {
+ public:
+  EchoCounter() {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ScvEchoCounter";
+    RegisterClassA(&wc);
+    hwnd = CreateWindowA("ScvEchoCounter", scv::kSpeechPanelTitle, WS_POPUP, 0, 0, 1, 1, nullptr,
+                         nullptr, wc.hInstance, nullptr);
+    bytes.clear();
+  }
+  ~EchoCounter() { DestroyWindow(hwnd); }
+  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == scv::kSpeechEchoMessage) bytes.push_back(static_cast<char>(wParam));
+    return DefWindowProcA(h, msg, wParam, lParam);
+  }
+  HWND hwnd;
+  static std::string bytes;
+};
+std::string EchoCounter::bytes;
+
 }  // namespace
 
 namespace {
@@ -112,3 +140,58 @@ TEST_F(Board, WithNoApplicationInFrontACharacterWaitsForTheNext) {
 }
 
 }  // namespace
+
+TEST_F(Board, TextWaitingForABusyClipboardIsEchoedOnceWhenSent) {
+  EchoCounter speech;
+  ASSERT_NE(speech.hwnd, nullptr);
+  // Another program holds the clipboard for a while: the board tries again every tick.
+  HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE holder = CreateThread(
+      nullptr, 0,
+      [](LPVOID event) -> DWORD {
+        if (!OpenClipboard(nullptr)) return 1;
+        SetEvent(static_cast<HANDLE>(event));
+        Sleep(400);
+        CloseClipboard();
+        return 0;
+      },
+      opened, 0, nullptr);
+  ASSERT_EQ(WaitForSingleObject(opened, 5000), WAIT_OBJECT_0);
+  board->Recognised("中");
+  EXPECT_TRUE(EditorShows(L"中"));
+  WaitForSingleObject(holder, 5000);
+  CloseHandle(holder);
+  CloseHandle(opened);
+  scvtest::PumpFor(100);
+  EXPECT_EQ(EchoCounter::bytes, "中") << "echoed at every try";
+}
+
+TEST_F(Board, RecognisingAgainReplacesTheSentCharacterWithTheSecondAnswer) {
+  ASSERT_TRUE(SCInitRecognitionKernel());
+  const std::vector<scvtest::PenPath> paths = scvtest::LoadPenPaths();
+  const scvtest::PenPath* path = scvtest::FindPenPath(paths, "大");
+  ASSERT_NE(path, nullptr);
+  for (const auto& stroke : path->strokes) {
+    store.BeginStroke();
+    for (const POINT& p : stroke) {
+      const POINT q = scvtest::PenPointInBox(p, 200, 200);
+      store.AddPoint(q.x, q.y);
+    }
+    store.EndStroke(false);
+  }
+  const std::vector<int16_t> points = store.PointBuffer(0);
+  char first[SC_RESULT_SLOT] = "", again[SC_RESULT_SLOT] = "";
+  ASSERT_GT(SCCharacterRecognize(points.data(), first, SC_RANGE_HANZI), 0);
+  ASSERT_GT(SCReCharacterRecognize(points.data(), again), 0);
+  store.Reset();  // as after a box character: the strokes stay readable for a second answer
+
+  board->Recognised(first);
+  ASSERT_TRUE(EditorShows(fw::GbkToWide(std::string(first, 2))));
+  const int backspaces = editor.KeyPresses(VK_BACK);
+  SendMessageA(*bar, WM_COMMAND, 403, 0);
+  // The character goes and the second answer's best takes its place.
+  ASSERT_TRUE(PumpUntil([&] { return editor.KeyPresses(VK_BACK) == backspaces + 1; }, 5000));
+  EXPECT_TRUE(EditorShows(fw::GbkToWide(std::string(again, 2))));
+  EXPECT_EQ(board->CandidateBar().Text(), again);
+  SCExitRecognitionKernel();
+}

@@ -13,6 +13,38 @@ Spot PlaceBesideOwner(const Area& popup, const Area& owner, const Area& desktop)
   return s;
 }
 
+namespace {
+
+bool Overlaps(const Area& a, const Area& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Within(const Area& a, const Area& outer) {
+  return a.left >= outer.left && a.top >= outer.top && a.right <= outer.right &&
+         a.bottom <= outer.bottom;
+}
+
+}  // namespace
+
+Spot PlaceClearOf(const Area& popup, const Area& owner, const Area& keepClear,
+                  const Area& desktop) {
+  const int w = popup.right - popup.left + 1;
+  const int h = popup.bottom - popup.top + 1;
+  const Spot beside = PlaceBesideOwner(popup, owner, desktop);
+  const Spot otherSide = {beside.x == owner.right ? owner.left - w + 1 : owner.right, beside.y};
+  const Spot choices[] = {beside,
+                          otherSide,
+                          {beside.x, keepClear.bottom},
+                          {beside.x, keepClear.top - h},
+                          {keepClear.left - w, beside.y},
+                          {keepClear.right, beside.y}};
+  for (const Spot& s : choices) {
+    const Area at = {s.x, s.y, s.x + w, s.y + h};
+    if (!Overlaps(at, keepClear) && Within(at, desktop)) return s;
+  }
+  return beside;
+}
+
 int RowUnderPoint(int top, int y, int count) {
   if (y < 0) return -1;
   const int row = top + y / kRowHeight;

@@ -19,6 +19,12 @@ struct Spot {
 // its bottom edge when the popup would not fit below the owner's top.
 Spot PlaceBesideOwner(const Area& popup, const Area& owner, const Area& desktop);
 
+// For a host that must keep one area visible (the writing box): the popup's place beside the
+// owner if it leaves `keepClear` uncovered, else the first of these that does and lies on the
+// desktop: the owner's other side, below, above, left of and right of `keepClear`. When none
+// does, the place beside the owner.
+Spot PlaceClearOf(const Area& popup, const Area& owner, const Area& keepClear, const Area& desktop);
+
 enum { kRowHeight = 18 };
 
 // The row under client y when `top` is the first visible row; -1 when there is none.

@@ -35,6 +35,26 @@ TEST(PopupPlace, BesideTheOwner) {
         << c.owner.left << "," << c.owner.top;
 }
 
+TEST(PopupPlace, KeepsTheWritingBoxClear) {
+  const Area owner = {400, 200, 605, 275};
+  const Spot beside = {310, 200};
+  // A box elsewhere: the place beside the owner.
+  EXPECT_EQ(PlaceClearOf(kPopup, owner, {600, 400, 800, 600}, kDesktop), beside);
+  // A box where the popup would go: the owner's other side.
+  EXPECT_EQ(PlaceClearOf(kPopup, owner, {250, 150, 399, 400}, kDesktop), (Spot{605, 200}));
+  // Boxes on both sides of the owner: below the box on the left.
+  EXPECT_EQ(PlaceClearOf(kPopup, owner, {200, 150, 800, 300}, kDesktop), (Spot{310, 300}));
+  // Whatever the box, the popup never covers it while some place is free.
+  for (int x = 0; x < 1024; x += 97)
+    for (int y = 0; y < 768; y += 89) {
+      const Area box = {x, y, x + 200, y + 120};
+      const Spot s = PlaceClearOf(kPopup, owner, box, kDesktop);
+      const bool overlaps =
+          s.x < box.right && box.left < s.x + 91 && s.y < box.bottom && box.top < s.y + 111;
+      EXPECT_FALSE(overlaps) << x << "," << y;
+    }
+}
+
 TEST(PopupList, RowUnderPoint) {
   EXPECT_EQ(RowUnderPoint(0, 0, 3), 0);
   EXPECT_EQ(RowUnderPoint(0, 17, 3), 0);

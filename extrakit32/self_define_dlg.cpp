@@ -135,6 +135,12 @@ void CSelfDefineDlg::EnableEditing(bool on) {
 }
 
 BOOL CSelfDefineDlg::OnInitDialog() {
+  // The application the user writes into is still in front: a click on our buttons gives it the
+  // foreground back, so a word sent from here reaches it. Marked as ours, the dialog itself never
+  // becomes that target.
+  HWND front = GetForegroundWindow();
+  if (front && !toolwin::IsOwnWindow(front)) toolwin::CPopupWnd::Family().targetWindow = front;
+  SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, static_cast<LONG_PTR>(OWN_WINDOW_MARKER));
   SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE);
   ReplaceButtons();
   m_extendHint.Create();

@@ -307,6 +307,55 @@ TEST_F(SoftKeyboard, DraggingMovesTheWindowAndKeepsItOnTheScreen) {
   ExpectEditorKeptTheFocus();
 }
 
+// The properties dialog runs modally on this thread: a timer answers it from inside its loop.
+int g_followShown = -1;
+bool g_followWanted = true;
+UINT g_answer = IDOK;
+void CALLBACK AnswerProperties(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dlg = FindWindowA("#32770", "属性");
+  if (!dlg || !IsWindowVisible(dlg)) return;
+  KillTimer(nullptr, timer);
+  g_followShown = IsDlgButtonChecked(dlg, 1003) == BST_CHECKED ? 1 : 0;
+  CheckDlgButton(dlg, 1003, g_followWanted ? BST_CHECKED : BST_UNCHECKED);
+  SendMessageA(dlg, WM_COMMAND, g_answer, 0);
+}
+
+void RunProperties(HWND keyboard, bool follow, UINT answer) {
+  g_followShown = -1;
+  g_followWanted = follow;
+  g_answer = answer;
+  SetTimer(nullptr, 0, 20, AnswerProperties);
+  SendMessageA(keyboard, WM_COMMAND, 32786, 0);  // returns when the dialog has closed
+}
+
+TEST_F(SoftKeyboard, WithoutFollowingADragMovesOnlyAFrameUntilTheRelease) {
+  RunProperties(keyboard, false, IDOK);
+  EXPECT_EQ(g_followShown, 1);  // the window follows until told otherwise
+  RECT before;
+  GetWindowRect(keyboard, &before);
+  POINT p = {310, 85};
+  ClientToScreen(keyboard, &p);
+  ASSERT_TRUE(input.MoveTo(p.x, p.y));
+  ASSERT_TRUE(input.Press());
+  ASSERT_TRUE(input.MoveTo(p.x - 100, p.y - 50));
+  RECT during;
+  GetWindowRect(keyboard, &during);
+  EXPECT_EQ(during.left, before.left);
+  EXPECT_EQ(during.top, before.top);
+  ASSERT_TRUE(input.Release());
+  RECT after;
+  GetWindowRect(keyboard, &after);
+  EXPECT_EQ(after.left - before.left, -100);
+  EXPECT_EQ(after.top - before.top, -50);
+  // "取消" leaves the setting as it was.
+  RunProperties(keyboard, true, IDCANCEL);
+  EXPECT_EQ(g_followShown, 0);
+  RunProperties(keyboard, true, IDCANCEL);
+  EXPECT_EQ(g_followShown, 0);
+  RunProperties(keyboard, true, IDOK);  // following again for the next test
+  ExpectEditorKeptTheFocus();
+}
+
 // ---- the user word library ---------------------------------------------------------------------
 
 class WordLibrary : public ExtraKit {
@@ -400,6 +449,56 @@ TEST_F(WordLibrary, DeletingTheLastItemsSelectsTheNewLastAndDisablesWhenEmpty) {
   EXPECT_FALSE(Enabled(1006));
   EXPECT_FALSE(Enabled(1008));
   EXPECT_EQ(ReadBytes("selfdef.dat"), (std::vector<unsigned char>{0, 0}));
+}
+
+TEST_F(WordLibrary, ModifyingReplacesTheWordInSortedPlace) {
+  ASSERT_TRUE(scvtest::WriteFileBytes("selfdef.dat", {2, 0, 'b', 10, 'd', 10}));
+  Open();
+  RECT item;
+  SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+  POINT p = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  ClientToScreen(list, &p);
+  ASSERT_TRUE(input.Click(p.x, p.y));
+  ASSERT_TRUE(PumpUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == 0; }, 5000));
+  ASSERT_TRUE(Click(GetDlgItem(dialog, 1007)));
+  HWND modify = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] { return (modify = FindWindowA("#32770", "修改自定义词")) && IsWindowVisible(modify); },
+      5000));
+  char old[16] = "";
+  GetWindowTextA(GetDlgItem(modify, 1011), old, sizeof old);
+  EXPECT_STREQ(old, "b");
+  SendMessageA(GetDlgItem(modify, 1011), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("e"));
+  ASSERT_TRUE(Click(GetDlgItem(modify, IDOK)));
+  const std::vector<unsigned char> want = {2, 0, 'd', 10, 'e', 10};
+  EXPECT_TRUE(PumpUntil([&] { return ReadBytes("selfdef.dat") == want; }, 5000));
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+}
+
+TEST_F(WordLibrary, ALongItemIsShownInFullInTheNavyPopup) {
+  const std::string longWord = "这是一个很长的自定义词列表里放不下它的全部文字";
+  const std::string bytes = std::string{'\x02', '\0', 'a', '\n'} + longWord + "\n";
+  const std::vector<unsigned char> file(bytes.begin(), bytes.end());
+  ASSERT_TRUE(scvtest::WriteFileBytes("selfdef.dat", file));
+  Open();
+  auto clickItem = [&](int index) {
+    RECT item;
+    SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    POINT p = {item.left + 10, (item.top + item.bottom) / 2};
+    ClientToScreen(list, &p);
+    return input.Click(p.x, p.y);
+  };
+  HWND hint = nullptr;
+  ASSERT_TRUE(clickItem(1));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return (hint = FindWindowA(nullptr, "ExtendHint")) && IsWindowVisible(hint); }, 5000));
+  RECT shown, listRect;
+  GetWindowRect(hint, &shown);
+  GetWindowRect(list, &listRect);
+  EXPECT_GT(shown.right - shown.left, listRect.right - listRect.left);
+  EXPECT_LT(shown.top, listRect.bottom);
+  ASSERT_TRUE(clickItem(0));  // a short item: no popup
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(hint); }, 5000));
 }
 
 TEST_F(WordLibrary, SendingAWordDeliversItCharacterByCharacterToTheEditorsSide) {

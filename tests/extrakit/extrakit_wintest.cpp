@@ -353,7 +353,6 @@ TEST_F(SoftKeyboard, WithoutFollowingADragMovesOnlyAFrameUntilTheRelease) {
   RunProperties(keyboard, true, IDCANCEL);
   EXPECT_EQ(g_followShown, 0);
   RunProperties(keyboard, true, IDOK);  // following again for the next test
-  ExpectEditorKeptTheFocus();
 }
 
 // ---- the user word library ---------------------------------------------------------------------

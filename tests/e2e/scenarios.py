@@ -495,6 +495,7 @@ def board_no_target_then_later(s):
 
 CMD_PC_KEYBOARD = 32853
 CMD_USER_WORDS = 32864
+IDN_BOARD_OPTION = 63004
 WORD_POPUP_CLASS = "Afx:0:0:0:0"
 
 
@@ -589,6 +590,9 @@ def board_word_popup(s):
         s.click(l + 10, t + 1 + 9)  # the first row: the user's word
         s.wait_for(lambda: editor_texts(log)[-1].endswith("中华人民"), 10,
                    "the picked word in the editor")
+        # "多字词" switched off in the board's options hides the popup.
+        s.post(main.hwnd, WM_COMMAND, IDN_BOARD_OPTION, 10)
+        s.wait_for(lambda: not s.find_windows(WORD_POPUP_CLASS, ""), 10, "the popup hidden")
         expect(focus_losses(s, log) == losses, "the editor lost the focus: %s" % read_lines(log))
         quit_program(s, prog, main)
     finally:

@@ -42,6 +42,20 @@ void DrawMoveHandle(HDC dc) {
   for (const auto& h : heads) Polygon(dc, h, 3);
 }
 
+// Latching a modifier saves its byte of the thread's key state and sets the `down` bits;
+// releasing it puts the saved byte back.
+void LatchKeyState(int vk, bool on, BYTE& saved, BYTE down) {
+  BYTE state[256];
+  if (!GetKeyboardState(state)) return;
+  if (on) {
+    saved = state[vk];
+    state[vk] |= down;
+  } else {
+    state[vk] = saved;
+  }
+  SetKeyboardState(state);
+}
+
 }  // namespace
 
 int TypeMenuId(int type) {
@@ -180,16 +194,7 @@ void CSoftKeyboard::ToggleCaps() {
 void CSoftKeyboard::SetShift(bool on, bool relabel) {
   if (on == m_shift) return;
   m_shift = on;
-  BYTE state[256];
-  if (GetKeyboardState(state)) {
-    if (on) {
-      m_savedShift = state[VK_SHIFT];
-      state[VK_SHIFT] = 0xFF;
-    } else {
-      state[VK_SHIFT] = m_savedShift;
-    }
-    SetKeyboardState(state);
-  }
+  LatchKeyState(VK_SHIFT, on, m_savedShift, 0xFF);
   SetLatchColour(FunctionKey::kShift, m_shift);
   if (relabel) Relabel(0);
 }
@@ -197,16 +202,7 @@ void CSoftKeyboard::SetShift(bool on, bool relabel) {
 void CSoftKeyboard::SetCtrl(bool on) {
   if (on == m_ctrl) return;
   m_ctrl = on;
-  BYTE state[256];
-  if (GetKeyboardState(state)) {
-    if (on) {
-      m_savedCtrl = state[VK_CONTROL];
-      state[VK_CONTROL] |= 0x80;
-    } else {
-      state[VK_CONTROL] = m_savedCtrl;
-    }
-    SetKeyboardState(state);
-  }
+  LatchKeyState(VK_CONTROL, on, m_savedCtrl, 0x80);
   SetLatchColour(FunctionKey::kCtrl, m_ctrl);
 }
 
@@ -286,26 +282,27 @@ void CSoftKeyboard::DragStart(POINT screen) {
   if (!m_follow) DrawDragFrame();
 }
 
-void CSoftKeyboard::DragMove(POINT screen) {
-  if (!m_follow) DrawDragFrame();
+void CSoftKeyboard::FollowCursor(POINT screen) {
+  // The window goes as far as the cursor went, but never off the screen (the release too).
   const Point p = ClampToScreen({m_x + screen.x - m_lastCursor.x, m_y + screen.y - m_lastCursor.y},
                                 m_screenWidth, m_screenHeight);
   m_x = p.x;
   m_y = p.y;
+  m_lastCursor = screen;
+}
+
+void CSoftKeyboard::DragMove(POINT screen) {
+  if (!m_follow) DrawDragFrame();
+  FollowCursor(screen);
   if (m_follow)
     MoveTo(m_x, m_y);
   else
     DrawDragFrame();
-  m_lastCursor = screen;
 }
 
 void CSoftKeyboard::DragEnd(POINT screen) {
   if (!m_follow) DrawDragFrame();
-  // The release point is kept on the screen as every move was.
-  const Point p = ClampToScreen({m_x + screen.x - m_lastCursor.x, m_y + screen.y - m_lastCursor.y},
-                                m_screenWidth, m_screenHeight);
-  m_x = p.x;
-  m_y = p.y;
+  FollowCursor(screen);
   MoveTo(m_x, m_y);
   ReleaseCapture();
   m_dragging = false;

@@ -70,6 +70,7 @@ class CSoftKeyboard : public fw::CWnd {
   void DragStart(POINT screen);
   void DragMove(POINT screen);
   void DragEnd(POINT screen);
+  void FollowCursor(POINT screen);
   void DrawDragFrame() const;
   void MoveTo(int x, int y);
 

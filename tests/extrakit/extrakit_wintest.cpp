@@ -13,6 +13,7 @@
 
 #include "extrakit32.h"
 #include "foreign_editor.h"
+#include "notify_receiver.h"
 #include "keyboard_rules.h"
 #include "real_input.h"
 #include "scrivlet_shared.h"
@@ -25,35 +26,6 @@ using scvtest::RealInput;
 namespace ek = scv::extrakit;
 
 namespace {
-
-// The program's main window as the libraries see it: it records every character notification.
-struct Receiver {
-  HWND hwnd = nullptr;
-  std::vector<std::string> texts;  // the 3 bytes of each notification
-
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == UM_NOTIFY && wParam == UMN_LIBRARY_CHAR) {
-      auto* self = reinterpret_cast<Receiver*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-      self->texts.push_back(std::string(reinterpret_cast<const char*>(lParam), 3));
-      return 0;
-    }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-  }
-  Receiver() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ExtraKitReceiver";
-    RegisterClassA(&wc);
-    hwnd = CreateWindowExA(0, "ExtraKitReceiver", "receiver", WS_POPUP, 0, 0, 10, 10, nullptr,
-                           nullptr, nullptr, nullptr);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~Receiver() { DestroyWindow(hwnd); }
-  bool WaitFor(size_t n) {
-    return PumpUntil([&] { return texts.size() >= n; }, 5000);
-  }
-};
 
 std::string Z(const char* text) {
   return std::string(text) + std::string(3 - std::strlen(text), '\0');
@@ -120,7 +92,7 @@ class ExtraKit : public ::testing::Test {
 
   RealInput input;
   ForeignEditor editor;
-  Receiver rx;
+  scvtest::NotifyReceiver rx;
   std::string home, folder;
   int focusLosses = 0;
 };

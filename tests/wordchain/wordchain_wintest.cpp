@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foreign_editor.h"
+#include "notify_receiver.h"
 #include "real_input.h"
 #include "scrivlet_shared.h"
 #include "think_data.h"
@@ -23,32 +24,6 @@ using scvtest::RealInput;
 namespace {
 
 const int kZhong = 0xD6 | 0xD0 << 8;  // 中 as its bytes lie in memory
-
-struct Receiver {
-  HWND hwnd = nullptr;
-  std::vector<std::string> texts;
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == UM_NOTIFY && wParam == UMN_LIBRARY_CHAR) {
-      auto* self = reinterpret_cast<Receiver*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-      self->texts.push_back(std::string(reinterpret_cast<const char*>(lParam), 3));
-      return 0;
-    }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-  }
-  Receiver() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "WordChainReceiver";
-    RegisterClassA(&wc);
-    // Also the popup's owner: a visible window the test moves about the screen.
-    hwnd = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "WordChainReceiver", "owner",
-                           WS_POPUP | WS_VISIBLE, 400, 200, 200, 60, nullptr, nullptr, nullptr,
-                           nullptr);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~Receiver() { DestroyWindow(hwnd); }
-};
 
 std::string Z(const std::string& text) {
   return text + std::string(3 - text.size(), '\0');
@@ -97,7 +72,8 @@ class WordChain : public ::testing::Test {
 
   RealInput input;
   ForeignEditor editor;
-  Receiver rx;
+  // The program window, also the popup's owner: visible, moved about the screen by the tests.
+  scvtest::NotifyReceiver rx{true, 400, 200, 200, 60};
   std::string home, folder;
   int focusLosses = 0;
 };

@@ -151,7 +151,10 @@ BOOL CSelfDefineDlg::OnInitDialog() {
     return TRUE;
   }
   std::vector<std::string> words;
-  if (userword::ReadWords(userword::kFileName, words) != userword::FileResult::kOk) return TRUE;
+  const userword::FileResult read = userword::ReadWords(userword::kFileName, words);
+  // A file that exists but cannot be read is never replaced by what this run shows.
+  m_keepFile = read == userword::FileResult::kFailed;
+  if (read != userword::FileResult::kOk) return TRUE;
   for (const std::string& w : words)
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
   if (!words.empty()) {
@@ -163,6 +166,7 @@ BOOL CSelfDefineDlg::OnInitDialog() {
 }
 
 void CSelfDefineDlg::Save() {
+  if (m_keepFile) return;
   // Written whole through a temporary file: a failed save leaves the last good file in place.
   if (userword::SaveWords(userword::kFileName, Words())) ReReadSelfDef();
 }

@@ -75,7 +75,8 @@ class CSelfDefineDlg : public fw::CDialog {
   toolwin::CHintButton m_buttons[5];
   CExtendHint m_extendHint;
   std::string m_pending;
-  int m_hintTop = -1;  // the list's top row while the popup is shown
+  int m_hintTop = -1;       // the list's top row while the popup is shown
+  bool m_keepFile = false;  // the file could not be read: saving would lose its words
 };
 
 // Dialogs 123 and 126: one edit of at most 255 characters.

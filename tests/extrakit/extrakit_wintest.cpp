@@ -422,6 +422,20 @@ TEST_F(WordLibrary, DeletingTheLastItemsSelectsTheNewLastAndDisablesWhenEmpty) {
   EXPECT_EQ(ReadBytes("selfdef.dat"), (std::vector<unsigned char>{0, 0}));
 }
 
+TEST_F(WordLibrary, AFileThatCannotBeReadIsNeverOverwritten) {
+  const std::vector<unsigned char> words = {1, 0, 'k', 'e', 'e', 'p', 10};
+  ASSERT_TRUE(scvtest::WriteFileBytes("selfdef.dat", words));
+  // Held by another opener that shares nothing while the dialog reads it.
+  HANDLE held = CreateFileA("selfdef.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Open();
+  EXPECT_EQ(Count(), 0);
+  CloseHandle(held);
+  Add("new");
+  Close(true);
+  EXPECT_EQ(ReadBytes("selfdef.dat"), words);
+}
+
 TEST_F(WordLibrary, ModifyingReplacesTheWordInSortedPlace) {
   ASSERT_TRUE(scvtest::WriteFileBytes("selfdef.dat", {2, 0, 'b', 10, 'd', 10}));
   Open();

@@ -1,5 +1,7 @@
 #include "fw_dialog.h"
 
+#include "fw_wnd.h"
+
 namespace fw {
 
 namespace {
@@ -27,8 +29,8 @@ INT_PTR Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, FromInit fro
 }
 
 INT_PTR CDialog::DoModal(HWND parent) {
-  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_templateId), parent,
-                         StaticDialogProc, reinterpret_cast<LPARAM>(this));
+  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(m_templateId), parent, StaticDialogProc,
+                         reinterpret_cast<LPARAM>(this));
 }
 
 void CDialog::EndDialog(INT_PTR result) {

@@ -25,12 +25,14 @@ set_source_files_properties(${SCV_SCRIVLET_RC} PROPERTIES OBJECT_DEPENDS "${scv_
 add_library(scv_app STATIC
   app/scrivlet_app.cpp app/back_wnd.cpp bar/fly_bar.cpp bar/main_bar.cpp bar/private_profile.cpp
   bar/speech_link.cpp results/select_bar.cpp splash/dib.cpp splash/splash_dlg.cpp
-  results/board_window.cpp writing/fix_write_wnd.cpp writing/recognition.cpp)
+  results/board_window.cpp writing/fix_write_wnd.cpp writing/recognition.cpp
+  results/library_links.cpp)
 scv_project_code(scv_app)
 target_include_directories(scv_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(scv_app PUBLIC scv_framework scv_toolwin scv_settings scv_bar scv_dib scv_ink scv_results
                                      scv_include
-                                     SCRecog AssocDict32 SysTap32 ToneSpell32 shell32)
+                                     SCRecog AssocDict32 SysTap32 ToneSpell32 shell32
+                                     ExtraKit32 WordChain32 scv_wordchain_rules)
 
 add_executable(scrivlet WIN32 app/main.cpp ${SCV_SCRIVLET_RC})
 scv_project_code(scrivlet)
@@ -44,7 +46,7 @@ add_custom_command(OUTPUT ${SCV_STAGE_DIR}/welcome.bmp
   COMMAND ${CMAKE_COMMAND} -E copy ${scv_art_dir}/welcome.bmp ${SCV_STAGE_DIR}/welcome.bmp
   DEPENDS ${scv_art_dir}/welcome.bmp VERBATIM)
 add_custom_target(scrivlet_welcome ALL DEPENDS ${SCV_STAGE_DIR}/welcome.bmp)
-add_dependencies(scrivlet scrivlet_welcome Parlivo)
+add_dependencies(scrivlet scrivlet_welcome Parlivo wordchain_data)
 
 # The help page goes to the HELP folder beside the program.
 add_custom_command(OUTPUT ${SCV_STAGE_DIR}/HELP/scrivlet.htm

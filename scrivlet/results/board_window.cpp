@@ -8,6 +8,7 @@
 #include "fw_gdi.h"
 #include "fw_res.h"
 #include "results/board_rules.h"
+#include "results/library_links.h"
 #include "results/pick_cells.h"
 #include "tonespell32.h"
 #include "writing/ink_store.h"
@@ -228,6 +229,7 @@ bool CResultBar::Accept(const char* set, bool notify) {
       // The pairs this user really writes, when the results are to follow the associations.
       if (m_settings.adjustByAssocState == 1 && notify) Learn(code);
       UpdateAssociation(code);
+      if (!keyUnit) OfferWords(m_board, unit, m_settings.multiAssocState);
     }
   }
   if (notify)
@@ -316,6 +318,7 @@ LRESULT CResultBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_LBUTTONDOWN:
+      HideWordPopup();
       SendMessageA(m_board, WM_COMMAND, IDN_RERECOG_ENABLE,
                    m_lastRecognised != -1 && m_lastRecognised == m_cursor ? 1 : 0);
       break;
@@ -334,6 +337,8 @@ CBoardWindow::CBoardWindow(CAppSettings& settings, CInkStore& store)
 }
 
 CBoardWindow::~CBoardWindow() {
+  // The popup goes with the main window it stands beside.
+  EndWordPopup();
   DestroyWindow();
   m_settings.WriteBoardWindowKeys({m_follow, m_hints});
 }
@@ -463,6 +468,7 @@ void CBoardWindow::ApplyOption(int option) {
   m_settings.multiAssocState = o.multiAssocState;
   m_settings.adjustByAssocState = o.adjustByAssocState;
   m_settings.pinyinMode = o.pinyinMode;
+  if (e.hideMultiThink) HideWordPopup();
   if (e.showAssociation || e.hideAssociation) {
     ShowWindow(m_assocPrev, e.showAssociation ? SW_SHOWNOACTIVATE : SW_HIDE);
     ShowWindow(m_assocNext, e.showAssociation ? SW_SHOWNOACTIVATE : SW_HIDE);
@@ -516,7 +522,7 @@ bool CBoardWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDN_ASSOC_COUNT:
       return true;
   }
-  return false;
+  return OnLibraryCommand(MainWindow(), id);
 }
 
 LRESULT CBoardWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

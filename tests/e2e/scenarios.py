@@ -329,11 +329,14 @@ def pen_paths(s):
     return paths
 
 
-def start_writing(s, speech=False):
+def start_writing(s, speech=False, board=None):
     """The program with its writing window, the default way of writing: (program, main window,
-    the writing box's screen rectangle)."""
-    s.write_ini({"Parlivo": {"ParlivoFlag": "1" if speech else "0"},
-                 "System": {"ScreenOrFix": "1"}})
+    the writing box's screen rectangle). `board`: keys of the ini's BoardWin section."""
+    sections = {"Parlivo": {"ParlivoFlag": "1" if speech else "0"},
+                "System": {"ScreenOrFix": "1"}}
+    if board:
+        sections["BoardWin"] = board
+    s.write_ini(sections)
     prog, main = start_program(s)
     writing = s.wait_window("FixWriteWnd", "书写窗")
     box = s.wait_for(lambda: next((k[4] for k in s.children(writing.hwnd)
@@ -586,10 +589,116 @@ def bar_buttons_drag_and_tray(s):
     expect(focus_losses(s, log) == losses, "the editor lost the focus: %s" % read_lines(log))
     expect(int(s.post_tool("foreground")[1].strip(), 16) == frame, "the editor lost the foreground")
     quit_program(s, prog, main)
+# ---- the soft keyboard, the user word library and the word popup ------------------------------
+
+CMD_PC_KEYBOARD = 32853
+CMD_USER_WORDS = 32864
+IDN_BOARD_OPTION = 63004
+WORD_POPUP_CLASS = "Afx:0:0:0:0"
+
+
+def user_words(s, words):
+    """Puts a "selfdef.dat" with these words beside the program; returns its path."""
+    path = os.path.join(s.stage, "selfdef.dat")
+    data = struct.pack("<H", len(words)) + b"".join(w.encode("gbk") + b"\n" for w in words)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+def centre(rect):
+    l, t, r, b = rect
+    return (l + r) // 2, (t + b) // 2
+
+
+def key_of(s, keyboard, label):
+    keys = [k for k in s.children(keyboard.hwnd) if k[2] == "PseudoButton" and k[3] == label]
+    return keys[0] if keys else None
+
+
+def library_keyboard_and_user_words(s):
+    """Soft keyboard keys and a word of the user's library reach the editor, which keeps the
+    focus: "q", a latched Shift's "Q", Backspace as a key, then "北京大学" sent from the library."""
+    words = user_words(s, ["北京大学"])
+    try:
+        log = s.new_log("target.log")
+        el, et, er, eb = start_target(s, log)
+        prog, main, _ = start_writing(s)
+        s.click((el + er) // 2, (et + eb) // 2)
+        losses = focus_losses(s, log)
+
+        s.post(main.hwnd, WM_COMMAND, CMD_PC_KEYBOARD, 0)
+        keyboard = s.wait_window("ScvSoftKeyboard", "")
+        q = s.wait_for(lambda: key_of(s, keyboard, "q"), 10, "the q key")
+        s.click(*centre(q[4]))
+        s.wait_for(lambda: editor_texts(log) and editor_texts(log)[-1].endswith("q"), 10,
+                   "q in the editor")
+        before = editor_texts(log)[-1]
+        s.click(*centre(key_of(s, keyboard, "Shift")[4]))
+        s.wait_for(lambda: key_of(s, keyboard, "Q"), 10, "the shifted labels")
+        s.screenshot("keyboard-shifted")
+        s.click(*centre(q[4]))
+        s.wait_for(lambda: editor_texts(log)[-1] == before + "Q", 10, "Q in the editor")
+        s.wait_for(lambda: key_of(s, keyboard, "q"), 10, "the labels back in lower case")
+        s.click(*centre(key_of(s, keyboard, "← ")[4]))
+        s.wait_for(lambda: log_lines(log, "keydown vk=0x08"), 10, "the Backspace key")
+        s.wait_for(lambda: editor_texts(log)[-1] == before, 10, "Q taken back by Backspace")
+        # Another symbol set: the type button's next type.
+        s.click(*centre(key_of(s, keyboard, "ＰＣ键盘")[4]))
+        s.wait_for(lambda: key_of(s, keyboard, "数学"), 10, "the mathematics keyboard")
+        s.screenshot("keyboard-maths")
+        expect(focus_losses(s, log) == losses, "the editor lost the focus: %s" % read_lines(log))
+
+        s.post(main.hwnd, WM_COMMAND, CMD_USER_WORDS, 0)
+        dialog = s.wait_window("#32770", "自定义词库")
+        send = s.wait_for(lambda: next((k for k in s.children(dialog.hwnd) if k[3] == "发送"),
+                                       None), 10, "the send button")
+        s.screenshot("user-words")
+        s.click(*centre(send[4]))
+        s.wait_for(lambda: editor_texts(log)[-1] == before + "北京大学", 10,
+                   "the user word in the editor")
+        frame = int(fields(log_lines(log, "ready")[0])["hwnd"], 16)
+        s.wait_for(lambda: int(s.post_tool("foreground")[1].strip() or "0", 16) == frame, 10,
+                   "the editor in the foreground after sending")
+        quit_button = next(k for k in s.children(dialog.hwnd) if k[3] == "退出")
+        s.click(*centre(quit_button[4]))
+        s.wait_no_window("#32770", "自定义词库")
+        quit_program(s, prog, main)
+    finally:
+        os.remove(words)
+
+
+def board_word_popup(s):
+    """With "多字词" on, writing 中 offers its words beside the main window, never over the
+    writing box; picking the user's word types the whole word."""
+    words = user_words(s, ["中华人民"])
+    try:
+        log = s.new_log("target.log")
+        el, et, er, eb = start_target(s, log)
+        prog, main, box = start_writing(s, board={"多字词联想状态": "1"})
+        s.click((el + er) // 2, (et + eb) // 2)
+        losses = focus_losses(s, log)
+        write_in_box(s, box, pen_paths(s)["中"])
+        s.wait_for(lambda: "中" in editor_texts(log), 20, "中 in the editor")
+        popup = s.wait_window(WORD_POPUP_CLASS, "")
+        l, t, r, b = popup.rect
+        bl, bt, br, bb = box
+        expect(r <= bl or l >= br or b <= bt or t >= bb, "the popup covers the writing box")
+        s.screenshot("word-popup")
+        s.click(l + 10, t + 1 + 9)  # the first row: the user's word
+        s.wait_for(lambda: editor_texts(log)[-1].endswith("中华人民"), 10,
+                   "the picked word in the editor")
+        # "多字词" switched off in the board's options hides the popup.
+        s.post(main.hwnd, WM_COMMAND, IDN_BOARD_OPTION, 10)
+        s.wait_for(lambda: not s.find_windows(WORD_POPUP_CLASS, ""), 10, "the popup hidden")
+        expect(focus_losses(s, log) == losses, "the editor lost the focus: %s" % read_lines(log))
+        quit_program(s, prog, main)
+    finally:
+        os.remove(words)
 
 
 SCENARIOS = {f.__name__: f for f in (
     tap_records_and_verdicts, tap_modifier_keys, app_start_splash_main, app_second_instance,
     app_settings_at_load_and_exit, app_parlivo_on, app_parlivo_off,
     board_write_pick_and_symbols, board_echo_to_speech, board_no_target_then_later,
-    bar_buttons_drag_and_tray)}
+    bar_buttons_drag_and_tray, library_keyboard_and_user_words, board_word_popup)}

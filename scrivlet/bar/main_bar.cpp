@@ -2,7 +2,10 @@
 
 #include "res/resource.h"
 #include "scrivlet_shared.h"
+#include "app/back_wnd.h"
+#include "app/scrivlet_app.h"
 #include "bar/app_settings.h"
+#include "bar/screen_writer.h"
 #include "splash/splash_dlg.h"
 #include "systap32.h"
 #include "results/board_window.h"
@@ -22,6 +25,7 @@ CMainBar::CMainBar(CAppSettings& settings, CInkStore& store, HICON icon)
     : m_settings(settings), m_store(store), m_icon(icon) {}
 
 CMainBar::~CMainBar() {
+  m_screen.reset();
   m_writing.reset();
   m_board.reset();
   DestroyWindow();
@@ -82,6 +86,11 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       m_board->Create(m_hWnd);
       m_writing.reset(new CFixWriteWnd(m_settings, m_store));
       m_writing->Create(m_board.get(), m_hWnd);
+      m_screen.reset(new CScreenWriter(
+          m_settings, m_store, m_hWnd,
+          TheApp() && TheApp()->BackWnd() ? TheApp()->BackWnd()->GetSafeHwnd() : nullptr, [this] {
+            if (m_board) ShowWindow(*m_board, SW_SHOWNOACTIVATE);
+          }));
       break;
     case UM_NOTIFY:
       OnNotify(wParam, lParam);
@@ -108,9 +117,16 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       // The exit step destroys the window in its order; closing only ends the loop.
       PostQuitMessage(0);
       return 0;
-    case WM_COPYDATA:
-      // Hook records: every event passes on until screen writing handles them.
+    case WM_COPYDATA: {
+      // Hook records from another process; the writer reads only whole mouse records.
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (data && data->dwData == TAP_RECORD_MOUSE && m_screen) return m_screen->OnCopyData(data);
       return 0;
+    }
+    case WM_TIMER:
+      // Screen writing's timers; the base's handling follows as for every timer.
+      if (m_screen) m_screen->OnTimer(wParam);
+      break;
   }
   return CPopupWnd::WindowProc(msg, wParam, lParam);
 }

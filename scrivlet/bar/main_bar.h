@@ -15,6 +15,7 @@ class CAppSettings;
 class CBoardWindow;
 class CFixWriteWnd;
 class CInkStore;
+class CScreenWriter;
 
 class CMainBar : public toolwin::CPopupWnd {
  public:
@@ -27,6 +28,7 @@ class CMainBar : public toolwin::CPopupWnd {
   // The fixed writing window, or null while the user has it closed.
   CFixWriteWnd* WritingWindow() const { return m_writing.get(); }
   CBoardWindow* Board() const { return m_board.get(); }
+  CScreenWriter* ScreenWriter() const { return m_screen.get(); }
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -40,6 +42,7 @@ class CMainBar : public toolwin::CPopupWnd {
   CInkStore& m_store;
   std::unique_ptr<CBoardWindow> m_board;
   std::unique_ptr<CFixWriteWnd> m_writing;
+  std::unique_ptr<CScreenWriter> m_screen;
   // A closed writing window's object goes once its destruction has run to the end.
   std::unique_ptr<CFixWriteWnd> m_closedWriting;
   bool m_learningOpen = false;

@@ -68,15 +68,18 @@ HWND ForeignEditor::FocusInEditor() const {
   return info.hwndFocus;
 }
 
-int ForeignEditor::FocusLosses() const {
-  int n = 0;
+std::vector<std::string> ForeignEditor::LogLines(const char* prefix) const {
+  std::vector<std::string> lines;
   FILE* f = std::fopen(m_log.c_str(), "rb");
-  if (!f) return -1;
+  if (!f) return lines;
   char line[512];
-  while (std::fgets(line, sizeof line, f))
-    if (std::string(line).rfind("focus off", 0) == 0) ++n;
+  while (std::fgets(line, sizeof line, f)) {
+    std::string s(line);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    if (s.rfind(prefix, 0) == 0) lines.push_back(s);
+  }
   std::fclose(f);
-  return n;
+  return lines;
 }
 
 }  // namespace scvtest

@@ -11,6 +11,7 @@
 #include "results/board_window.h"
 #include "writing/fix_write_wnd.h"
 #include "writing/ink_store.h"
+#include "writing/sign_wnd.h"
 
 namespace scv {
 
@@ -25,6 +26,7 @@ CMainBar::CMainBar(CAppSettings& settings, CInkStore& store, HICON icon)
     : m_settings(settings), m_store(store), m_icon(icon) {}
 
 CMainBar::~CMainBar() {
+  if (m_signature) m_signature->DestroyWindow();
   m_screen.reset();
   m_writing.reset();
   m_board.reset();
@@ -64,6 +66,17 @@ bool CMainBar::OnCommand(UINT id) {
       SetHook(TAP_HOOK_SET_ALL, 0);
       SaveBarPosition();
       PostQuitMessage(0);
+      return true;
+    case ID_SIGNATURE:
+      if (m_signature) return true;
+      m_savedHookState = GetHookState(TAP_HOOK_SET_ALL);
+      SetHook(TAP_HOOK_SET_ALL, 0);
+      m_signature = new CSignatureWnd(m_settings, m_hWnd);
+      if (!m_signature->Create(m_icon)) {
+        delete m_signature;
+        m_signature = nullptr;
+        SetHook(TAP_HOOK_SET_ALL, m_savedHookState);
+      }
       return true;
     case ID_EXIT_CODE_1:
       PostQuitMessage(1);
@@ -140,6 +153,14 @@ void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
         PostMessageA(m_hWnd, kDeleteClosedWriting, 0, 0);
       }
       if (!m_learningOpen) SetHook(TAP_HOOK_SET_ALL, 1);
+      break;
+    case UMN_SIGNATURE_CLOSED:
+      // Sent from inside the signature window's destruction; its object deletes itself after.
+      m_signature = nullptr;
+      if (m_savedHookState) SetHook(TAP_HOOK_SET_ALL, 1);
+      if (m_board) ShowWindow(*m_board, SW_SHOWNOACTIVATE);
+      if (m_writing && IsWindow(*m_writing) && m_board)
+        SendMessageA(*m_board, WM_COMMAND, 407, LOWORD(reinterpret_cast<UINT_PTR>(m_hWnd)));
       break;
     case UMN_SCREEN_CHAR:
       if (lParam >= 0 && lParam < CInkStore::kMaxCharacters && m_board)

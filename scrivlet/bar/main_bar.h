@@ -16,6 +16,7 @@ class CBoardWindow;
 class CFixWriteWnd;
 class CInkStore;
 class CScreenWriter;
+class CSignatureWnd;
 
 class CMainBar : public toolwin::CPopupWnd {
  public:
@@ -43,6 +44,9 @@ class CMainBar : public toolwin::CPopupWnd {
   std::unique_ptr<CBoardWindow> m_board;
   std::unique_ptr<CFixWriteWnd> m_writing;
   std::unique_ptr<CScreenWriter> m_screen;
+  // The open signature window (it deletes itself when closed), and the hook state it replaced.
+  CSignatureWnd* m_signature = nullptr;
+  int m_savedHookState = 0;
   // A closed writing window's object goes once its destruction has run to the end.
   std::unique_ptr<CFixWriteWnd> m_closedWriting;
   bool m_learningOpen = false;

@@ -2,6 +2,7 @@
 
 #include "bar/app_settings.h"
 #include "fw_gdi.h"
+#include "popup_wnd.h"
 #include "scrivlet_shared.h"
 #include "systap32.h"
 #include "writing/ink_store.h"
@@ -11,12 +12,6 @@ namespace scv {
 
 namespace {
 const UINT kInjectPress = WM_APP + 1, kInjectRelease = WM_APP + 2;
-
-bool OwnWindowAt(int x, int y) {
-  const HWND window = WindowFromPoint(POINT{x, y});
-  return window &&
-         static_cast<ULONG_PTR>(GetWindowLongPtrA(window, GWLP_USERDATA)) == OWN_WINDOW_MARKER;
-}
 }  // namespace
 
 CScreenWriter::CScreenWriter(CAppSettings& settings, CInkStore& store, HWND mainBar,
@@ -46,7 +41,8 @@ LRESULT CScreenWriter::OnCopyData(const COPYDATASTRUCT* data) {
 LRESULT CScreenWriter::OnRecord(UINT message, int x, int y, DWORD flags) {
   const ScreenSettings s = Settings();
   ScreenActions actions;
-  const bool own = s.penState != PEN_STATE_MOUSE && OwnWindowAt(x, y);
+  const bool own =
+      s.penState != PEN_STATE_MOUSE && toolwin::IsOwnWindow(WindowFromPoint(POINT{x, y}));
   const int answer = m_rules.OnRecord(s, {message, x, y, flags, own}, actions);
   Carry(actions);
   return answer;

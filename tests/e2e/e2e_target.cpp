@@ -6,6 +6,7 @@
 //   mouse msg=lbuttondown x=10 y=20               (client coordinates of the edit)
 //   text 书写                                      (the whole text after each change)
 //   focus on | focus off
+//   paste bitmap w=120 h=40 | paste text              (what the clipboard offered on a paste)
 // Usage: e2e_target.exe LOGFILE [X Y WIDTH HEIGHT]
 #include <windows.h>
 
@@ -42,6 +43,18 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
       g_log->Line("mouse msg=%s x=%d y=%d", msg == WM_LBUTTONDOWN ? "lbuttondown" : "lbuttonup",
                   static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      break;
+    case WM_PASTE:
+      // The edit takes only text; a picture on the clipboard is logged with its size.
+      if (IsClipboardFormatAvailable(CF_BITMAP) && OpenClipboard(hwnd)) {
+        BITMAP bm = {};
+        if (HANDLE bitmap = GetClipboardData(CF_BITMAP)) GetObjectW(bitmap, sizeof bm, &bm);
+        CloseClipboard();
+        g_log->Line("paste bitmap w=%ld h=%ld", static_cast<long>(bm.bmWidth),
+                    static_cast<long>(bm.bmHeight));
+      } else {
+        g_log->Line("paste text");
+      }
       break;
     case WM_SETFOCUS:
       g_log->Line("focus on");

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,9 +164,13 @@ TEST_F(Signature, ASignatureWrittenOverTheEditorIsPastedThereAsAPictureOfItsSize
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(PumpUntil([&] { return !editor.LogLines("paste").empty(); }, 5000));
   char expected[64];
-  std::snprintf(expected, sizeof expected, "paste bitmap w=%d h=%d", area.right - area.left,
+  std::snprintf(expected, sizeof expected, "paste bitmap w=%d h=%d ink=", area.right - area.left,
                 area.bottom - area.top);
-  EXPECT_EQ(editor.LogLines("paste"), std::vector<std::string>{expected});
+  const std::vector<std::string> pasted = editor.LogLines("paste");
+  ASSERT_EQ(pasted.size(), 1u);
+  ASSERT_EQ(pasted[0].rfind(expected, 0), 0u) << pasted[0];
+  // The curve is in the picture.
+  EXPECT_GT(std::atoi(pasted[0].c_str() + strlen(expected)), 300) << pasted[0];
   EXPECT_EQ(GetForegroundWindow(), editor.frame);
 }
 

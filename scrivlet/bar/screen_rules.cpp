@@ -8,15 +8,6 @@ namespace scv {
 
 namespace {
 
-// The mouse messages records carry, as the platform numbers them.
-enum : uint32_t {
-  kNcMouseMove = 0x00A0,
-  kNcLButtonDown = 0x00A1,
-  kNcLButtonUp = 0x00A2,
-  kMouseMove = 0x0200,
-  kLButtonDown = 0x0201,
-  kLButtonUp = 0x0202,
-};
 enum { kPenStateMouse = 1, kPenStatePen = 2 };
 // The ink is wider than the points; a released stroke's end keeps this much around it.
 const int kReleaseMargin = 10;
@@ -73,28 +64,30 @@ StillZone StillZoneFor(int desktopWidth) {
 int ScreenWriting::OnRecord(const ScreenSettings& s, const ScreenEvent& e, ScreenActions& out) {
   if (s.penState == kPenStateMouse) return 0;
   if (m_tempMouse) {
-    if (e.message == kLButtonDown) out.push_back(Timer(ScreenAction::kKillTimer, 2));
-    if (e.message == kLButtonUp) out.push_back(Timer(ScreenAction::kStartTimer, 2, s.tempMouse));
+    if (e.message == kHookLButtonDown)
+      out.push_back(Timer(ScreenAction::kKillTimer, kScreenTempMouseEndTimer));
+    if (e.message == kHookLButtonUp)
+      out.push_back(Timer(ScreenAction::kStartTimer, kScreenTempMouseEndTimer, s.tempMouse));
     return 0;
   }
   if (!m_writing && e.overOwnWindow) return 0;
   switch (e.message) {
-    case kNcMouseMove:
+    case kHookNcMouseMove:
       Move(s, e.x, e.y, true, out);
       return 0;
-    case kMouseMove:
+    case kHookMouseMove:
       Move(s, e.x, e.y, (e.flags & 1) != 0, out);
       Move(s, e.x, e.y, true, out);
       return 0;
-    case kLButtonDown: {
+    case kHookLButtonDown: {
       const Step step = Press(s, e.x, e.y, out);
       if (step != Step::kBusy) return step == Step::kTake ? 1 : 0;
       return BusyPressAnswer(s);
     }
-    case kNcLButtonDown:
+    case kHookNcLButtonDown:
       return BusyPressAnswer(s);
-    case kLButtonUp:
-    case kNcLButtonUp: {
+    case kHookLButtonUp:
+    case kHookNcLButtonUp: {
       const Step step = Release(s, out);
       if (step != Step::kBusy) return step == Step::kTake ? 1 : 0;
       if (s.penState == kPenStatePen) return 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "writing/hook_messages.h"
 #include "writing/ink_rules.h"
 #include "writing/ink_store.h"
 

@@ -29,12 +29,8 @@ CScreenWriter::~CScreenWriter() {
 }
 
 LRESULT CScreenWriter::OnCopyData(const COPYDATASTRUCT* data) {
-  // Records come from another process: take only a mouse record of exactly its size.
-  if (!data || data->dwData != TAP_RECORD_MOUSE || data->cbData != sizeof(TapMouseRecord) ||
-      !data->lpData)
-    return 0;
   TapMouseRecord record;
-  memcpy(&record, data->lpData, sizeof record);
+  if (!TapMouseRecordOf(data, &record)) return 0;
   return OnRecord(record.message, record.x, record.y, record.keyState & 0xFFFF);
 }
 

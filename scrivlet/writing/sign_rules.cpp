@@ -6,17 +6,6 @@
 
 namespace scv {
 
-namespace {
-enum : uint32_t {
-  kNcMouseMove = 0x00A0,
-  kNcLButtonDown = 0x00A1,
-  kNcLButtonUp = 0x00A2,
-  kMouseMove = 0x0200,
-  kLButtonDown = 0x0201,
-  kLButtonUp = 0x0202,
-};
-}  // namespace
-
 std::vector<SignPoint> SignCurve(SignPoint a, SignPoint b, SignPoint c) {
   const float sx = (a.x + b.x) / 2.0f, sy = (a.y + b.y) / 2.0f;
   const float vx = static_cast<float>(b.x - a.x), vy = static_cast<float>(b.y - a.y);
@@ -36,15 +25,15 @@ int SignatureInk::OnRecord(uint32_t message, int x, int y, bool overOwnWindow, b
                            const SignPen& pen, std::vector<SignStroke>& out) {
   if (dragging || (!m_penDown && overOwnWindow)) return 0;
   switch (message) {
-    case kLButtonDown:
-    case kNcLButtonDown:
+    case kHookLButtonDown:
+    case kHookNcLButtonDown:
       WidenInkRect(m_bounds, x, y);
       m_penDown = true;
       m_a = m_b = {0, 0};
       m_c = {x, y};
       return 1;
-    case kMouseMove:
-    case kNcMouseMove: {
+    case kHookMouseMove:
+    case kHookNcMouseMove: {
       // Moves pass on to the window below even while writing: the pen's own press and release
       // are withheld from it, and a withheld move would stop the pointer itself.
       if (!m_penDown) return 0;
@@ -63,8 +52,8 @@ int SignatureInk::OnRecord(uint32_t message, int x, int y, bool overOwnWindow, b
       }
       return 0;
     }
-    case kLButtonUp:
-    case kNcLButtonUp:
+    case kHookLButtonUp:
+    case kHookNcLButtonUp:
       if (!m_penDown) return 0;
       WidenInkRect(m_bounds, x, y);
       m_penDown = false;

@@ -76,12 +76,8 @@ void CSignatureWnd::ReleasePicture() {
 }
 
 LRESULT CSignatureWnd::OnCopyData(const COPYDATASTRUCT* data) {
-  // Records come from another process: only a whole mouse record is read.
-  if (!data || data->dwData != TAP_RECORD_MOUSE || data->cbData != sizeof(TapMouseRecord) ||
-      !data->lpData)
-    return 0;
   TapMouseRecord r;
-  memcpy(&r, data->lpData, sizeof r);
+  if (!TapMouseRecordOf(data, &r)) return 0;
   const bool own = toolwin::IsOwnWindow(WindowFromPoint(POINT{r.x, r.y}));
   std::vector<SignStroke> strokes;
   const int answer =

@@ -589,6 +589,8 @@ def sign_and_send(s):
     s.xdotool("mousedown", 1)
     for p in zigzag[1:]:
         s.move(*p)
+        # Wine merges pointer motions it has not read yet: each point is taken before the next.
+        s.wait_for(lambda: s.ping(sign.hwnd), 10, "the signature window")
     s.xdotool("mouseup", 1)
     s.wait_for(lambda: crop_difference(before, s.screenshot("signed"), area) > 200, 10,
                "the signature on the screen", interval=0.5)

@@ -11,11 +11,11 @@ using namespace scv;
 namespace {
 
 enum : uint32_t {
-  kNcMove = 0xA0,
-  kNcDown = 0xA1,
-  kMove = 0x200,
-  kDown = 0x201,
-  kUp = 0x202,
+  kNcMove = kHookNcMouseMove,
+  kNcDown = kHookNcLButtonDown,
+  kMove = kHookMouseMove,
+  kDown = kHookLButtonDown,
+  kUp = kHookLButtonUp,
 };
 
 ScreenSettings Defaults() {

@@ -4,49 +4,26 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "bar/app_settings.h"
-#include "bar/main_bar.h"
-#include "bar/profile.h"
 #include "bar/screen_writer.h"
-#include "foreign_editor.h"
+#include "hooked_bar.h"
 #include "pen_paths.h"
-#include "real_input.h"
 #include "screcog.h"
-#include "systap32.h"
-#include "writing/ink_store.h"
 
 using scvtest::PumpUntil;
 
 namespace {
 
-class ScreenWriting : public ::testing::Test {
+class ScreenWriting : public HookedBar {
  protected:
   static void SetUpTestSuite() { SCInitRecognitionKernel(); }
   static void TearDownTestSuite() { SCExitRecognitionKernel(); }
 
   void SetUp() override {
-    ASSERT_TRUE(input.ok());
-    ASSERT_TRUE(editor.frame);
-    settings = std::make_unique<scv::CAppSettings>(profile, scv::SettingsRect{0, 0, 1024, 768},
-                                                   std::vector<std::string>(7));
-    settings->initX = 600;
-    settings->initY = 40;
+    HookedBar::SetUp();
     settings->tempMouse = 600;  // room for a slow display between the press and the first move
-    bar = std::make_unique<scv::CMainBar>(*settings, store, LoadIcon(nullptr, IDI_APPLICATION));
-    ASSERT_TRUE(bar->Create());
-    ShowWindow(*bar, SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(SetMessageWindow(*bar));
-    ASSERT_TRUE(SetHook(TAP_HOOK_SET_ALL, 1));
-    ASSERT_TRUE(input.MoveTo(1000, 740));
-  }
-  void TearDown() override {
-    SetHook(TAP_HOOK_SET_ALL, 0);
-    SetMessageWindow(nullptr);
-    bar.reset();
   }
   const scv::ScreenWriting& Rules() const { return bar->ScreenWriter()->Rules(); }
 
@@ -78,13 +55,7 @@ class ScreenWriting : public ::testing::Test {
     }
   }
 
-  scvtest::RealInput input;
-  scvtest::ForeignEditor editor;
   std::vector<scvtest::PenPath> paths = scvtest::LoadPenPaths();
-  scv::MemoryProfile profile;
-  std::unique_ptr<scv::CAppSettings> settings;
-  scv::CInkStore store;
-  std::unique_ptr<scv::CMainBar> bar;
 };
 
 }  // namespace

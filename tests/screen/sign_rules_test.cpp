@@ -7,7 +7,13 @@
 using namespace scv;
 
 namespace {
-enum : uint32_t { kMove = 0x200, kDown = 0x201, kUp = 0x202, kNcMove = 0xA0, kNcDown = 0xA1 };
+enum : uint32_t {
+  kMove = kHookMouseMove,
+  kDown = kHookLButtonDown,
+  kUp = kHookLButtonUp,
+  kNcMove = kHookNcMouseMove,
+  kNcDown = kHookNcLButtonDown,
+};
 const SignPen kPen = {1, 0x112233};
 }  // namespace
 

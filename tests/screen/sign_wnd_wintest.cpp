@@ -7,18 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "bar/app_settings.h"
-#include "bar/main_bar.h"
-#include "bar/profile.h"
-#include "foreign_editor.h"
-#include "real_input.h"
+#include "hooked_bar.h"
 #include "resource.h"
-#include "systap32.h"
-#include "writing/ink_store.h"
 #include "writing/sign_wnd.h"
 
 using scvtest::PumpUntil;
@@ -27,28 +20,15 @@ namespace {
 
 const char kTitle[] = "签名";
 
-class Signature : public ::testing::Test {
+class Signature : public HookedBar {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(input.ok());
-    ASSERT_TRUE(editor.frame);
-    settings = std::make_unique<scv::CAppSettings>(profile, scv::SettingsRect{0, 0, 1024, 768},
-                                                   std::vector<std::string>(7));
-    settings->initX = 600;
-    settings->initY = 40;
-    bar = std::make_unique<scv::CMainBar>(*settings, store, LoadIcon(nullptr, IDI_APPLICATION));
-    ASSERT_TRUE(bar->Create());
-    ShowWindow(*bar, SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(SetMessageWindow(*bar));
-    ASSERT_TRUE(SetHook(TAP_HOOK_SET_ALL, 1));
+    HookedBar::SetUp();
     ASSERT_TRUE(editor.Prepare(L""));
-    ASSERT_TRUE(input.MoveTo(1000, 740));
   }
   void TearDown() override {
     if (HWND w = FindWindowA(kTitle, kTitle)) DestroyWindow(w);
-    SetHook(TAP_HOOK_SET_ALL, 0);
-    SetMessageWindow(nullptr);
-    bar.reset();
+    HookedBar::TearDown();
   }
   scv::CSignatureWnd* Open() {
     SendMessageA(*bar, WM_COMMAND, ID_SIGNATURE, 0);
@@ -62,13 +42,6 @@ class Signature : public ::testing::Test {
   bool WaitClosed() {
     return PumpUntil([&] { return FindWindowA(kTitle, kTitle) == nullptr; }, 5000);
   }
-
-  scvtest::RealInput input;
-  scvtest::ForeignEditor editor;
-  scv::MemoryProfile profile;
-  std::unique_ptr<scv::CAppSettings> settings;
-  scv::CInkStore store;
-  std::unique_ptr<scv::CMainBar> bar;
 };
 
 }  // namespace

@@ -614,14 +614,16 @@ def sign_and_send(s):
     s.wait_for(lambda: crop_difference(before, s.screenshot("sent"), area) == 0, 10,
                "the signature gone from the screen", interval=0.5)
 
-    # Opened again and sent at once: it closes and nothing is pasted.
+    # Opened again and sent at once: it closes and nothing is pasted. (The pointer leaves the
+    # button's place first: a synchronous move to where it already is would wait for ever.)
+    s.move(er - 20, eb - 20)
     s.post(main.hwnd, WM_COMMAND, CMD_SIGNATURE, 0)
     sign = s.wait_window(SIGN_TITLE, SIGN_TITLE)
     l, t, r, b = button("发送")
     s.click((l + r) // 2, (t + b) // 2)
     s.wait_no_window(SIGN_TITLE, SIGN_TITLE)
-    # A key typed afterwards arrives after any paste keys the window might have sent.
-    s.focus(s.x_window(TARGET_TITLE))
+    # A key typed afterwards (the editor still has the focus) arrives after any paste keys the
+    # window might have sent.
     s.key("F5")
     s.wait_for(lambda: log_lines(log, "keyup vk=0x74"), 10, "the marker key")
     expect(len(log_lines(log, "paste")) == 1, "a paste without ink: %s" % log_lines(log, "paste"))

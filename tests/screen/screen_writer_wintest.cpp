@@ -136,3 +136,15 @@ TEST_F(ScreenWriting, CharactersWrittenOverTheEditorArriveThereAsText) {
       << "a stroke reached the editor as a click";
   EXPECT_EQ(GetForegroundWindow(), editor.frame);
 }
+
+TEST_F(ScreenWriting, WideApartCharactersOfOneRunArriveInWritingOrder) {
+  settings->penState = 2;
+  settings->writePace = 1500;
+  ASSERT_GE(paths.size(), 5u) << "pen-paths.txt missing beside the test";
+  ASSERT_TRUE(editor.Prepare(L""));
+  Write("人", 60, 330, 100);
+  Write("大", 200, 330, 100);
+  Write("小", 340, 330, 100);
+  EXPECT_TRUE(PumpUntil([&] { return editor.Text().size() >= 3; }, 15000));
+  EXPECT_EQ(editor.Text(), L"人大小");
+}

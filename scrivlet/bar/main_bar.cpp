@@ -26,7 +26,11 @@ CMainBar::CMainBar(CAppSettings& settings, CInkStore& store, HICON icon)
     : m_settings(settings), m_store(store), m_icon(icon) {}
 
 CMainBar::~CMainBar() {
-  if (m_signature) m_signature->DestroyWindow();
+  if (m_signature) {
+    // Leaving: its closing must not switch the hooks back on.
+    m_savedHookState = 0;
+    m_signature->DestroyWindow();
+  }
   m_screen.reset();
   m_writing.reset();
   m_board.reset();

@@ -160,3 +160,26 @@ TEST_F(Signature, SendWithoutInkPastesNothingAndCloses) {
   EXPECT_TRUE(editor.LogLines("keydown vk=0x56").empty());
   EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);
 }
+
+TEST_F(Signature, ClearWipesTheInkSoThatSendPastesNothing) {
+  scv::CSignatureWnd* sign = Open();
+  ASSERT_NE(sign, nullptr);
+  const HWND w = *sign;
+  ASSERT_TRUE(input.MoveTo(150, 380));
+  ASSERT_TRUE(scvtest::RealInput::Xdotool("mousedown 1"));
+  ASSERT_TRUE(PumpUntil([&] { return sign->Ink().PenDown(); }, 5000));
+  for (int x = 170; x <= 250; x += 20) ASSERT_TRUE(input.MoveTo(x, 380 + (x % 40)));
+  ASSERT_TRUE(scvtest::RealInput::Xdotool("mouseup 1"));
+  ASSERT_TRUE(PumpUntil([&] { return !sign->Ink().PenDown(); }, 5000));
+  ASSERT_TRUE(sign->Ink().HasInk());
+
+  ClickButton(w, 100);  // 清除
+  ASSERT_TRUE(PumpUntil([&] { return !sign->Ink().HasInk(); }, 5000));
+  EXPECT_TRUE(IsWindow(w));
+  ClickButton(w, 101);  // 发送
+  ASSERT_TRUE(WaitClosed());
+  keybd_event(VK_F5, 0, 0, 0);
+  keybd_event(VK_F5, 0, KEYEVENTF_KEYUP, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !editor.LogLines("keyup vk=0x74").empty(); }, 5000));
+  EXPECT_TRUE(editor.LogLines("paste").empty());
+}

@@ -55,6 +55,16 @@ struct TapMouseRecord {
 static_assert(sizeof(TapKeyRecord) == 6, "key record layout");
 static_assert(sizeof(TapMouseRecord) == 16, "mouse record layout");
 
+// The mouse record a WM_COPYDATA carries, read only when it is one: kind 1 and exactly the
+// record's size (it comes from another process).
+inline bool TapMouseRecordOf(const COPYDATASTRUCT* data, TapMouseRecord* record) {
+  if (!data || data->dwData != TAP_RECORD_MOUSE || data->cbData != sizeof(TapMouseRecord) ||
+      !data->lpData)
+    return false;
+  CopyMemory(record, data->lpData, sizeof(TapMouseRecord));
+  return true;
+}
+
 SYSTAP_API BOOL WINAPI SetMessageWindow(HWND window);
 SYSTAP_API BOOL WINAPI SetHook(int hookSet, int on);
 SYSTAP_API int WINAPI GetHookState(int hookSet);

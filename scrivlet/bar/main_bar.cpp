@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "app/back_wnd.h"
+#include "app/scrivlet_app.h"
 #include "bar/app_settings.h"
 #include "bar/bar_rules.h"
+#include "bar/screen_writer.h"
 #include "fw_res.h"
 #include "res/resource.h"
 #include "results/board_window.h"
@@ -14,6 +17,7 @@
 #include "systap32.h"
 #include "writing/fix_write_wnd.h"
 #include "writing/ink_store.h"
+#include "writing/sign_wnd.h"
 
 namespace scv {
 
@@ -65,6 +69,12 @@ CMainBar::CMainBar(CAppSettings& settings, CInkStore& store, HICON icon)
 
 CMainBar::~CMainBar() {
   if (m_inTray) TrayIcon(NIM_DELETE);
+  if (m_signature) {
+    // Leaving: its closing must not switch the hooks back on.
+    m_savedHookState = 0;
+    m_signature->DestroyWindow();
+  }
+  m_screen.reset();
   m_writing.reset();
   m_board.reset();
   DestroyWindow();
@@ -232,6 +242,17 @@ bool CMainBar::OnCommand(UINT id) {
     case ID_EXIT:
       Quit();
       return true;
+    case ID_SIGNATURE:
+      if (m_signature) return true;
+      m_savedHookState = GetHookState(TAP_HOOK_SET_ALL);
+      SetHook(TAP_HOOK_SET_ALL, 0);
+      m_signature = new CSignatureWnd(m_settings, m_hWnd);
+      if (!m_signature->Create(m_icon)) {
+        delete m_signature;
+        m_signature = nullptr;
+        SetHook(TAP_HOOK_SET_ALL, m_savedHookState);
+      }
+      return true;
     case ID_EXIT_CODE_1:
       PostQuitMessage(1);
       return true;
@@ -301,8 +322,8 @@ LRESULT CMainBar::OnCopyData(const COPYDATASTRUCT* data) {
     case TAP_RECORD_KEY:
       return OnHotKey(data);
     case TAP_RECORD_MOUSE:
-      // Mouse records: every event passes on until screen writing handles them.
-      return 0;
+      // The writer reads only whole mouse records.
+      return m_screen ? m_screen->OnCopyData(data) : 0;
   }
   return 0;
 }
@@ -323,6 +344,11 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       m_board->Create(m_hWnd);  // places and sizes itself under the buttons
       m_writing.reset(new CFixWriteWnd(m_settings, m_store));
       m_writing->Create(m_board.get(), m_hWnd);
+      m_screen.reset(new CScreenWriter(
+          m_settings, m_store, m_hWnd,
+          TheApp() && TheApp()->BackWnd() ? TheApp()->BackWnd()->GetSafeHwnd() : nullptr, [this] {
+            if (m_board) ShowWindow(*m_board, SW_SHOWNOACTIVATE);
+          }));
       return result;
     }
     case UM_NOTIFY:
@@ -363,6 +389,10 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_COPYDATA:
       return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_TIMER:
+      // Screen writing's timers; the base's handling follows as for every timer.
+      if (m_screen) m_screen->OnTimer(wParam);
+      break;
   }
   return CFlyBar::WindowProc(msg, wParam, lParam);
 }
@@ -380,6 +410,14 @@ void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
     case UMN_FLYBAR_REFRESH:
       for (int i = 0; i < ItemCount(); ++i)
         if (ItemType(i) >= BAR_MINIMIZE) RefreshButton(i);
+      break;
+    case UMN_SIGNATURE_CLOSED:
+      // Sent from inside the signature window's destruction; its object deletes itself after.
+      m_signature = nullptr;
+      if (m_savedHookState) SetHook(TAP_HOOK_SET_ALL, 1);
+      if (m_board) ShowWindow(*m_board, SW_SHOWNOACTIVATE);
+      if (m_writing && IsWindow(*m_writing) && m_board)
+        SendMessageA(*m_board, WM_COMMAND, 407, LOWORD(reinterpret_cast<UINT_PTR>(m_hWnd)));
       break;
     case UMN_SCREEN_CHAR:
       if (lParam >= 0 && lParam < CInkStore::kMaxCharacters && m_board)

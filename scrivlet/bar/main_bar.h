@@ -16,6 +16,8 @@ class CAppSettings;
 class CBoardWindow;
 class CFixWriteWnd;
 class CInkStore;
+class CScreenWriter;
+class CSignatureWnd;
 
 class CMainBar : public CFlyBar {
  public:
@@ -32,6 +34,7 @@ class CMainBar : public CFlyBar {
   CBoardWindow* Board() const { return m_board.get(); }
   // Whether the bar is hidden with its icon in the tray.
   bool InTray() const { return m_inTray; }
+  CScreenWriter* ScreenWriter() const { return m_screen.get(); }
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -60,12 +63,15 @@ class CMainBar : public CFlyBar {
   CInkStore& m_store;
   std::unique_ptr<CBoardWindow> m_board;
   std::unique_ptr<CFixWriteWnd> m_writing;
+  std::unique_ptr<CScreenWriter> m_screen;
+  // The open signature window (it deletes itself when closed).
+  CSignatureWnd* m_signature = nullptr;
   // A closed writing window's object goes once its destruction has run to the end.
   std::unique_ptr<CFixWriteWnd> m_closedWriting;
   bool m_learningOpen = false;
   HICON m_icon;
   bool m_fixedWriting = false;
-  // The hooks' state when the tray or a window of ours took them away.
+  // The hooks' state when the tray or the signature window took them away.
   int m_savedHookState = 0;
   bool m_inTray = false;
   HWND m_targetBeforeTray = nullptr;

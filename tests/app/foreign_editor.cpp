@@ -68,25 +68,24 @@ HWND ForeignEditor::FocusInEditor() const {
   return info.hwndFocus;
 }
 
-int ForeignEditor::LogLines(const std::string& prefix) const {
-  int n = 0;
+std::vector<std::string> ForeignEditor::LogLines(const char* prefix) const {
+  std::vector<std::string> lines;
   FILE* f = std::fopen(m_log.c_str(), "rb");
-  if (!f) return -1;
+  if (!f) return lines;
   char line[512];
-  while (std::fgets(line, sizeof line, f))
-    if (std::string(line).rfind(prefix, 0) == 0) ++n;
+  while (std::fgets(line, sizeof line, f)) {
+    std::string s(line);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    if (s.rfind(prefix, 0) == 0) lines.push_back(s);
+  }
   std::fclose(f);
-  return n;
-}
-
-int ForeignEditor::FocusLosses() const {
-  return LogLines("focus off");
+  return lines;
 }
 
 int ForeignEditor::KeyPresses(int vk) const {
   char prefix[32];
   std::snprintf(prefix, sizeof prefix, "keydown vk=0x%02x", vk);
-  return LogLines(prefix);
+  return static_cast<int>(LogLines(prefix).size());
 }
 
 }  // namespace scvtest

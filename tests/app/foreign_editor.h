@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace scvtest {
 
@@ -22,7 +23,9 @@ class ForeignEditor {
   std::wstring Text() const;
   HWND FocusInEditor() const;
   // How often the edit has lost the focus so far (the editor logs every change).
-  int FocusLosses() const;
+  int FocusLosses() const { return static_cast<int>(LogLines("focus off").size()); }
+  // The editor's log lines (see e2e_target.cpp) that start with `prefix`, in order.
+  std::vector<std::string> LogLines(const char* prefix) const;
   // How often the key went down in the editor so far.
   int KeyPresses(int vk) const;
 
@@ -31,7 +34,6 @@ class ForeignEditor {
 
  private:
   static HWND FrameOf(DWORD pid);
-  int LogLines(const std::string& prefix) const;
   std::string m_log;
   PROCESS_INFORMATION m_process = {};
 };

@@ -6,11 +6,15 @@
 //   mouse msg=lbuttondown x=10 y=20               (client coordinates of the edit)
 //   text 书写                                      (the whole text after each change)
 //   focus on | focus off
+//   paste bitmap w=120 h=40 ink=532 | paste text      (what the clipboard offered on a paste;
+//                                                       ink: the picture's pixels that are not
+//                                                       white)
 // Usage: e2e_target.exe LOGFILE [X Y WIDTH HEIGHT]
 #include <windows.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "e2e_log.h"
 
@@ -42,6 +46,34 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
       g_log->Line("mouse msg=%s x=%d y=%d", msg == WM_LBUTTONDOWN ? "lbuttondown" : "lbuttonup",
                   static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      break;
+    case WM_PASTE:
+      // The edit takes only text; a picture on the clipboard is logged with its size.
+      if (IsClipboardFormatAvailable(CF_BITMAP) && OpenClipboard(hwnd)) {
+        BITMAP bm = {};
+        long ink = 0;
+        if (HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP))) {
+          GetObjectW(bitmap, sizeof bm, &bm);
+          BITMAPINFO info = {};
+          info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+          info.bmiHeader.biWidth = bm.bmWidth;
+          info.bmiHeader.biHeight = -bm.bmHeight;  // top row first
+          info.bmiHeader.biPlanes = 1;
+          info.bmiHeader.biBitCount = 32;
+          info.bmiHeader.biCompression = BI_RGB;
+          std::vector<DWORD> pixels(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
+          HDC dc = GetDC(nullptr);
+          if (!pixels.empty() &&
+              GetDIBits(dc, bitmap, 0, bm.bmHeight, pixels.data(), &info, DIB_RGB_COLORS))
+            for (DWORD p : pixels) ink += (p & 0xFFFFFF) != 0xFFFFFF;
+          ReleaseDC(nullptr, dc);
+        }
+        CloseClipboard();
+        g_log->Line("paste bitmap w=%ld h=%ld ink=%ld", static_cast<long>(bm.bmWidth),
+                    static_cast<long>(bm.bmHeight), ink);
+      } else {
+        g_log->Line("paste text");
+      }
       break;
     case WM_SETFOCUS:
       g_log->Line("focus on");

@@ -606,11 +606,6 @@ def user_words(s, words):
     return path
 
 
-def centre(rect):
-    l, t, r, b = rect
-    return (l + r) // 2, (t + b) // 2
-
-
 def key_of(s, keyboard, label):
     keys = [k for k in s.children(keyboard.hwnd) if k[2] == "PseudoButton" and k[3] == label]
     return keys[0] if keys else None
@@ -695,10 +690,151 @@ def board_word_popup(s):
         quit_program(s, prog, main)
     finally:
         os.remove(words)
+# ---- screen writing and the signature window ------------------------------------------------
+
+CMD_SIGNATURE = 32837
+SIGN_TITLE = "签名"
+
+
+def start_screen_writing(s, pen_state, target_log):
+    """The editor, and the program writing on the screen with this pen state, the editor in front
+    with the focus: (program, main window, the edit's screen rectangle, focus losses so far)."""
+    s.write_ini({"Parlivo": {"ParlivoFlag": "0"}, "System": {"ScreenOrFix": "0"},
+                 "VizParam": {"PenState": str(pen_state)}})
+    prog, main = start_program(s)
+    # With the pen alone writing a click would be a stroke: the editor, started last, is in front.
+    rect = start_target(s, target_log)
+    frame = int(fields(log_lines(target_log, "ready")[0])["hwnd"], 16)
+    s.focus(s.x_window(TARGET_TITLE))
+    s.wait_for(lambda: int(s.post_tool("foreground")[1].strip() or "0", 16) == frame, 10,
+               "the editor in the foreground")
+    s.wait_for(lambda: [line for line in read_lines(target_log) if line.startswith("focus")][-1:]
+               == ["focus on"], 10, "the edit's focus")
+    return prog, main, rect, frame
+
+
+def write_on_screen(s, strokes, left, top, side):
+    """Draws the strokes with real X pointer input into the square at (left, top)."""
+    write_in_box(s, (left - 12, top - 12, left + side + 12, top + side + 12), strokes)
+
+
+def crop_difference(a, b, box):
+    """How many pixels of the box (left, top, right, bottom) differ between two screenshots."""
+    l, t, r, bt = box
+    crop = "%dx%d+%d+%d" % (r - l, bt - t, l, t)
+    out = subprocess.run(["compare", "-metric", "AE", "-extract", crop, a, b, "null:"],
+                         capture_output=True, stdin=subprocess.DEVNULL, timeout=30)
+    return int(float(out.stderr.decode().split()[0]))
+
+
+def screen_write_over_editor(s):
+    """中国 written straight over the editor with the pen alone writing arrives there as two
+    characters; the ink shows while writing and is gone afterwards; the editor keeps the focus
+    and saw no click."""
+    log = s.new_log("target.log")
+    prog, main, (el, et, er, eb), frame = start_screen_writing(s, 2, log)
+    area = (el + 20, et + 50, el + 340, et + 200)
+    before = s.screenshot("before")
+    losses = len([line for line in read_lines(log) if line == "focus off"])
+    paths = pen_paths(s)
+    write_on_screen(s, paths["中"], el + 40, et + 70, 110)
+    inked = s.screenshot("ink-of-zhong")
+    write_on_screen(s, paths["国"], el + 200, et + 70, 110)
+    s.wait_for(lambda: "中国" in editor_texts(log), 20, "中国 in the editor")
+    expect(editor_texts(log)[-1] == "中国", "the editor holds %r" % editor_texts(log)[-1])
+    # The erase repaints the editor under the ink; wait until the area is as it was.
+    s.wait_for(lambda: crop_difference(before, s.screenshot("after"), area) == 0, 10,
+               "the ink gone from the screen", interval=0.5)
+    expect(crop_difference(before, inked, area) > 200, "no ink on the screen while writing")
+    expect(not log_lines(log, "mouse msg=lbuttondown"), "a stroke reached the editor as a click")
+    expect(len([line for line in read_lines(log) if line == "focus off"]) == losses,
+           "the editor lost the focus: %s" % read_lines(log))
+    expect(int(s.post_tool("foreground")[1].strip(), 16) == frame, "the editor lost the foreground")
+    quit_program(s, prog, main)
+
+
+def screen_tap_clicks_editor(s):
+    """With pen and mouse together, a tap over the editor is a click there: the editor gets one
+    press and release at the tapped point, from the program's injected click."""
+    log = s.new_log("target.log")
+    prog, main, (el, et, er, eb), frame = start_screen_writing(s, 4, log)
+    s.type_text("abcdefghij")
+    s.wait_for(lambda: "text abcdefghij" in read_lines(log), 10, "the typed text")
+    x, y = el + 30, et + 8
+    s.click(x, y)
+    s.wait_for(lambda: log_lines(log, "mouse msg=lbuttonup"), 10, "the click in the editor")
+    presses = [fields(line) for line in log_lines(log, "mouse msg=lbuttondown")]
+    expect(len(presses) == 1, "the editor saw %d presses: %s" % (len(presses), presses))
+    expect((int(presses[0]["x"]), int(presses[0]["y"])) == (x - el, y - et),
+           "the click landed at %s, expected %s" % (presses[0], (x - el, y - et)))
+    # The caret is where the tap was: a typed letter goes in there.
+    s.type_text("Z")
+    s.wait_for(lambda: log_lines(log, "text"), 10, "the letter")
+    s.wait_for(lambda: editor_texts(log)[-1] != "abcdefghij", 10, "the letter in the text")
+    text = editor_texts(log)[-1]
+    expect(text.startswith("abc") and not text.endswith("Z") and "Z" in text,
+           "the letter was not put at the tapped place: %r" % text)
+    quit_program(s, prog, main)
+
+
+def sign_and_send(s):
+    """The signature window: a signature written over the editor and sent arrives there as a
+    picture of the signature's size; "发送" without ink pastes nothing."""
+    log = s.new_log("target.log")
+    prog, main, (el, et, er, eb), frame = start_screen_writing(s, 2, log)
+    s.post(main.hwnd, WM_COMMAND, CMD_SIGNATURE, 0)
+    sign = s.wait_window(SIGN_TITLE, SIGN_TITLE)
+    area = (el + 20, et + 50, el + 340, et + 200)
+    before = s.screenshot("before")
+    zigzag = [(el + 60 + 25 * i, et + 90 + (40 if i % 2 else 0)) for i in range(9)]
+    s.move(*zigzag[0])
+    s.xdotool("mousedown", 1)
+    for p in zigzag[1:]:
+        s.move(*p)
+        # Wine merges pointer motions it has not read yet: each point is taken before the next.
+        s.wait_for(lambda: s.ping(sign.hwnd), 10, "the signature window")
+    s.xdotool("mouseup", 1)
+    s.wait_for(lambda: crop_difference(before, s.screenshot("signed"), area) > 200, 10,
+               "the signature on the screen", interval=0.5)
+
+    def button(text):
+        return s.wait_for(lambda: next((k[4] for k in s.children(sign.hwnd) if k[3] == text),
+                                       None), 10, "the button " + text)
+    l, t, r, b = button("发送")
+    s.click((l + r) // 2, (t + b) // 2)
+    s.wait_no_window(SIGN_TITLE, SIGN_TITLE)
+    pasted = s.wait_for(lambda: log_lines(log, "paste"), 10, "the paste in the editor")
+    # The ink's points, 10 pixels around them and the pen width (2) on every side.
+    xs, ys = [p[0] for p in zigzag], [p[1] for p in zigzag]
+    want = "%d %d" % (max(xs) - min(xs) + 24, max(ys) - min(ys) + 24)
+    expect(len(pasted) == 1 and pasted[0].startswith("paste bitmap"),
+           "the editor got %s, expected one picture" % pasted)
+    got = fields(pasted[0])
+    expect("%s %s" % (got["w"], got["h"]) == want, "a picture of %s, expected %s" % (got, want))
+    # The curve is in it: 9 points 3 pixels wide over about 230 pixels.
+    expect(int(got["ink"]) > 300, "the picture holds too little ink: %s" % got)
+    s.wait_for(lambda: crop_difference(before, s.screenshot("sent"), area) == 0, 10,
+               "the signature gone from the screen", interval=0.5)
+
+    # Opened again and sent at once: it closes and nothing is pasted. (The pointer leaves the
+    # button's place first: a synchronous move to where it already is would wait for ever.)
+    s.move(er - 20, eb - 20)
+    s.post(main.hwnd, WM_COMMAND, CMD_SIGNATURE, 0)
+    sign = s.wait_window(SIGN_TITLE, SIGN_TITLE)
+    l, t, r, b = button("发送")
+    s.click((l + r) // 2, (t + b) // 2)
+    s.wait_no_window(SIGN_TITLE, SIGN_TITLE)
+    # A key typed afterwards (the editor still has the focus) arrives after any paste keys the
+    # window might have sent.
+    s.key("F5")
+    s.wait_for(lambda: log_lines(log, "keyup vk=0x74"), 10, "the marker key")
+    expect(len(log_lines(log, "paste")) == 1, "a paste without ink: %s" % log_lines(log, "paste"))
+    quit_program(s, prog, main)
 
 
 SCENARIOS = {f.__name__: f for f in (
     tap_records_and_verdicts, tap_modifier_keys, app_start_splash_main, app_second_instance,
     app_settings_at_load_and_exit, app_parlivo_on, app_parlivo_off,
     board_write_pick_and_symbols, board_echo_to_speech, board_no_target_then_later,
-    bar_buttons_drag_and_tray, library_keyboard_and_user_words, board_word_popup)}
+    bar_buttons_drag_and_tray, library_keyboard_and_user_words, board_word_popup,
+    screen_write_over_editor, screen_tap_clicks_editor, sign_and_send)}

@@ -1,0 +1,64 @@
+// The signature window's rules: what a hook record does to the signature (consumed or passed,
+// which smooth curve it draws), the curve through the midpoints of the last three points, and
+// the area the written signature covers. CSignWnd draws what these compute.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "writing/hook_messages.h"
+#include "writing/ink_rules.h"
+#include "writing/ink_store.h"
+
+namespace scv {
+
+struct SignPoint {
+  int x, y;
+  bool operator==(const SignPoint& o) const { return x == o.x && y == o.y; }
+};
+
+// The polyline of one curve piece: from the midpoint of A and B, bent towards B, to the midpoint
+// of B and C (11 points from s = 0 to 0.9, then the end midpoint).
+std::vector<SignPoint> SignCurve(SignPoint a, SignPoint b, SignPoint c);
+
+// One curve to draw with one pen, on the screen and into the picture.
+struct SignStroke {
+  std::vector<SignPoint> points;
+  int width;
+  uint32_t colour;
+};
+
+struct SignPen {
+  int brushPen;
+  uint32_t penColor;
+};
+
+class SignatureInk {
+ public:
+  enum { kMargin = 10 };
+  // A mouse record (client and non-client messages alike). `overOwnWindow`: the point lies on one
+  // of the program's windows; `dragging`: the signature window itself is being moved. Returns 1
+  // when the record is the signature's and must not reach the window below; curves to draw go to
+  // `out`.
+  int OnRecord(uint32_t message, int x, int y, bool overOwnWindow, bool dragging,
+               const SignPen& pen, std::vector<SignStroke>& out);
+  // The window is dragged: the width rule starts afresh.
+  void RestartWidth() { m_previousWidth = 0; }
+  // Forgets the ink (after sending or clearing).
+  void Clear();
+
+  bool HasInk() const { return !IsEmptyInkRect(m_bounds); }
+  bool PenDown() const { return m_penDown; }
+  // The area the signature covers: its points with the margin around them (empty without ink).
+  InkRect Area() const;
+  // The area as it is sent and erased: widened by the pen width and kept on the desktop.
+  InkRect SentArea(int penWidth, int desktopWidth, int desktopHeight) const;
+
+ private:
+  bool m_penDown = false;
+  SignPoint m_a = {0, 0}, m_b = {0, 0}, m_c = {0, 0};
+  InkRect m_bounds = kEmptyInkRect;
+  int m_previousWidth = 0;
+  InkColourCycle m_colours;
+};
+
+}  // namespace scv

@@ -1,0 +1,230 @@
+#include "writing/sign_wnd.h"
+
+#include <algorithm>
+
+#include "bar/app_settings.h"
+#include "fw_gdi.h"
+#include "res/resource.h"
+#include "scrivlet_shared.h"
+#include "systap32.h"
+
+namespace scv {
+
+namespace {
+const char kSignTitle[] = "签名";
+}  // namespace
+
+CSignatureWnd::CSignatureWnd(CAppSettings& settings, HWND mainWindow)
+    : m_settings(settings), m_mainWindow(mainWindow) {}
+
+bool CSignatureWnd::Create(HICON icon) {
+  const char* cls = RegisterNamedClass(
+      CS_HREDRAW | CS_VREDRAW, LoadCursor(nullptr, IDC_SIZEALL),
+      toolwin::ClassBrush(static_cast<COLORREF>(m_settings.barColor)), icon, kSignTitle);
+  const RECT& desk = DesktopRect();
+  const int w = desk.right - desk.left, h = desk.bottom - desk.top;
+  if (!CreateEx(WS_EX_TOPMOST, cls, kSignTitle, WS_POPUP, w / 2 - BarWidth() / 2, h * 2 / 3,
+                2 * (BarWidth() / 2), BarHeight(), nullptr, nullptr))
+    return false;
+  ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+  return true;
+}
+
+void CSignatureWnd::OnCreate() {
+  SetMessageWindow(m_hWnd);
+  SetHook(TAP_HOOK_SET_ALL, 1);
+  m_dragging = false;
+  m_ink.Clear();
+
+  const RECT& desk = DesktopRect();
+  fw::ClientDC screen(nullptr);
+  m_pictureDC = CreateCompatibleDC(screen);
+  m_picture = m_pictureDC
+                  ? CreateCompatibleBitmap(screen, desk.right - desk.left, desk.bottom - desk.top)
+                  : nullptr;
+  if (m_picture) {
+    m_pictureOld = SelectObject(m_pictureDC, m_picture);
+    PatBlt(m_pictureDC, 0, 0, desk.right - desk.left, desk.bottom - desk.top, WHITENESS);
+  } else {
+    ReleasePicture();
+  }
+
+  const int c = CellSize();
+  struct {
+    toolwin::CHintButton& button;
+    const char* text;
+    UINT id, hint;
+    RECT rect;
+  } buttons[] = {
+      {m_send, "发送", kSendId, IDS_SIGN_SEND, {3, 3, 2 * c + 9, c + 9}},
+      {m_clear, "清除", kClearId, IDS_SIGN_CLEAR, {2 * c + 12, 3, 4 * c + 18, c + 9}},
+      {m_exit, "退出", kExitId, IDS_SIGN_EXIT, {4 * c + 21, 3, 6 * c + 27, c + 9}},
+  };
+  for (auto& b : buttons) {
+    b.button.Create(b.text, WS_VISIBLE, b.rect, m_hWnd, b.id);
+    b.button.SetHint(1, b.hint);
+  }
+}
+
+void CSignatureWnd::ReleasePicture() {
+  if (m_pictureDC && m_pictureOld) SelectObject(m_pictureDC, m_pictureOld);
+  if (m_picture) DeleteObject(m_picture);
+  if (m_pictureDC) DeleteDC(m_pictureDC);
+  m_pictureDC = nullptr;
+  m_picture = nullptr;
+  m_pictureOld = nullptr;
+}
+
+LRESULT CSignatureWnd::OnCopyData(const COPYDATASTRUCT* data) {
+  TapMouseRecord r;
+  if (!TapMouseRecordOf(data, &r)) return 0;
+  const bool own = toolwin::IsOwnWindow(WindowFromPoint(POINT{r.x, r.y}));
+  std::vector<SignStroke> strokes;
+  const int answer =
+      m_ink.OnRecord(r.message, r.x, r.y, own, m_dragging,
+                     {m_settings.brushPen, static_cast<uint32_t>(m_settings.penColor)}, strokes);
+  for (const SignStroke& s : strokes) Draw(s);
+  return answer;
+}
+
+void CSignatureWnd::Draw(const SignStroke& stroke) {
+  std::vector<POINT> points;
+  for (const SignPoint& p : stroke.points) points.push_back({p.x, p.y});
+  fw::Pen pen(CreatePen(PS_SOLID, stroke.width, static_cast<COLORREF>(stroke.colour)));
+  fw::ClientDC screen(nullptr);
+  for (HDC dc : {static_cast<HDC>(screen), m_pictureDC}) {
+    if (!dc) continue;
+    HGDIOBJ old = pen ? SelectObject(dc, pen) : nullptr;
+    const int mode = SetROP2(dc, R2_COPYPEN);
+    Polyline(dc, points.data(), static_cast<int>(points.size()));
+    SetROP2(dc, mode);
+    if (old) SelectObject(dc, old);
+  }
+}
+
+void CSignatureWnd::Clear() {
+  if (!m_ink.HasInk()) return;
+  const RECT& desk = DesktopRect();
+  const int w = desk.right - desk.left, h = desk.bottom - desk.top;
+  if (m_pictureDC) PatBlt(m_pictureDC, 0, 0, w, h, WHITENESS);
+  const InkRect r = m_ink.SentArea(m_settings.penWidth, w, h);
+  // An invisible window over the ink, shown and gone again: the windows below repaint there.
+  HWND cover = CreateWindowExA(WS_EX_TRANSPARENT | WS_EX_TOPMOST, fw::CWnd::DefaultClassName(),
+                               "BackWnd", WS_POPUP, r.left, r.top, r.right - r.left,
+                               r.bottom - r.top, m_hWnd, nullptr, fw::ModuleInstance(), nullptr);
+  if (cover) {
+    ShowWindow(cover, SW_SHOWNOACTIVATE);
+    ::DestroyWindow(cover);
+  }
+  m_ink.Clear();
+}
+
+bool CSignatureWnd::Send() {
+  if (!m_ink.HasInk()) return false;
+  const RECT& desk = DesktopRect();
+  const InkRect r =
+      m_ink.SentArea(m_settings.penWidth, desk.right - desk.left, desk.bottom - desk.top);
+  if (m_pictureDC) {
+    fw::ClientDC screen(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
+    if (bitmap) {
+      {
+        fw::MemoryDC dc(screen);
+        fw::SelectGuard select(dc, bitmap);
+        BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, m_pictureDC, r.left, r.top, SRCCOPY);
+      }
+      bool handedOver = false;
+      if (OpenClipboard(m_hWnd)) {
+        EmptyClipboard();
+        handedOver = SetClipboardData(CF_BITMAP, bitmap) != nullptr;
+        CloseClipboard();
+      }
+      if (!handedOver) DeleteObject(bitmap);
+    }
+    // Ctrl+V into the application in front; V is released too so it does not stay held.
+    keybd_event(VK_CONTROL, 0, 0, 0);
+    keybd_event('V', 0, 0, 0);
+    keybd_event('V', 0, KEYEVENTF_KEYUP, 0);
+    keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+  }
+  Clear();
+  return true;
+}
+
+void CSignatureWnd::OnDrag(UINT msg, LPARAM lParam) {
+  const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+      SetCapture(m_hWnd);
+      m_dragging = true;
+      m_pressPoint = p;
+      m_ink.RestartWidth();
+      break;
+    case WM_MOUSEMOVE: {
+      if (!m_dragging || (p.x == m_pressPoint.x && p.y == m_pressPoint.y)) break;
+      RECT w;
+      GetWindowRect(m_hWnd, &w);
+      const RECT& desk = DesktopRect();
+      int x = w.left + p.x - m_pressPoint.x, y = w.top + p.y - m_pressPoint.y;
+      x = std::max(0, std::min(x, static_cast<int>(desk.right - desk.left) - BarWidth()));
+      y = std::max(0, std::min(y, static_cast<int>(desk.bottom - desk.top) - BarHeight()));
+      SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+      break;
+    }
+    case WM_LBUTTONUP:
+      if (!m_dragging) break;
+      m_dragging = false;
+      ReleaseCapture();
+      m_ink.RestartWidth();
+      break;
+  }
+}
+
+LRESULT CSignatureWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CREATE: {
+      const LRESULT result = CPopupWnd::WindowProc(msg, wParam, lParam);
+      OnCreate();
+      return result;
+    }
+    case WM_PAINT: {
+      fw::PaintDC dc(m_hWnd);
+      toolwin::DrawDoubleFrame(dc, RECT{0, 0, BarWidth(), BarHeight()}, 1);
+      return 0;
+    }
+    case WM_COPYDATA:
+      if (reinterpret_cast<const COPYDATASTRUCT*>(lParam) &&
+          reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData == TAP_RECORD_MOUSE)
+        return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+      break;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case kClearId:
+          Clear();
+          return 0;
+        case kSendId:
+          Send();
+          ::DestroyWindow(m_hWnd);
+          return 0;
+        case kExitId:
+          Clear();
+          ::DestroyWindow(m_hWnd);
+          return 0;
+      }
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+      OnDrag(msg, lParam);
+      break;
+    case WM_DESTROY:
+      SetMessageWindow(m_mainWindow);
+      SetHook(TAP_HOOK_SET_ALL, 0);
+      SendMessageA(m_mainWindow, UM_NOTIFY, UMN_SIGNATURE_CLOSED, 0);
+      ReleasePicture();
+      break;
+  }
+  return CPopupWnd::WindowProc(msg, wParam, lParam);
+}
+
+}  // namespace scv

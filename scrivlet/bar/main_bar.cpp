@@ -48,6 +48,16 @@ void OpenHelp(HWND owner, const std::string& helpDir) {
                 MB_OK | MB_ICONINFORMATION);
 }
 
+// Whether `count` bytes at `p` are memory of this process that can be read.
+bool ReadableBytes(const void* p, size_t count) {
+  MEMORY_BASIC_INFORMATION m;
+  if (!p || VirtualQuery(p, &m, sizeof m) != sizeof m || m.State != MEM_COMMIT ||
+      (m.Protect & (PAGE_NOACCESS | PAGE_GUARD)))
+    return false;
+  const char* end = static_cast<const char*>(m.BaseAddress) + m.RegionSize;
+  return static_cast<size_t>(end - static_cast<const char*>(p)) >= count;
+}
+
 void PressBackspace() {
   // With its key-up, so the key is not left held down in the target.
   keybd_event(VK_BACK, 0, 0, 0);
@@ -432,9 +442,10 @@ void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
       if (lParam == WM_LBUTTONDOWN && m_inTray) RestoreFromTray();
       break;
     case UMN_LIBRARY_CHAR: {
-      // A character from a library of ours: its bytes and a zero, or a byte and a blank.
+      // A character from a library of ours: its bytes and a zero, or a byte and a blank. Any
+      // program can post this message, with a number that is no pointer of ours.
       const char* text = reinterpret_cast<const char*>(lParam);
-      if (text && m_board) m_board->AddText(std::string(text, text[0] ? 2 : 0));
+      if (ReadableBytes(text, 3) && m_board) m_board->AddText(std::string(text, text[0] ? 2 : 0));
       break;
     }
   }

@@ -351,3 +351,14 @@ TEST_F(MainBar, HelpOpensThePageWithTheSystemsProgramOrSaysItIsMissing) {
   ASSERT_EQ(answer.Texts().size(), 1u);
   EXPECT_EQ(answer.Texts()[0], "没有安装帮助文件");
 }
+
+TEST_F(MainBar, LibraryCharactersAreReadOnlyFromMemoryOfOurs) {
+  // What a library of ours sends: the text reaches the board's result line.
+  const char character[3] = "中";
+  SendMessageA(hwnd_, UM_NOTIFY, UMN_LIBRARY_CHAR, reinterpret_cast<LPARAM>(character));
+  EXPECT_TRUE(bar_->Board()->ResultLine().Sending());
+  // Numbers posted by another program are no pointers of ours and change nothing.
+  for (LPARAM junk : {LPARAM(0x10), LPARAM(0x7FF0000), ~LPARAM(0)})
+    SendMessageA(hwnd_, UM_NOTIFY, UMN_LIBRARY_CHAR, junk);
+  EXPECT_TRUE(IsWindow(hwnd_));
+}

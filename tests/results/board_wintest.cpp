@@ -125,6 +125,15 @@ class EchoCounter {
 };
 std::string EchoCounter::bytes;
 
+// Another program's hold on the clipboard: open for 400 ms, `event` set once it is open.
+DWORD WINAPI HoldClipboard(LPVOID event) {
+  if (!OpenClipboard(nullptr)) return 1;
+  SetEvent(static_cast<HANDLE>(event));
+  Sleep(400);
+  CloseClipboard();
+  return 0;
+}
+
 }  // namespace
 
 namespace {
@@ -146,16 +155,7 @@ TEST_F(Board, TextWaitingForABusyClipboardIsEchoedOnceWhenSent) {
   ASSERT_NE(speech.hwnd, nullptr);
   // Another program holds the clipboard for a while: the board tries again every tick.
   HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  HANDLE holder = CreateThread(
-      nullptr, 0,
-      [](LPVOID event) -> DWORD {
-        if (!OpenClipboard(nullptr)) return 1;
-        SetEvent(static_cast<HANDLE>(event));
-        Sleep(400);
-        CloseClipboard();
-        return 0;
-      },
-      opened, 0, nullptr);
+  HANDLE holder = CreateThread(nullptr, 0, HoldClipboard, opened, 0, nullptr);
   ASSERT_EQ(WaitForSingleObject(opened, 5000), WAIT_OBJECT_0);
   board->Recognised("中");
   EXPECT_TRUE(EditorShows(L"中"));

@@ -7,6 +7,7 @@
 #include "bar/speech_link.h"
 #include "fw_gdi.h"
 #include "fw_res.h"
+#include "res/resource.h"
 #include "results/board_rules.h"
 #include "results/library_links.h"
 #include "results/pick_cells.h"
@@ -531,6 +532,16 @@ LRESULT CBoardWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (OnCommand(wParam, lParam)) return 0;
       // Everything else is the main window's.
       return SendMessageA(MainWindow(), WM_COMMAND, wParam, lParam);
+    case WM_RBUTTONUP:
+      // The board's own menu at the pointer; its commands go the main window's way.
+      if (HMENU menu = LoadMenuA(fw::ModuleInstance(), MAKEINTRESOURCEA(IDR_BOARD_MENU))) {
+        const POINT p = toolwin::MessageScreenPoint();
+        TrackPopupMenu(GetSubMenu(menu, 0), TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0,
+                       MainWindow(), nullptr);
+        DestroyMenu(menu);
+        HandBackForeground();
+      }
+      break;
     case WM_LBUTTONDOWN:
       SetCapture(m_hWnd);
       m_dragging = true;

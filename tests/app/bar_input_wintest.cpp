@@ -153,3 +153,36 @@ TEST_F(BarInput, TheTrayIconBringsTheBarBackOnALeftClickOnly) {
   // The click went to the tray; the editor has the foreground back.
   EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == editor.frame; }, 3000));
 }
+
+// While a menu is open this thread is inside its loop: another one picks the item.
+DWORD WINAPI PickSecondMenuItem(LPVOID) {
+  for (int i = 0; i < 250; ++i, Sleep(20)) {
+    HWND menu = FindWindowA("#32768", nullptr);
+    if (!menu || !IsWindowVisible(menu)) continue;
+    RECT m;
+    GetWindowRect(menu, &m);
+    char args[64];
+    wsprintfA(args, "mousemove %ld %ld click 1", m.left + 20, m.top + (m.bottom - m.top) * 3 / 4);
+    return RealInput::Xdotool(args) ? 0 : 1;
+  }
+  return 1;
+}
+
+TEST_F(BarInput, TheBoardsMenuAtTheRightButtonShowsTheSymbolBox) {
+  scv::CBoardWindow& board = *bar.Board();
+  ASSERT_FALSE(board.SymbolsShown());
+  RECT r;
+  GetWindowRect(board, &r);
+  ASSERT_TRUE(input.MoveTo(r.right - 6, r.top + 6));  // right of the candidate bar
+  HANDLE picker = CreateThread(nullptr, 0, PickSecondMenuItem, nullptr, 0, nullptr);
+  ASSERT_TRUE(RealInput::Xdotool("click 3"));
+  // Its second item, "符号".
+  EXPECT_TRUE(PumpUntil([&] { return board.SymbolsShown(); }, 8000));
+  EXPECT_EQ(WaitForSingleObject(picker, 5000), WAIT_OBJECT_0);
+  DWORD picked = 1;
+  GetExitCodeThread(picker, &picked);
+  CloseHandle(picker);
+  EXPECT_EQ(picked, 0u) << "no menu";
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == editor.frame; }, 3000));
+  EXPECT_EQ(editor.FocusInEditor(), editor.edit);
+}

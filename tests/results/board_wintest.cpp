@@ -195,3 +195,31 @@ TEST_F(Board, RecognisingAgainReplacesTheSentCharacterWithTheSecondAnswer) {
   EXPECT_EQ(board->CandidateBar().Text(), again);
   SCExitRecognitionKernel();
 }
+
+TEST_F(Board, InPinyinModeTheReadingsOfTheLastCharacterAreShown) {
+  settings->pinyinMode = 1;
+  board->Recognised("中");
+  const std::string readings = board->ResultLine().PinyinText();
+  EXPECT_EQ(readings, "拼音：zhōng zhòng");
+  // In a balloon of ours on the screen, the editor keeping the focus.
+  HWND balloon = nullptr;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        balloon = FindWindowA(nullptr, "Hint");
+        while (balloon && !IsWindowVisible(balloon))
+          balloon = FindWindowExA(nullptr, balloon, nullptr, "Hint");
+        return balloon != nullptr;
+      },
+      3000));
+  EXPECT_TRUE(EditorShows(L"中"));
+  EXPECT_EQ(editor.FocusInEditor(), editor.edit);
+}
+
+TEST_F(Board, ItsKeysAreWrittenWhenItGoes) {
+  profile.ClearWrites();
+  bar.reset();
+  ASSERT_NE(profile.Find("BoardWin", "窗口跟随"), nullptr);
+  EXPECT_EQ(*profile.Find("BoardWin", "窗口左上角的x坐标"), "1");
+  EXPECT_EQ(*profile.Find("BoardWin", "窗口左上角的y坐标"), "31");
+  EXPECT_EQ(*profile.Find("BoardWin", "是否显示按钮提示"), "1");
+}

@@ -17,6 +17,9 @@ BoardLayout LayOutBoard(int c, int boardWidth, bool associationVisible, bool sym
   int y = c + 5;
   if (associationVisible) {
     l.association = {3, c + 10, 3 + 11 * c + 2, c + 10 + c + 2};
+    const int page = (boardWidth - 2 - (11 * c + 8)) / 2;
+    l.associationPrev = {11 * c + 8, c + 10, 11 * c + 8 + page, 2 * c + 12};
+    l.associationNext = {11 * c + 8 + page, c + 10, 11 * c + 8 + 2 * page, 2 * c + 12};
     y = 2 * c + 12;
   }
   if (symbolsVisible) {

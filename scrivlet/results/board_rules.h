@@ -21,7 +21,9 @@ int BoardCreationHeight(int c, bool associationOffered);
 // Where the bars go for the bars that are visible; `height` is the board's new height, and the
 // main window becomes height + 35 high.
 struct BoardLayout {
-  BoardRect association;                      // when visible
+  // When visible; its two (always disabled) page buttons share what is left of the board's
+  // width right of it.
+  BoardRect association, associationPrev, associationNext;
   BoardRect symbols, symbolPrev, symbolNext;  // when visible
   int height;
 };

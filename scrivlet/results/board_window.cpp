@@ -39,6 +39,10 @@ RECT Rect(int l, int t, int r, int b) {
   return RECT{l, t, r, b};
 }
 
+RECT Rect(const BoardRect& r) {
+  return RECT{r.left, r.top, r.right, r.bottom};
+}
+
 void Place(HWND hwnd, const BoardRect& r) {
   SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -361,11 +365,10 @@ bool CBoardWindow::Create(HWND mainWindow) {
   m_association.SetHotColours(0x808000, 0xFFFFFF);
   // The association pages: made disabled, and nothing enables them.
   const DWORD pageStyle = WS_DISABLED | (m_settings.assocState == 1 ? WS_VISIBLE : 0);
-  m_assocPrev.Create("Prev", pageStyle, Rect(11 * c + 8, c + 10, 12 * c + 8, 2 * c + 12), m_hWnd,
-                     kAssocPrevId);
+  const BoardLayout pages = LayOutBoard(c, m_width, true, false);
+  m_assocPrev.Create("Prev", pageStyle, Rect(pages.associationPrev), m_hWnd, kAssocPrevId);
   m_assocPrev.LoadBitmaps("PREVU", nullptr);
-  m_assocNext.Create("Next", pageStyle, Rect(12 * c + 8, c + 10, 13 * c + 8, 2 * c + 12), m_hWnd,
-                     kAssocNextId);
+  m_assocNext.Create("Next", pageStyle, Rect(pages.associationNext), m_hWnd, kAssocNextId);
   m_assocNext.LoadBitmaps("NEXTU", nullptr);
   // The result line lies under the candidate bar and shows nothing while sending is direct:
   // below the bars, so clicks reach their cells.

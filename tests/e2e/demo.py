@@ -40,14 +40,10 @@ def write_and_pick(s):
                                    if k[2] == "WriteWindow"), None), 10, "the writing box")
     s.log("the main bar is at %s, the writing box at %s" % (main.rect, box))
 
-    # The user works in the editor: it has the foreground and the keyboard focus.
-    # (Its top-left corner: the writing window covers the rest of it.)
+    # The user works in the editor (a click at its top-left corner: the writing window covers
+    # the rest of it).
     el, et, _, _ = (int(v) for v in ready["rect"].split(","))
-    s.click(el + 40, et + 20)
-    frame = int(ready["hwnd"], 16)
-    s.wait_for(lambda: int(s.post_tool("foreground")[1].strip() or "0", 16) == frame, 10,
-               "the editor in the foreground")
-    losses = scenarios.focus_losses(s, log)
+    frame, losses = scenarios.work_in_editor(s, log, at=(el + 40, et + 20))
 
     paths = scenarios.pen_paths(s)
     texts = lambda: scenarios.editor_texts(log) or [""]  # noqa: E731
@@ -77,7 +73,7 @@ def write_and_pick(s):
 
     scenarios.expect(scenarios.focus_losses(s, log) == losses,
                      "the editor lost the focus: %s" % harness.read_lines(log))
-    scenarios.expect(int(s.post_tool("foreground")[1].strip(), 16) == frame,
+    scenarios.expect(scenarios.foreground(s) == frame,
                      "the editor lost the foreground")
     s.log("the editor kept the keyboard focus throughout")
     s.log("summary: the editor received %r" % texts()[-1])

@@ -345,22 +345,42 @@ def start_writing(s, speech=False, board=None):
 
 
 def write_in_box(s, box, strokes):
-    """Draws the strokes into the box's screen rectangle with real X pointer input."""
+    """Draws the strokes into the box's screen rectangle with real X pointer input: one xdotool
+    run for the whole character, with a steady pace between the points, so that a busy machine
+    starting a program for every point cannot stretch a pause between strokes into the end of
+    the character."""
     l, t, r, b = box
+    args = []
     for stroke in strokes:
         pts = [(l + 12 + x * (r - l - 24) // 1024, t + 12 + (900 - y) * (b - t - 24) // 1024)
                for x, y in stroke]
-        s.move(*pts[0])
-        s.xdotool("mousedown", 1)
-        for p in pts[1:]:
-            s.move(*p)
-        s.xdotool("mouseup", 1)
+        args += ["mousemove", pts[0][0], pts[0][1], "mousedown", 1]
+        for x, y in pts[1:]:
+            args += ["sleep", "0.01", "mousemove", x, y]
+        args += ["sleep", "0.01", "mouseup", 1, "sleep", "0.03"]
+    s.xdotool(*args)
 
 
 def focus_losses(s, log):
     """How often the editor has lost the focus so far, once a click into it has been handled."""
     s.wait_for(lambda: log_lines(log, "mouse msg=lbuttonup"), 10, "the click into the editor")
     return len([line for line in read_lines(log) if line == "focus off"])
+
+
+def foreground(s):
+    """The handle of the foreground window, 0 when there is none."""
+    return int(s.post_tool("foreground")[1].strip() or "0", 16)
+
+
+def work_in_editor(s, log, at=None):
+    """The user clicks into the editor (at its centre, or at `at`), which then has the foreground
+    and the keyboard focus: (its frame's handle, its focus losses so far)."""
+    ready = fields(log_lines(log, "ready")[0])
+    el, et, er, eb = (int(v) for v in ready["rect"].split(","))
+    s.click(*(at or ((el + er) // 2, (et + eb) // 2)))
+    frame = int(ready["hwnd"], 16)
+    s.wait_for(lambda: foreground(s) == frame, 10, "the editor in the foreground")
+    return frame, focus_losses(s, log)
 
 
 def editor_texts(log):
@@ -398,17 +418,9 @@ def click_cell(s, bar, index, c):
 def board_write_pick_and_symbols(s):
     log = s.new_log("target.log")
     start_target(s, log)
-    ready = fields(log_lines(log, "ready")[0])
     s.post_tool("clip-set", USER_CLIPBOARD, check=True)
     prog, main, box = start_writing(s)
-
-    # The user works in the editor: it has the foreground and the keyboard focus.
-    el, et, er, eb = (int(v) for v in ready["rect"].split(","))
-    s.click((el + er) // 2, (et + eb) // 2)
-    frame = int(ready["hwnd"], 16)
-    s.wait_for(lambda: int(s.post_tool("foreground")[1].strip() or "0", 16) == frame, 10,
-               "the editor in the foreground")
-    losses = focus_losses(s, log)
+    frame, losses = work_in_editor(s, log)
 
     paths = pen_paths(s)
     write_in_box(s, box, paths["中"])
@@ -451,7 +463,7 @@ def board_write_pick_and_symbols(s):
     s.wait_for(lambda: s.post_tool("clip-get")[1].strip() == USER_CLIPBOARD, 10,
                "the user's clipboard text back")
     expect(focus_losses(s, log) == losses, "the editor lost the focus: %s" % read_lines(log))
-    expect(int(s.post_tool("foreground")[1].strip(), 16) == frame, "the editor lost the foreground")
+    expect(foreground(s) == frame, "the editor lost the foreground")
     quit_program(s, prog, main)
 
 
@@ -523,14 +535,8 @@ def bar_buttons_drag_and_tray(s):
     the focus throughout."""
     log = s.new_log("target.log")
     start_target(s, log)
-    ready = fields(log_lines(log, "ready")[0])
     prog, main, box = start_writing(s)
-    el, et, er, eb = (int(v) for v in ready["rect"].split(","))
-    s.click((el + er) // 2, (et + eb) // 2)
-    frame = int(ready["hwnd"], 16)
-    s.wait_for(lambda: int(s.post_tool("foreground")[1].strip() or "0", 16) == frame, 10,
-               "the editor in the foreground")
-    losses = focus_losses(s, log)
+    frame, losses = work_in_editor(s, log)
 
     write_in_box(s, box, pen_paths(s)["中"])
     s.wait_for(lambda: editor_texts(log) and editor_texts(log)[-1] == "中", 20, "中 in the editor")
@@ -577,7 +583,7 @@ def bar_buttons_drag_and_tray(s):
     s.wait_for(lambda: s.find_windows(MAIN_CLASS, MAIN_TITLE), 10, "the bar back from the tray")
     s.wait_for(lambda: not any(k[2] == "__winex11_tray_icon" for k in s.children("all")), 10,
                "the tray icon to go")
-    s.wait_for(lambda: int(s.post_tool("foreground")[1].strip() or "0", 16) == frame, 10,
+    s.wait_for(lambda: foreground(s) == frame, 10,
                "the editor in the foreground again")
     s.wait_for(lambda: read_lines(log)[-1] == "focus on", 10, "the editor's focus back")
     losses = focus_losses(s, log)
@@ -587,7 +593,7 @@ def bar_buttons_drag_and_tray(s):
     s.wait_for(lambda: editor_texts(log)[-1] == "人", 20, "人 in the editor")
     s.screenshot("restored")
     expect(focus_losses(s, log) == losses, "the editor lost the focus: %s" % read_lines(log))
-    expect(int(s.post_tool("foreground")[1].strip(), 16) == frame, "the editor lost the foreground")
+    expect(foreground(s) == frame, "the editor lost the foreground")
     quit_program(s, prog, main)
 # ---- the soft keyboard, the user word library and the word popup ------------------------------
 
@@ -653,7 +659,7 @@ def library_keyboard_and_user_words(s):
         s.wait_for(lambda: editor_texts(log)[-1] == before + "北京大学", 10,
                    "the user word in the editor")
         frame = int(fields(log_lines(log, "ready")[0])["hwnd"], 16)
-        s.wait_for(lambda: int(s.post_tool("foreground")[1].strip() or "0", 16) == frame, 10,
+        s.wait_for(lambda: foreground(s) == frame, 10,
                    "the editor in the foreground after sending")
         quit_button = next(k for k in s.children(dialog.hwnd) if k[3] == "退出")
         s.click(*centre(quit_button[4]))
@@ -706,7 +712,7 @@ def start_screen_writing(s, pen_state, target_log):
     rect = start_target(s, target_log)
     frame = int(fields(log_lines(target_log, "ready")[0])["hwnd"], 16)
     s.focus(s.x_window(TARGET_TITLE))
-    s.wait_for(lambda: int(s.post_tool("foreground")[1].strip() or "0", 16) == frame, 10,
+    s.wait_for(lambda: foreground(s) == frame, 10,
                "the editor in the foreground")
     s.wait_for(lambda: [line for line in read_lines(target_log) if line.startswith("focus")][-1:]
                == ["focus on"], 10, "the edit's focus")
@@ -749,7 +755,7 @@ def screen_write_over_editor(s):
     expect(not log_lines(log, "mouse msg=lbuttondown"), "a stroke reached the editor as a click")
     expect(len([line for line in read_lines(log) if line == "focus off"]) == losses,
            "the editor lost the focus: %s" % read_lines(log))
-    expect(int(s.post_tool("foreground")[1].strip(), 16) == frame, "the editor lost the foreground")
+    expect(foreground(s) == frame, "the editor lost the foreground")
     quit_program(s, prog, main)
 
 

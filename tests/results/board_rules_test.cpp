@@ -16,6 +16,11 @@ TEST(BoardRules, HeightsWithAndWithoutTheAssociationAndSymbolBars) {
   const BoardLayout a = LayOutBoard(c, w, true, false);
   EXPECT_EQ(a.height, 2 * c + 12);
   EXPECT_EQ(a.association, (BoardRect{3, 26, 181, 44}));
+  // Its page buttons fit beside it, inside the board.
+  EXPECT_EQ(a.associationPrev.left, 11 * c + 8);
+  EXPECT_EQ(a.associationNext.left, a.associationPrev.right);
+  EXPECT_LE(a.associationNext.right, w - 2);
+  EXPECT_GT(a.associationNext.right - a.associationNext.left, 6);
   const BoardLayout both = LayOutBoard(c, w, true, true);
   EXPECT_EQ(both.height, 2 * c + 12 + 2 + c);
   EXPECT_EQ(both.symbols, (BoardRect{5, 46, 5 + w - 42, 64}));

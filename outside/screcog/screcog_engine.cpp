@@ -4,6 +4,7 @@
 #include <fstream>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace screcog {
 
@@ -168,7 +169,36 @@ Engine::Reading Engine::Read(const float* features, const float* base, std::vect
   return r;
 }
 
-std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t maxCount) const {
+int Engine::ClassIndex(uint16_t gbk) const {
+  for (size_t c = 0; c < model_.classes.size(); ++c)
+    if (model_.classes[c].gbk == gbk) return static_cast<int>(c);
+  return -1;
+}
+
+std::shared_ptr<const PersonalPrototypes> Engine::PlacePersonal(
+    const std::vector<PersonalSample>& samples) const {
+  auto placed = std::make_shared<PersonalPrototypes>();
+  if (samples.empty()) return placed;
+  std::unordered_map<uint16_t, uint16_t> classOf;
+  for (size_t c = 0; c < model_.classes.size(); ++c)
+    classOf.emplace(model_.classes[c].gbk, static_cast<uint16_t>(c));
+  const size_t dim = model_.dim, hdim = model_.handsDim;
+  std::vector<float> f(kFeatureDim), hands(hdim);
+  for (const PersonalSample& sample : samples) {
+    const auto found = classOf.find(sample.gbk);
+    if (found == classOf.end() || !ExtractFeatures(sample.ink, f.data())) continue;
+    const Reading r = Read(f.data(), model_.mean.data(), std::vector<float>(dim, 0.0f), 1.0f);
+    placed->classOf_.push_back(found->second);
+    placed->z_.insert(placed->z_.end(), r.zf.begin(), r.zf.end());
+    std::fill(hands.begin(), hands.end(), 0.0f);
+    AddProjection(handsByFeature_, hdim, f.data(), model_.handsMean.data(), hands.data());
+    placed->hands_.insert(placed->hands_.end(), hands.begin(), hands.end());
+  }
+  return placed;
+}
+
+std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t maxCount,
+                                    const PersonalPrototypes* personal) const {
   std::vector<Candidate> out;
   if (maxCount == 0) return out;
   std::vector<float> f(kFeatureDim), reversed(kFeatureDim);
@@ -234,6 +264,8 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   std::sort(fine.begin(), fine.end());
   const float scale = model_.protoScale;
   std::vector<std::pair<float, uint16_t>> ranked;  // class distance in feature units, class
+  // The writing in the all-hands space, one point for each reading.
+  std::vector<std::vector<float>> zh;
   if (model_.subspaceRank == 0 && model_.handsDim == 0) {
     std::vector<char> seen(model_.classes.size());
     for (const auto& [d, p] : fine) {
@@ -284,7 +316,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
     // reading there too).
     const size_t hdim = model_.handsDim;
     if (hdim > 0) {
-      std::vector<std::vector<float>> zh(readings.size(), std::vector<float>(hdim, 0.0f));
+      zh.assign(readings.size(), std::vector<float>(hdim, 0.0f));
       AddProjection(handsByFeature_, hdim, f.data(), model_.handsMean.data(), zh[0].data());
       if (readings.size() > 1) {
         zh[1] = zh[0];
@@ -306,11 +338,59 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       std::sort(ranked.begin(), ranked.end());
     }
   }
+  // The user's own samples: each is one more prototype of its character, compared in the main
+  // space in full (nothing is forgiven along the class's directions: it is this very hand) and in
+  // the all-hands space with the sample itself in place of the class's mean. A class is as near
+  // as its nearest prototype of either kind. A taught character counts whatever its rarity.
+  std::vector<char> taught;  // classes now as near as a personal sample
+  if (personal && personal->Count() > 0) {
+    taught.assign(model_.classes.size(), 0);
+    const size_t hdim = zh.empty() ? 0 : model_.handsDim;
+    for (size_t i = 0; i < personal->Count(); ++i) {
+      const uint16_t c = personal->classOf_[i];
+      if (!Allowed(model_.classes[c].kind, range, true)) continue;
+      const float* zp = &personal->z_[i * dim];
+      float d = std::numeric_limits<float>::max();
+      for (const Reading& r : readings) {
+        float sq = 0;
+        for (size_t k = 0; k < dim; ++k) {
+          const float t = r.zf[k] - zp[k];
+          sq += t * t;
+        }
+        d = std::min(d, r.penalty * sq);
+      }
+      if (hdim > 0) {
+        const float* hp = &personal->hands_[i * hdim];
+        float nearest = std::numeric_limits<float>::max();
+        for (size_t r = 0; r < zh.size(); ++r) {
+          float sq = 0;
+          for (size_t k = 0; k < hdim; ++k) {
+            const float t = zh[r][k] - hp[k];
+            sq += t * t;
+          }
+          nearest = std::min(nearest, readings[r].penalty * sq);
+        }
+        d += model_.handsWeight * nearest;
+      }
+      auto entry = std::find_if(ranked.begin(), ranked.end(),
+                                [c](const std::pair<float, uint16_t>& e) { return e.second == c; });
+      if (entry == ranked.end()) {
+        ranked.emplace_back(d, c);
+      } else if (d < entry->first) {
+        entry->first = d;
+      } else {
+        continue;
+      }
+      taught[c] = 1;
+    }
+    std::sort(ranked.begin(), ranked.end());
+  }
   // A commoner character comes before a rarer one that fits about as well, unless the user asks
   // for the rare ones.
   if (!rare && model_.rarityWeight > 0) {
     const float perUnit = model_.rarityWeight * kRarityUnit;
-    for (auto& [d, c] : ranked) d += perUnit * model_.classes[c].rarity;
+    for (auto& [d, c] : ranked)
+      if (taught.empty() || !taught[c]) d += perUnit * model_.classes[c].rarity;
     std::sort(ranked.begin(), ranked.end());
   }
   if (ranked.size() > maxCount) ranked.resize(maxCount);
@@ -322,13 +402,13 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
 }
 
 int Engine::Recognize(const int16_t* points, size_t pairLimit, int range, bool rare, char* result,
-                      size_t resultSize) const {
+                      size_t resultSize, const PersonalPrototypes* personal) const {
   if (!result || resultSize == 0) return 0;
   result[0] = 0;
   const size_t room = std::min(kMaxCandidates, (resultSize - 1) / 2);
   if (room == 0) return 0;
   const Ink ink = ParsePointBuffer(points, pairLimit);
-  const std::vector<Candidate> ranked = Rank(ink, range, rare, room);
+  const std::vector<Candidate> ranked = Rank(ink, range, rare, room, personal);
   size_t n = 0;
   for (const Candidate& c : ranked) {
     result[2 * n] = static_cast<char>(c.gbk >> 8);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screcog_bytes.h"
 #include "screcog_features.h"
 
 namespace screcog {
@@ -13,56 +14,6 @@ namespace screcog {
 namespace {
 
 const char kMagic[8] = {'S', 'C', 'R', 'E', 'C', 'O', 'G', 0};
-
-class Writer {
- public:
-  void U8(uint8_t v) { bytes.push_back(v); }
-  void U16(uint16_t v) {
-    U8(static_cast<uint8_t>(v));
-    U8(static_cast<uint8_t>(v >> 8));
-  }
-  void U32(uint32_t v) {
-    U16(static_cast<uint16_t>(v));
-    U16(static_cast<uint16_t>(v >> 16));
-  }
-  void F32(float v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    U32(u);
-  }
-  std::vector<uint8_t> bytes;
-};
-
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-  bool Has(uint64_t n) const { return static_cast<uint64_t>(end_ - p_) >= n; }
-  bool AtEnd() const { return p_ == end_; }
-  uint8_t U8() { return *p_++; }
-  uint16_t U16() {
-    const uint16_t lo = U8();
-    return static_cast<uint16_t>(lo | U8() << 8);
-  }
-  uint32_t U32() {
-    const uint32_t lo = U16();
-    return lo | static_cast<uint32_t>(U16()) << 16;
-  }
-  float F32() {
-    const uint32_t u = U32();
-    float v;
-    std::memcpy(&v, &u, 4);
-    return v;
-  }
-  // Bytes need no byte order: the largest table is copied in one go.
-  void Bytes(void* out, size_t n) {
-    std::memcpy(out, p_, n);
-    p_ += n;
-  }
-
- private:
-  const uint8_t* p_;
-  const uint8_t* end_;
-};
 
 // Index of the first four-bit column (cols when there is none).
 size_t PackedFrom(const std::vector<uint8_t>& steps, size_t cols) {
@@ -77,7 +28,7 @@ int8_t Multiple(int8_t value, uint8_t step) {
   return static_cast<int8_t>(std::max(-7l, std::min(7l, n)));
 }
 
-void WriteTable(Writer& w, const std::vector<int8_t>& table, size_t cols,
+void WriteTable(ByteWriter& w, const std::vector<int8_t>& table, size_t cols,
                 const std::vector<uint8_t>& steps) {
   w.U32(static_cast<uint32_t>(steps.size()));
   for (uint8_t s : steps) w.U8(s);
@@ -94,7 +45,7 @@ void WriteTable(Writer& w, const std::vector<int8_t>& table, size_t cols,
 }
 
 // rows x cols values; false when the steps or the table do not read so.
-bool ReadTable(Reader& r, uint64_t rows, uint32_t cols, std::vector<uint8_t>* steps,
+bool ReadTable(ByteReader& r, uint64_t rows, uint32_t cols, std::vector<uint8_t>* steps,
                std::vector<int8_t>* table) {
   if (!r.Has(4)) return false;
   const uint32_t count = r.U32();
@@ -188,7 +139,7 @@ uint32_t Crc32(const uint8_t* data, size_t size) {
 }
 
 std::vector<uint8_t> SerializeModel(const ModelData& m) {
-  Writer w;
+  ByteWriter w;
   w.U32(m.featureDim);
   w.U32(m.dim);
   w.U32(m.coarseDim);
@@ -220,7 +171,7 @@ std::vector<uint8_t> SerializeModel(const ModelData& m) {
   }
   w.F32(m.rarityWeight);
 
-  Writer head;
+  ByteWriter head;
   for (char c : kMagic) head.U8(static_cast<uint8_t>(c));
   head.U32(kModelVersion);
   head.U32(static_cast<uint32_t>(kModelHeaderSize + w.bytes.size()));
@@ -233,7 +184,7 @@ std::vector<uint8_t> SerializeModel(const ModelData& m) {
 bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* error) {
   if (!data || size < kModelHeaderSize) return Fail(error, "model file too short");
   if (std::memcmp(data, kMagic, sizeof kMagic) != 0) return Fail(error, "not a model file");
-  Reader head(data + 8, kModelHeaderSize - 8);
+  ByteReader head(data + 8, kModelHeaderSize - 8);
   const uint32_t version = head.U32();
   const uint32_t fileSize = head.U32();
   const uint32_t crc = head.U32();
@@ -242,7 +193,7 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
   if (Crc32(data + kModelHeaderSize, size - kModelHeaderSize) != crc)
     return Fail(error, "model checksum mismatch");
 
-  Reader r(data + kModelHeaderSize, size - kModelHeaderSize);
+  ByteReader r(data + kModelHeaderSize, size - kModelHeaderSize);
   if (!r.Has(24)) return Fail(error, "model tables truncated");
   ModelData m;
   m.featureDim = r.U32();

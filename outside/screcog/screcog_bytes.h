@@ -2,6 +2,7 @@
 // samples). The reader trusts its caller to ask Has() before reading.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,8 @@ class ByteWriter {
     std::memcpy(&u, &v, 4);
     U32(u);
   }
+  // Half precision, rounded to the nearest (see HalfBits).
+  void F16(float v);
   std::vector<uint8_t> bytes;
 };
 
@@ -48,6 +51,7 @@ class ByteReader {
     std::memcpy(&v, &u, 4);
     return v;
   }
+  float F16();
   // Bytes need no byte order: the largest table is copied in one go.
   void Bytes(void* out, size_t n) {
     std::memcpy(out, p_, n);
@@ -58,5 +62,50 @@ class ByteReader {
   const uint8_t* p_;
   const uint8_t* end_;
 };
+
+// IEEE half precision: the bits of the nearest half (ties to even; beyond its range infinity),
+// and back. Large float tables whose values need no more than three decimal digits are kept so.
+inline uint16_t HalfBits(float f) {
+  uint32_t x;
+  std::memcpy(&x, &f, 4);
+  const uint16_t sign = static_cast<uint16_t>((x >> 16) & 0x8000);
+  const uint32_t a = x & 0x7FFFFFFF;
+  if (a >= 0x7F800000) return static_cast<uint16_t>(sign | 0x7C00 | (a > 0x7F800000 ? 0x200 : 0));
+  if (a >= 0x477FF000) return static_cast<uint16_t>(sign | 0x7C00);  // 65520 and more
+  if (a < 0x38800000) {  // below the smallest normal half: multiples of 2^-24
+    float v;
+    std::memcpy(&v, &a, 4);
+    return static_cast<uint16_t>(sign | std::lrint(v * 16777216.0f));
+  }
+  uint32_t h = ((a >> 23) - 112) << 10 | (a & 0x7FFFFF) >> 13;
+  const uint32_t rest = a & 0x1FFF;
+  if (rest > 0x1000 || (rest == 0x1000 && (h & 1))) ++h;  // a carry moves into the exponent
+  return static_cast<uint16_t>(sign | h);
+}
+
+inline float FromHalfBits(uint16_t h) {
+  const uint32_t sign = static_cast<uint32_t>(h & 0x8000) << 16, e = (h >> 10) & 0x1F,
+                 m = h & 0x3FF;
+  if (e == 0) {
+    const float v = static_cast<float>(m) * (1.0f / 16777216.0f);
+    return sign ? -v : v;
+  }
+  const uint32_t bits = sign | (e == 31 ? 0x7F800000 | m << 13 : (e + 112) << 23 | m << 13);
+  float v;
+  std::memcpy(&v, &bits, 4);
+  return v;
+}
+
+inline float RoundedToHalf(float v) {
+  return FromHalfBits(HalfBits(v));
+}
+
+inline void ByteWriter::F16(float v) {
+  U16(HalfBits(v));
+}
+
+inline float ByteReader::F16() {
+  return FromHalfBits(U16());
+}
 
 }  // namespace screcog

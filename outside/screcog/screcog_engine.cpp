@@ -59,6 +59,21 @@ void Distances(const int16_t* a, const int16_t* b, const int8_t* q, size_t n, in
   *db = sb;
 }
 
+// |a - b|^2 over n floats, in eight partial sums so that the compiler can vectorise it.
+float SquaredDistance(const float* a, const float* b, size_t n) {
+  float part[8] = {};
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    for (size_t j = 0; j < 8; ++j) {
+      const float t = a[i + j] - b[i + j];
+      part[j] += t * t;
+    }
+  float sum = 0;
+  for (; i < n; ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
+  for (float p : part) sum += p;
+  return sum;
+}
+
 // Column-major copy of a rows x cols row-major matrix.
 std::vector<float> Transposed(const std::vector<float>& m, size_t rows, size_t cols) {
   std::vector<float> t(rows * cols);
@@ -351,25 +366,14 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       if (!Allowed(model_.classes[c].kind, range, true)) continue;
       const float* zp = &personal->z_[i * dim];
       float d = std::numeric_limits<float>::max();
-      for (const Reading& r : readings) {
-        float sq = 0;
-        for (size_t k = 0; k < dim; ++k) {
-          const float t = r.zf[k] - zp[k];
-          sq += t * t;
-        }
-        d = std::min(d, r.penalty * sq);
-      }
+      for (const Reading& r : readings)
+        d = std::min(d, r.penalty * SquaredDistance(r.zf.data(), zp, dim));
       if (hdim > 0) {
         const float* hp = &personal->hands_[i * hdim];
         float nearest = std::numeric_limits<float>::max();
-        for (size_t r = 0; r < zh.size(); ++r) {
-          float sq = 0;
-          for (size_t k = 0; k < hdim; ++k) {
-            const float t = zh[r][k] - hp[k];
-            sq += t * t;
-          }
-          nearest = std::min(nearest, readings[r].penalty * sq);
-        }
+        for (size_t r = 0; r < zh.size(); ++r)
+          nearest =
+              std::min(nearest, readings[r].penalty * SquaredDistance(zh[r].data(), hp, hdim));
         d += model_.handsWeight * nearest;
       }
       auto entry = std::find_if(ranked.begin(), ranked.end(),

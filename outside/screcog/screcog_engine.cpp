@@ -59,17 +59,16 @@ void Distances(const int16_t* a, const int16_t* b, const int8_t* q, size_t n, in
   *db = sb;
 }
 
-// |a - b|^2 over n floats, in eight partial sums so that the compiler can vectorise it.
-float SquaredDistance(const float* a, const float* b, size_t n) {
+// Float sums in eight partial sums, so that the compiler can vectorise them (it keeps the order
+// of a single sum).
+template <typename T>
+float Dot(const T* a, const float* b, size_t n) {
   float part[8] = {};
   size_t i = 0;
   for (; i + 8 <= n; i += 8)
-    for (size_t j = 0; j < 8; ++j) {
-      const float t = a[i + j] - b[i + j];
-      part[j] += t * t;
-    }
+    for (size_t j = 0; j < 8; ++j) part[j] += static_cast<float>(a[i + j]) * b[i + j];
   float sum = 0;
-  for (; i < n; ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
+  for (; i < n; ++i) sum += static_cast<float>(a[i]) * b[i];
   for (float p : part) sum += p;
   return sum;
 }
@@ -310,17 +309,12 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       const int8_t* proto = &model_.protos[p * dim];
       float& best = ranked[static_cast<size_t>(slot[c])].first;
       for (const Reading& r : readings) {
-        float sq = 0;
-        for (size_t d = 0; d < dim; ++d) {
-          dev[d] = r.zf[d] - scale * proto[d];
-          sq += dev[d] * dev[d];
-        }
+        for (size_t d = 0; d < dim; ++d) dev[d] = r.zf[d] - scale * proto[d];
+        const float sq = Dot(dev.data(), dev.data(), dim);
         float forgiven = 0;
         for (size_t j = c * rank; j < (c + 1) * rank; ++j) {
-          const int8_t* row = &model_.subspace[j * sdim];
-          float t = 0;
-          for (size_t d = 0; d < sdim; ++d) t += row[d] * dev[d];
-          t *= model_.subspaceScale[j];
+          const float t =
+              model_.subspaceScale[j] * Dot(&model_.subspace[j * sdim], dev.data(), sdim);
           forgiven += t * t;
         }
         best = std::min(best, r.penalty * model_.protoWeight[p] * std::max(0.0f, sq - forgiven));
@@ -332,6 +326,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
     const size_t hdim = model_.handsDim;
     if (hdim > 0) {
       zh.assign(readings.size(), std::vector<float>(hdim, 0.0f));
+      dev.resize(std::max(dim, hdim));
       AddProjection(handsByFeature_, hdim, f.data(), model_.handsMean.data(), zh[0].data());
       if (readings.size() > 1) {
         zh[1] = zh[0];
@@ -341,12 +336,8 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
         const int8_t* proto = &model_.handsProtos[c * hdim];
         float nearest = std::numeric_limits<float>::max();
         for (size_t r = 0; r < zh.size(); ++r) {
-          float sq = 0;
-          for (size_t k = 0; k < hdim; ++k) {
-            const float t = zh[r][k] - model_.handsScale * proto[k];
-            sq += t * t;
-          }
-          nearest = std::min(nearest, readings[r].penalty * sq);
+          for (size_t k = 0; k < hdim; ++k) dev[k] = zh[r][k] - model_.handsScale * proto[k];
+          nearest = std::min(nearest, readings[r].penalty * Dot(dev.data(), dev.data(), hdim));
         }
         d += model_.handsWeight * nearest;
       }
@@ -357,25 +348,50 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   // space in full (nothing is forgiven along the class's directions: it is this very hand) and in
   // the all-hands space with the sample itself in place of the class's mean. A class is as near
   // as its nearest prototype of either kind. A taught character counts whatever its rarity.
+  const bool withRarity = !rare && model_.rarityWeight > 0;
+  const float perUnit = model_.rarityWeight * kRarityUnit;
   std::vector<char> taught;  // classes now as near as a personal sample
   if (personal && personal->Count() > 0) {
     taught.assign(model_.classes.size(), 0);
+    // A sample no nearer than the model's maxCount-th class cannot be among the candidates: its
+    // distance is summed in steps, and a sample stops as soon as it reaches that bound.
+    float bound = std::numeric_limits<float>::max();
+    if (ranked.size() >= maxCount) {
+      std::vector<float> finals;
+      for (const auto& [d, c] : ranked)
+        finals.push_back(withRarity ? d + perUnit * model_.classes[c].rarity : d);
+      std::nth_element(finals.begin(), finals.begin() + (maxCount - 1), finals.end());
+      bound = finals[maxCount - 1];
+    }
     const size_t hdim = zh.empty() ? 0 : model_.handsDim;
+    std::vector<float> diff(std::max(dim, hdim));
+    auto distance = [&diff](const float* a, const float* b, size_t n, float limit) {
+      float sum = 0;
+      for (size_t from = 0; from < n && sum < limit; from += 32) {
+        const size_t to = std::min(n, from + 32);
+        for (size_t k = from; k < to; ++k) diff[k] = a[k] - b[k];
+        sum += Dot(&diff[from], &diff[from], to - from);
+      }
+      return sum;
+    };
     for (size_t i = 0; i < personal->Count(); ++i) {
       const uint16_t c = personal->classOf_[i];
       if (!Allowed(model_.classes[c].kind, range, true)) continue;
       const float* zp = &personal->z_[i * dim];
       float d = std::numeric_limits<float>::max();
       for (const Reading& r : readings)
-        d = std::min(d, r.penalty * SquaredDistance(r.zf.data(), zp, dim));
+        d = std::min(d, r.penalty * distance(r.zf.data(), zp, dim, bound / r.penalty));
+      if (d >= bound) continue;
       if (hdim > 0) {
         const float* hp = &personal->hands_[i * hdim];
         float nearest = std::numeric_limits<float>::max();
         for (size_t r = 0; r < zh.size(); ++r)
           nearest =
-              std::min(nearest, readings[r].penalty * SquaredDistance(zh[r].data(), hp, hdim));
+              std::min(nearest, readings[r].penalty * distance(zh[r].data(), hp, hdim,
+                                                               std::numeric_limits<float>::max()));
         d += model_.handsWeight * nearest;
       }
+      if (d >= bound) continue;
       auto entry = std::find_if(ranked.begin(), ranked.end(),
                                 [c](const std::pair<float, uint16_t>& e) { return e.second == c; });
       if (entry == ranked.end()) {
@@ -391,8 +407,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   }
   // A commoner character comes before a rarer one that fits about as well, unless the user asks
   // for the rare ones.
-  if (!rare && model_.rarityWeight > 0) {
-    const float perUnit = model_.rarityWeight * kRarityUnit;
+  if (withRarity) {
     for (auto& [d, c] : ranked)
       if (taught.empty() || !taught[c]) d += perUnit * model_.classes[c].rarity;
     std::sort(ranked.begin(), ranked.end());

@@ -1,6 +1,7 @@
 #include "screcog_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <cmath>
 #include <limits>
@@ -36,7 +37,8 @@ bool Allowed(uint8_t kind, int range, bool rare) {
 
 // Integer arithmetic, so the compiler can vectorise the sum (a float sum keeps its order).
 // Differences fit 16 bits (queries are clamped), so this maps onto multiply-add instructions.
-int32_t Distance(const int16_t* z, const int8_t* q, size_t from, size_t to) {
+inline __attribute__((always_inline)) int32_t Distance(const int16_t* z, const int8_t* q,
+                                                       size_t from, size_t to) {
   int32_t d = 0;
   for (size_t i = from; i < to; ++i) {
     const int16_t t = static_cast<int16_t>(z[i] - q[i]);
@@ -46,8 +48,9 @@ int32_t Distance(const int16_t* z, const int8_t* q, size_t from, size_t to) {
 }
 
 // Two distances to one prototype in one go: its values are widened once for both.
-void Distances(const int16_t* a, const int16_t* b, const int8_t* q, size_t n, int32_t* da,
-               int32_t* db) {
+inline __attribute__((always_inline)) void Distances(const int16_t* a, const int16_t* b,
+                                                     const int8_t* q, size_t n, int32_t* da,
+                                                     int32_t* db) {
   int32_t sa = 0, sb = 0;
   for (size_t i = 0; i < n; ++i) {
     const int16_t v = q[i];
@@ -57,6 +60,73 @@ void Distances(const int16_t* a, const int16_t* b, const int8_t* q, size_t n, in
   }
   *da = sa;
   *db = sb;
+}
+
+// The coarse pass over prototypes first .. last: candidates gather in `shortList`; whenever it
+// holds 2 * kShortList, it is cut back to the nearest kShortList, whose farthest then bounds what
+// may enter, so most prototypes cost one comparison beyond their distances.
+struct CoarsePass {
+  const int8_t* protos;
+  const float* weights;
+  size_t dim, coarseDim;
+  const int16_t* z;       // the first reading
+  const int16_t* second;  // the second reading, or null
+  float secondPenalty;
+  std::vector<std::pair<float, uint32_t>>* shortList;
+  float* bound;
+};
+
+void CutShortList(const CoarsePass& pass) {
+  auto& list = *pass.shortList;
+  std::nth_element(list.begin(), list.begin() + (kShortList - 1), list.end());
+  list.resize(kShortList);
+  *pass.bound = list[kShortList - 1].first;
+}
+
+// One body, compiled once for the baseline instruction set and once for AVX2 (twice the width
+// for the sums), chosen at run time.
+inline __attribute__((always_inline)) void ScanBody(const CoarsePass& pass, size_t first,
+                                                    size_t last) {
+  for (size_t p = first; p < last; ++p) {
+    const int8_t* q = &pass.protos[p * pass.dim];
+    float d;
+    if (pass.second) {
+      int32_t d0, d1;
+      Distances(pass.z, pass.second, q, pass.coarseDim, &d0, &d1);
+      d = std::min(static_cast<float>(d0), pass.secondPenalty * static_cast<float>(d1));
+    } else {
+      d = static_cast<float>(Distance(pass.z, q, 0, pass.coarseDim));
+    }
+    d *= pass.weights[p];
+    if (d >= *pass.bound) continue;
+    pass.shortList->emplace_back(d, static_cast<uint32_t>(p));
+    if (pass.shortList->size() == 2 * kShortList) CutShortList(pass);
+  }
+}
+
+void Scan(const CoarsePass& pass, size_t first, size_t last) {
+  ScanBody(pass, first, last);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void ScanAvx2(const CoarsePass& pass, size_t first, size_t last) {
+  ScanBody(pass, first, last);
+}
+
+bool HasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+#endif
+
+std::atomic<bool> g_allowAvx2{true};
+
+void ScanPrototypes(const CoarsePass& pass, size_t first, size_t last) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = HasAvx2();
+  if (avx2 && g_allowAvx2.load(std::memory_order_relaxed)) return ScanAvx2(pass, first, last);
+#endif
+  Scan(pass, first, last);
 }
 
 // Float sums in eight partial sums, so that the compiler can vectorise them (it keeps the order
@@ -183,6 +253,10 @@ Engine::Reading Engine::Read(const float* features, const float* base, std::vect
   return r;
 }
 
+bool AllowAvx2(bool allowed) {
+  return g_allowAvx2.exchange(allowed);
+}
+
 int Engine::ClassIndex(uint16_t gbk) const {
   for (size_t c = 0; c < model_.classes.size(); ++c)
     if (model_.classes[c].gbk == gbk) return static_cast<int>(c);
@@ -230,38 +304,24 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   const int16_t* z = readings[0].z.data();
   const Reading* second = readings.size() > 1 ? &readings[1] : nullptr;
 
-  // Coarse pass on the leading (most discriminating) dimensions over every prototype, both
+  // Coarse pass on the leading (most discriminating) dimensions over every allowed prototype, both
   // readings at once: each prototype is fetched from memory and widened once for both, which
-  // costs more than the sums. Candidates gather in a buffer; whenever it is full, it is cut back
-  // to the nearest kShortList, whose farthest then bounds what may enter, so most prototypes cost
-  // one comparison beyond their distances.
+  // costs more than the sums.
   std::vector<std::pair<float, uint32_t>> coarse;
   coarse.reserve(2 * kShortList);
   float bound = std::numeric_limits<float>::max();
-  auto cut = [&] {
-    std::nth_element(coarse.begin(), coarse.begin() + (kShortList - 1), coarse.end());
-    coarse.resize(kShortList);
-    bound = coarse[kShortList - 1].first;
-  };
-  for (uint8_t kind = kCommonHanzi; kind <= kLetter; ++kind) {
-    if (!Allowed(kind, range, rare)) continue;
-    for (size_t p = kindFirst_[kind]; p < kindLast_[kind]; ++p) {
-      const int8_t* q = &model_.protos[p * dim];
-      float d;
-      if (second) {
-        int32_t d0, d1;
-        Distances(z, second->z.data(), q, model_.coarseDim, &d0, &d1);
-        d = std::min(static_cast<float>(d0), second->penalty * static_cast<float>(d1));
-      } else {
-        d = static_cast<float>(Distance(z, q, 0, model_.coarseDim));
-      }
-      d *= model_.protoWeight[p];
-      if (d >= bound) continue;
-      coarse.emplace_back(d, static_cast<uint32_t>(p));
-      if (coarse.size() == 2 * kShortList) cut();
-    }
-  }
-  if (coarse.size() > kShortList) cut();
+  const CoarsePass pass{model_.protos.data(),
+                        model_.protoWeight.data(),
+                        dim,
+                        model_.coarseDim,
+                        z,
+                        second ? second->z.data() : nullptr,
+                        second ? second->penalty : 1.0f,
+                        &coarse,
+                        &bound};
+  for (uint8_t kind = kCommonHanzi; kind <= kLetter; ++kind)
+    if (Allowed(kind, range, rare)) ScanPrototypes(pass, kindFirst_[kind], kindLast_[kind]);
+  if (coarse.size() > kShortList) CutShortList(pass);
   if (coarse.empty()) return out;
 
   // Full comparison; a class is as near as its nearest (weighted) prototype.

@@ -43,6 +43,11 @@ struct Candidate {
   float distance;    // smaller is better
 };
 
+// The coarse pass runs with AVX2 where the processor has it, else with the baseline instructions;
+// both give the same candidates. Allows or forbids the AVX2 one (tests compare the two); returns
+// the previous setting.
+bool AllowAvx2(bool allowed);
+
 class Engine {
  public:
   // Loads a model file; nullptr and a message in *error when the file is missing, truncated or

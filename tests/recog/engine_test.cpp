@@ -259,6 +259,35 @@ TEST(Recognize, ConcurrentCallsAgree) {
   EXPECT_EQ(mismatches.load(), 0);
 }
 
+TEST(Recognize, CoarsePassesAgreeOnEveryProcessor) {
+  // The AVX2 coarse pass, where the processor has it, and the baseline one rank alike, to the
+  // last bit of every distance.
+  const Engine& engine = SharedEngine();
+  for (int i = 0; i < 60; ++i) {
+    Ink ink;
+    const int strokes = 1 + i % 9;
+    for (int s = 0; s < strokes; ++s) {
+      screcog::Stroke stroke;
+      for (int k = 0; k < 12; ++k)
+        stroke.push_back({std::round(100 + 80 * std::sin(0.7f * i + 1.3f * s + 0.2f * k)),
+                          std::round(100 + 80 * std::cos(1.1f * i + 0.4f * s - 0.15f * k))});
+      ink.push_back(stroke);
+    }
+    for (bool rare : {false, true}) {
+      const bool was = screcog::AllowAvx2(true);
+      const auto wide = engine.Rank(ink, 7, rare, 10);
+      screcog::AllowAvx2(false);
+      const auto baseline = engine.Rank(ink, 7, rare, 10);
+      screcog::AllowAvx2(was);
+      ASSERT_EQ(wide.size(), baseline.size()) << i;
+      for (size_t k = 0; k < wide.size(); ++k) {
+        EXPECT_EQ(wide[k].gbk, baseline[k].gbk) << i << " " << k;
+        EXPECT_EQ(wide[k].distance, baseline[k].distance) << i << " " << k;
+      }
+    }
+  }
+}
+
 TEST(ModelFile, DamagedFilesAreRefused) {
   const std::vector<uint8_t> good = ReadModelBytes();
   ASSERT_GT(good.size(), 1000u);

@@ -27,11 +27,15 @@ SCRECOG_API int WINAPI SCCharacterRecognize(const short* points, char* result, i
 SCRECOG_API int WINAPI SCReCharacterRecognize(const short* points, char* result);
 
 // Personal samples: characters the user taught in his own hand, kept in "scvlearn.dat" in the
-// Windows folder and ranked as extra prototypes of their characters.
-// Keeps `points` (a point buffer as above) as a personal sample of `character` (one NUL-terminated
-// GBK double-byte character) and saves the file. Returns 1 when the sample was kept and saved, 0
-// otherwise (kernel not initialised, not a double-byte character, no ink, file not writable).
+// Windows folder (loaded by SCInitRecognitionKernel; a damaged or foreign file is ignored) and
+// ranked as extra prototypes of their characters, so that writing like a taught sample brings its
+// character first. A character keeps its 5 newest samples, the file the 500 newest of all.
+// Keeps `points` (a point buffer as above, in any coordinates) as a personal sample of `character`
+// (one NUL-terminated GBK double-byte character the model knows) and saves the file before the
+// sample counts. Returns 1 when the sample was kept and saved, 0 otherwise (kernel not
+// initialised, not such a character, no ink or more than 64 strokes, file not writable); on 0
+// nothing changed. May be called while other threads recognise.
 SCRECOG_API int WINAPI SCLearnCharacter(const short* points, const char* character);
 // Switches the use of personal samples in recognition on (nonzero) or off; returns the previous
-// setting (1 or 0). On by default.
+// setting (1 or 0). On by default; learning goes on either way.
 SCRECOG_API int WINAPI SCUsePersonalSamples(int on);

@@ -1,23 +1,34 @@
-// SCRecog exports over the portable engine. The model is loaded once from the DLL's own folder.
-// Recognition runs on worker threads while the user-interface thread may recognise, initialise or
-// exit as well, so every call takes its own reference to the engine: exit only drops the shared
-// one, and the engine is freed when the last call using it has returned.
+// SCRecog exports over the portable engine. The model is loaded once from the DLL's own folder,
+// the user's personal samples from the Windows folder. Recognition runs on worker threads while
+// the user-interface thread may recognise, learn, initialise or exit as well, so every call takes
+// its own references to the engine and to the placed samples: exit and learning only replace the
+// shared ones, and an old set is freed when the last call using it has returned.
 #define SCRECOG_BUILD
 #include "screcog.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "data_file.h"
 #include "screcog_engine.h"
+#include "screcog_personal.h"
 
 namespace {
 
 HMODULE g_module = nullptr;
+// Guards the engine and its placed personal samples, which are replaced together.
 std::mutex g_lock;
 std::shared_ptr<const screcog::Engine> g_engine;
+std::shared_ptr<const screcog::PersonalPrototypes> g_personal;
+std::atomic<int> g_usePersonal{1};
+// One learner at a time; guards the store and its path.
+std::mutex g_learnLock;
+screcog::PersonalStore g_store;
+std::string g_storePath;
 
 // The caller's point buffer has room for 10000 points plus their terminators (10008 pairs); never
 // read beyond it, even when the final terminator is missing.
@@ -26,6 +37,14 @@ constexpr size_t kPointBufferPairs = SC_MAX_POINTS + 8;
 std::shared_ptr<const screcog::Engine> CurrentEngine() {
   std::lock_guard<std::mutex> hold(g_lock);
   return g_engine;
+}
+
+// The personal sample file beside the program's settings, so that it follows the user.
+std::string StorePath() {
+  char path[MAX_PATH];
+  const UINT n = GetWindowsDirectoryA(path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return std::string();
+  return scv::JoinPath(std::string(path, n), screcog::kPersonalFileName);
 }
 
 std::wstring ModelPath() {
@@ -68,10 +87,16 @@ std::shared_ptr<const screcog::Engine> LoadEngine() {
 int Recognize(const short* points, char* result, int range, bool rare) {
   if (!result) return 0;
   result[0] = 0;
-  const std::shared_ptr<const screcog::Engine> engine = CurrentEngine();
+  std::shared_ptr<const screcog::Engine> engine;
+  std::shared_ptr<const screcog::PersonalPrototypes> personal;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    engine = g_engine;
+    if (g_usePersonal.load()) personal = g_personal;
+  }
   if (!engine || !points) return 0;
   return engine->Recognize(reinterpret_cast<const int16_t*>(points), kPointBufferPairs, range, rare,
-                           result, SC_RESULT_SLOT);
+                           result, SC_RESULT_SLOT, personal.get());
 }
 
 }  // namespace
@@ -82,21 +107,38 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 }
 
 int WINAPI SCInitRecognitionKernel(void) {
-  // Loading takes a while; do it outside the lock so recognition calls are not held up.
+  // Loading takes a while; do it outside the recognition lock so recognition calls are not held
+  // up. Init and exit both hold the learning lock, so they never cross. A damaged or unreadable
+  // sample file only means recognition without personal samples.
   if (CurrentEngine()) return 1;
   std::shared_ptr<const screcog::Engine> engine = LoadEngine();
   if (!engine) return 0;
+  std::lock_guard<std::mutex> learning(g_learnLock);
+  if (CurrentEngine()) return 1;
+  screcog::PersonalStore store;
+  std::string path = StorePath();
+  if (!path.empty()) store.Load(path);
+  std::shared_ptr<const screcog::PersonalPrototypes> placed =
+      engine->PlacePersonal(store.Samples());
+  g_store = std::move(store);
+  g_storePath = std::move(path);
   std::lock_guard<std::mutex> hold(g_lock);
-  if (!g_engine) g_engine = std::move(engine);
+  g_engine = std::move(engine);
+  g_personal = std::move(placed);
   return 1;
 }
 
 int WINAPI SCExitRecognitionKernel(void) {
   std::shared_ptr<const screcog::Engine> old;
+  std::shared_ptr<const screcog::PersonalPrototypes> oldPersonal;
+  std::lock_guard<std::mutex> learning(g_learnLock);
   {
     std::lock_guard<std::mutex> hold(g_lock);
     old.swap(g_engine);
+    oldPersonal.swap(g_personal);
   }
+  g_store = screcog::PersonalStore();
+  g_storePath.clear();
   return 1;
 }
 
@@ -109,14 +151,32 @@ int WINAPI SCReCharacterRecognize(const short* points, char* result) {
   return Recognize(points, result, SC_RANGE_HANZI, true);
 }
 
-// The personal sample store comes with its own change; until then nothing is learned.
-int WINAPI SCLearnCharacter(const short*, const char*) {
-  return 0;
+int WINAPI SCLearnCharacter(const short* points, const char* character) {
+  if (!points || !character) return 0;
+  const uint8_t lead = static_cast<uint8_t>(character[0]);
+  if (lead == 0) return 0;
+  const uint8_t trail = static_cast<uint8_t>(character[1]);
+  if (trail == 0 || character[2] != 0) return 0;
+  const uint16_t gbk = static_cast<uint16_t>(lead << 8 | trail);
+  if (!screcog::IsGbkDoubleByte(gbk)) return 0;
+  const screcog::Ink ink =
+      screcog::ParsePointBuffer(reinterpret_cast<const int16_t*>(points), kPointBufferPairs);
+
+  // The file is written before the sample counts, so that what recognition uses is what the next
+  // session finds.
+  std::lock_guard<std::mutex> learning(g_learnLock);
+  const std::shared_ptr<const screcog::Engine> engine = CurrentEngine();
+  if (!engine || engine->ClassIndex(gbk) < 0 || g_storePath.empty()) return 0;
+  screcog::PersonalStore next = g_store;
+  if (!next.Add(gbk, ink) || !next.Save(g_storePath)) return 0;
+  g_store = std::move(next);
+  std::shared_ptr<const screcog::PersonalPrototypes> placed =
+      engine->PlacePersonal(g_store.Samples());
+  std::lock_guard<std::mutex> hold(g_lock);
+  if (g_engine == engine) g_personal.swap(placed);
+  return 1;
 }
 
 int WINAPI SCUsePersonalSamples(int on) {
-  static int s_on = 1;
-  const int was = s_on;
-  s_on = on ? 1 : 0;
-  return was;
+  return g_usePersonal.exchange(on ? 1 : 0);
 }

@@ -1,9 +1,11 @@
 #include "screcog_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace screcog {
 
@@ -35,7 +37,8 @@ bool Allowed(uint8_t kind, int range, bool rare) {
 
 // Integer arithmetic, so the compiler can vectorise the sum (a float sum keeps its order).
 // Differences fit 16 bits (queries are clamped), so this maps onto multiply-add instructions.
-int32_t Distance(const int16_t* z, const int8_t* q, size_t from, size_t to) {
+inline __attribute__((always_inline)) int32_t Distance(const int16_t* z, const int8_t* q,
+                                                       size_t from, size_t to) {
   int32_t d = 0;
   for (size_t i = from; i < to; ++i) {
     const int16_t t = static_cast<int16_t>(z[i] - q[i]);
@@ -45,8 +48,9 @@ int32_t Distance(const int16_t* z, const int8_t* q, size_t from, size_t to) {
 }
 
 // Two distances to one prototype in one go: its values are widened once for both.
-void Distances(const int16_t* a, const int16_t* b, const int8_t* q, size_t n, int32_t* da,
-               int32_t* db) {
+inline __attribute__((always_inline)) void Distances(const int16_t* a, const int16_t* b,
+                                                     const int8_t* q, size_t n, int32_t* da,
+                                                     int32_t* db) {
   int32_t sa = 0, sb = 0;
   for (size_t i = 0; i < n; ++i) {
     const int16_t v = q[i];
@@ -56,6 +60,87 @@ void Distances(const int16_t* a, const int16_t* b, const int8_t* q, size_t n, in
   }
   *da = sa;
   *db = sb;
+}
+
+// The coarse pass over prototypes first .. last: candidates gather in `shortList`; whenever it
+// holds 2 * kShortList, it is cut back to the nearest kShortList, whose farthest then bounds what
+// may enter, so most prototypes cost one comparison beyond their distances.
+struct CoarsePass {
+  const int8_t* protos;
+  const float* weights;
+  size_t dim, coarseDim;
+  const int16_t* z;       // the first reading
+  const int16_t* second;  // the second reading, or null
+  float secondPenalty;
+  std::vector<std::pair<float, uint32_t>>* shortList;
+  float* bound;
+};
+
+void CutShortList(const CoarsePass& pass) {
+  auto& list = *pass.shortList;
+  std::nth_element(list.begin(), list.begin() + (kShortList - 1), list.end());
+  list.resize(kShortList);
+  *pass.bound = list[kShortList - 1].first;
+}
+
+// One body, compiled once for the baseline instruction set and once for AVX2 (twice the width
+// for the sums), chosen at run time.
+inline __attribute__((always_inline)) void ScanBody(const CoarsePass& pass, size_t first,
+                                                    size_t last) {
+  for (size_t p = first; p < last; ++p) {
+    const int8_t* q = &pass.protos[p * pass.dim];
+    float d;
+    if (pass.second) {
+      int32_t d0, d1;
+      Distances(pass.z, pass.second, q, pass.coarseDim, &d0, &d1);
+      d = std::min(static_cast<float>(d0), pass.secondPenalty * static_cast<float>(d1));
+    } else {
+      d = static_cast<float>(Distance(pass.z, q, 0, pass.coarseDim));
+    }
+    d *= pass.weights[p];
+    if (d >= *pass.bound) continue;
+    pass.shortList->emplace_back(d, static_cast<uint32_t>(p));
+    if (pass.shortList->size() == 2 * kShortList) CutShortList(pass);
+  }
+}
+
+void Scan(const CoarsePass& pass, size_t first, size_t last) {
+  ScanBody(pass, first, last);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void ScanAvx2(const CoarsePass& pass, size_t first, size_t last) {
+  ScanBody(pass, first, last);
+}
+
+bool HasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+#endif
+
+std::atomic<bool> g_allowAvx2{true};
+
+void ScanPrototypes(const CoarsePass& pass, size_t first, size_t last) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = HasAvx2();
+  if (avx2 && g_allowAvx2.load(std::memory_order_relaxed)) return ScanAvx2(pass, first, last);
+#endif
+  Scan(pass, first, last);
+}
+
+// Float sums in eight partial sums, so that the compiler can vectorise them (it keeps the order
+// of a single sum).
+template <typename T>
+float Dot(const T* a, const float* b, size_t n) {
+  float part[8] = {};
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    for (size_t j = 0; j < 8; ++j) part[j] += static_cast<float>(a[i + j]) * b[i + j];
+  float sum = 0;
+  for (; i < n; ++i) sum += static_cast<float>(a[i]) * b[i];
+  for (float p : part) sum += p;
+  return sum;
 }
 
 // Column-major copy of a rows x cols row-major matrix.
@@ -168,7 +253,40 @@ Engine::Reading Engine::Read(const float* features, const float* base, std::vect
   return r;
 }
 
-std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t maxCount) const {
+bool AllowAvx2(bool allowed) {
+  return g_allowAvx2.exchange(allowed);
+}
+
+int Engine::ClassIndex(uint16_t gbk) const {
+  for (size_t c = 0; c < model_.classes.size(); ++c)
+    if (model_.classes[c].gbk == gbk) return static_cast<int>(c);
+  return -1;
+}
+
+std::shared_ptr<const PersonalPrototypes> Engine::PlacePersonal(
+    const std::vector<PersonalSample>& samples) const {
+  auto placed = std::make_shared<PersonalPrototypes>();
+  if (samples.empty()) return placed;
+  std::unordered_map<uint16_t, uint16_t> classOf;
+  for (size_t c = 0; c < model_.classes.size(); ++c)
+    classOf.emplace(model_.classes[c].gbk, static_cast<uint16_t>(c));
+  const size_t dim = model_.dim, hdim = model_.handsDim;
+  std::vector<float> f(kFeatureDim), hands(hdim);
+  for (const PersonalSample& sample : samples) {
+    const auto found = classOf.find(sample.gbk);
+    if (found == classOf.end() || !ExtractFeatures(sample.ink, f.data())) continue;
+    const Reading r = Read(f.data(), model_.mean.data(), std::vector<float>(dim, 0.0f), 1.0f);
+    placed->classOf_.push_back(found->second);
+    placed->z_.insert(placed->z_.end(), r.zf.begin(), r.zf.end());
+    std::fill(hands.begin(), hands.end(), 0.0f);
+    AddProjection(handsByFeature_, hdim, f.data(), model_.handsMean.data(), hands.data());
+    placed->hands_.insert(placed->hands_.end(), hands.begin(), hands.end());
+  }
+  return placed;
+}
+
+std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t maxCount,
+                                    const PersonalPrototypes* personal) const {
   std::vector<Candidate> out;
   if (maxCount == 0) return out;
   std::vector<float> f(kFeatureDim), reversed(kFeatureDim);
@@ -186,38 +304,24 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   const int16_t* z = readings[0].z.data();
   const Reading* second = readings.size() > 1 ? &readings[1] : nullptr;
 
-  // Coarse pass on the leading (most discriminating) dimensions over every prototype, both
+  // Coarse pass on the leading (most discriminating) dimensions over every allowed prototype, both
   // readings at once: each prototype is fetched from memory and widened once for both, which
-  // costs more than the sums. Candidates gather in a buffer; whenever it is full, it is cut back
-  // to the nearest kShortList, whose farthest then bounds what may enter, so most prototypes cost
-  // one comparison beyond their distances.
+  // costs more than the sums.
   std::vector<std::pair<float, uint32_t>> coarse;
   coarse.reserve(2 * kShortList);
   float bound = std::numeric_limits<float>::max();
-  auto cut = [&] {
-    std::nth_element(coarse.begin(), coarse.begin() + (kShortList - 1), coarse.end());
-    coarse.resize(kShortList);
-    bound = coarse[kShortList - 1].first;
-  };
-  for (uint8_t kind = kCommonHanzi; kind <= kLetter; ++kind) {
-    if (!Allowed(kind, range, rare)) continue;
-    for (size_t p = kindFirst_[kind]; p < kindLast_[kind]; ++p) {
-      const int8_t* q = &model_.protos[p * dim];
-      float d;
-      if (second) {
-        int32_t d0, d1;
-        Distances(z, second->z.data(), q, model_.coarseDim, &d0, &d1);
-        d = std::min(static_cast<float>(d0), second->penalty * static_cast<float>(d1));
-      } else {
-        d = static_cast<float>(Distance(z, q, 0, model_.coarseDim));
-      }
-      d *= model_.protoWeight[p];
-      if (d >= bound) continue;
-      coarse.emplace_back(d, static_cast<uint32_t>(p));
-      if (coarse.size() == 2 * kShortList) cut();
-    }
-  }
-  if (coarse.size() > kShortList) cut();
+  const CoarsePass pass{model_.protos.data(),
+                        model_.protoWeight.data(),
+                        dim,
+                        model_.coarseDim,
+                        z,
+                        second ? second->z.data() : nullptr,
+                        second ? second->penalty : 1.0f,
+                        &coarse,
+                        &bound};
+  for (uint8_t kind = kCommonHanzi; kind <= kLetter; ++kind)
+    if (Allowed(kind, range, rare)) ScanPrototypes(pass, kindFirst_[kind], kindLast_[kind]);
+  if (coarse.size() > kShortList) CutShortList(pass);
   if (coarse.empty()) return out;
 
   // Full comparison; a class is as near as its nearest (weighted) prototype.
@@ -234,6 +338,8 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   std::sort(fine.begin(), fine.end());
   const float scale = model_.protoScale;
   std::vector<std::pair<float, uint16_t>> ranked;  // class distance in feature units, class
+  // The writing in the all-hands space, one point for each reading.
+  std::vector<std::vector<float>> zh;
   if (model_.subspaceRank == 0 && model_.handsDim == 0) {
     std::vector<char> seen(model_.classes.size());
     for (const auto& [d, p] : fine) {
@@ -263,17 +369,12 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       const int8_t* proto = &model_.protos[p * dim];
       float& best = ranked[static_cast<size_t>(slot[c])].first;
       for (const Reading& r : readings) {
-        float sq = 0;
-        for (size_t d = 0; d < dim; ++d) {
-          dev[d] = r.zf[d] - scale * proto[d];
-          sq += dev[d] * dev[d];
-        }
+        for (size_t d = 0; d < dim; ++d) dev[d] = r.zf[d] - scale * proto[d];
+        const float sq = Dot(dev.data(), dev.data(), dim);
         float forgiven = 0;
         for (size_t j = c * rank; j < (c + 1) * rank; ++j) {
-          const int8_t* row = &model_.subspace[j * sdim];
-          float t = 0;
-          for (size_t d = 0; d < sdim; ++d) t += row[d] * dev[d];
-          t *= model_.subspaceScale[j];
+          const float t =
+              model_.subspaceScale[j] * Dot(&model_.subspace[j * sdim], dev.data(), sdim);
           forgiven += t * t;
         }
         best = std::min(best, r.penalty * model_.protoWeight[p] * std::max(0.0f, sq - forgiven));
@@ -284,7 +385,8 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
     // reading there too).
     const size_t hdim = model_.handsDim;
     if (hdim > 0) {
-      std::vector<std::vector<float>> zh(readings.size(), std::vector<float>(hdim, 0.0f));
+      zh.assign(readings.size(), std::vector<float>(hdim, 0.0f));
+      dev.resize(std::max(dim, hdim));
       AddProjection(handsByFeature_, hdim, f.data(), model_.handsMean.data(), zh[0].data());
       if (readings.size() > 1) {
         zh[1] = zh[0];
@@ -294,23 +396,80 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
         const int8_t* proto = &model_.handsProtos[c * hdim];
         float nearest = std::numeric_limits<float>::max();
         for (size_t r = 0; r < zh.size(); ++r) {
-          float sq = 0;
-          for (size_t k = 0; k < hdim; ++k) {
-            const float t = zh[r][k] - model_.handsScale * proto[k];
-            sq += t * t;
-          }
-          nearest = std::min(nearest, readings[r].penalty * sq);
+          for (size_t k = 0; k < hdim; ++k) dev[k] = zh[r][k] - model_.handsScale * proto[k];
+          nearest = std::min(nearest, readings[r].penalty * Dot(dev.data(), dev.data(), hdim));
         }
         d += model_.handsWeight * nearest;
       }
       std::sort(ranked.begin(), ranked.end());
     }
   }
+  // The user's own samples: each is one more prototype of its character, compared in the main
+  // space in full (nothing is forgiven along the class's directions: it is this very hand) and in
+  // the all-hands space with the sample itself in place of the class's mean. A class is as near
+  // as its nearest prototype of either kind. A taught character counts whatever its rarity.
+  const bool withRarity = !rare && model_.rarityWeight > 0;
+  const float perUnit = model_.rarityWeight * kRarityUnit;
+  std::vector<char> taught;  // classes now as near as a personal sample
+  if (personal && personal->Count() > 0) {
+    taught.assign(model_.classes.size(), 0);
+    // A sample no nearer than the model's maxCount-th class cannot be among the candidates: its
+    // distance is summed in steps, and a sample stops as soon as it reaches that bound.
+    float bound = std::numeric_limits<float>::max();
+    if (ranked.size() >= maxCount) {
+      std::vector<float> finals;
+      for (const auto& [d, c] : ranked)
+        finals.push_back(withRarity ? d + perUnit * model_.classes[c].rarity : d);
+      std::nth_element(finals.begin(), finals.begin() + (maxCount - 1), finals.end());
+      bound = finals[maxCount - 1];
+    }
+    const size_t hdim = zh.empty() ? 0 : model_.handsDim;
+    std::vector<float> diff(std::max(dim, hdim));
+    auto distance = [&diff](const float* a, const float* b, size_t n, float limit) {
+      float sum = 0;
+      for (size_t from = 0; from < n && sum < limit; from += 32) {
+        const size_t to = std::min(n, from + 32);
+        for (size_t k = from; k < to; ++k) diff[k] = a[k] - b[k];
+        sum += Dot(&diff[from], &diff[from], to - from);
+      }
+      return sum;
+    };
+    for (size_t i = 0; i < personal->Count(); ++i) {
+      const uint16_t c = personal->classOf_[i];
+      if (!Allowed(model_.classes[c].kind, range, true)) continue;
+      const float* zp = &personal->z_[i * dim];
+      float d = std::numeric_limits<float>::max();
+      for (const Reading& r : readings)
+        d = std::min(d, r.penalty * distance(r.zf.data(), zp, dim, bound / r.penalty));
+      if (d >= bound) continue;
+      if (hdim > 0) {
+        const float* hp = &personal->hands_[i * hdim];
+        float nearest = std::numeric_limits<float>::max();
+        for (size_t r = 0; r < zh.size(); ++r)
+          nearest =
+              std::min(nearest, readings[r].penalty * distance(zh[r].data(), hp, hdim,
+                                                               std::numeric_limits<float>::max()));
+        d += model_.handsWeight * nearest;
+      }
+      if (d >= bound) continue;
+      auto entry = std::find_if(ranked.begin(), ranked.end(),
+                                [c](const std::pair<float, uint16_t>& e) { return e.second == c; });
+      if (entry == ranked.end()) {
+        ranked.emplace_back(d, c);
+      } else if (d < entry->first) {
+        entry->first = d;
+      } else {
+        continue;
+      }
+      taught[c] = 1;
+    }
+    std::sort(ranked.begin(), ranked.end());
+  }
   // A commoner character comes before a rarer one that fits about as well, unless the user asks
   // for the rare ones.
-  if (!rare && model_.rarityWeight > 0) {
-    const float perUnit = model_.rarityWeight * kRarityUnit;
-    for (auto& [d, c] : ranked) d += perUnit * model_.classes[c].rarity;
+  if (withRarity) {
+    for (auto& [d, c] : ranked)
+      if (taught.empty() || !taught[c]) d += perUnit * model_.classes[c].rarity;
     std::sort(ranked.begin(), ranked.end());
   }
   if (ranked.size() > maxCount) ranked.resize(maxCount);
@@ -322,13 +481,13 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
 }
 
 int Engine::Recognize(const int16_t* points, size_t pairLimit, int range, bool rare, char* result,
-                      size_t resultSize) const {
+                      size_t resultSize, const PersonalPrototypes* personal) const {
   if (!result || resultSize == 0) return 0;
   result[0] = 0;
   const size_t room = std::min(kMaxCandidates, (resultSize - 1) / 2);
   if (room == 0) return 0;
   const Ink ink = ParsePointBuffer(points, pairLimit);
-  const std::vector<Candidate> ranked = Rank(ink, range, rare, room);
+  const std::vector<Candidate> ranked = Rank(ink, range, rare, room, personal);
   size_t n = 0;
   for (const Candidate& c : ranked) {
     result[2 * n] = static_cast<char>(c.gbk >> 8);

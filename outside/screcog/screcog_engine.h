@@ -17,11 +17,36 @@ namespace screcog {
 // Range bits (the MatchRange setting).
 enum RangeBits { kRangeHanzi = 1, kRangeDigits = 2, kRangeLetters = 4 };
 
+// One sample of a character in the user's own hand.
+struct PersonalSample {
+  uint16_t gbk;  // lead byte << 8 | trail byte
+  Ink ink;
+};
+
+// Personal samples placed in a model's spaces, each ranked as one more prototype of its
+// character. Made by Engine::PlacePersonal for that engine alone; never changed afterwards, so
+// recognition threads may share it while a new set is being made.
+class PersonalPrototypes {
+ public:
+  size_t Count() const { return classOf_.size(); }
+
+ private:
+  friend class Engine;
+  std::vector<uint16_t> classOf_;
+  std::vector<float> z_;      // Count x dim: the main space
+  std::vector<float> hands_;  // Count x handsDim: the all-hands space
+};
+
 struct Candidate {
   uint16_t gbk;      // lead byte << 8 | trail byte
   uint32_t unicode;  // the same character as a code point
   float distance;    // smaller is better
 };
+
+// The coarse pass runs with AVX2 where the processor has it, else with the baseline instructions;
+// both give the same candidates. Allows or forbids the AVX2 one (tests compare the two); returns
+// the previous setting.
+bool AllowAvx2(bool allowed);
 
 class Engine {
  public:
@@ -37,11 +62,19 @@ class Engine {
   // (1 hanzi, 2 digits, 4 letters). rare: also rank GBK characters beyond GB2312, by shape
   // alone (otherwise the commoner of near rivals comes first). Writes at most 10 GBK double-byte
   // characters, NUL-terminated, into result (resultSize bytes; never more), returns count.
+  // personal: samples in the user's hand ranked beside the model's prototypes (may be null).
   int Recognize(const int16_t* points, size_t pairLimit, int range, bool rare, char* result,
-                size_t resultSize) const;
+                size_t resultSize, const PersonalPrototypes* personal = nullptr) const;
 
   // Best candidates first, at most maxCount.
-  std::vector<Candidate> Rank(const Ink& ink, int range, bool rare, size_t maxCount) const;
+  std::vector<Candidate> Rank(const Ink& ink, int range, bool rare, size_t maxCount,
+                              const PersonalPrototypes* personal = nullptr) const;
+
+  // The model's class of a GBK code, or -1 when it has none.
+  int ClassIndex(uint16_t gbk) const;
+  // The samples of characters the model has, each with some ink, placed in its spaces.
+  std::shared_ptr<const PersonalPrototypes> PlacePersonal(
+      const std::vector<PersonalSample>& samples) const;
 
   size_t ClassCount() const { return model_.classes.size(); }
   const ModelData& Model() const { return model_; }

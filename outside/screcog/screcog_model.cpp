@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screcog_bytes.h"
 #include "screcog_features.h"
 
 namespace screcog {
@@ -13,56 +14,6 @@ namespace screcog {
 namespace {
 
 const char kMagic[8] = {'S', 'C', 'R', 'E', 'C', 'O', 'G', 0};
-
-class Writer {
- public:
-  void U8(uint8_t v) { bytes.push_back(v); }
-  void U16(uint16_t v) {
-    U8(static_cast<uint8_t>(v));
-    U8(static_cast<uint8_t>(v >> 8));
-  }
-  void U32(uint32_t v) {
-    U16(static_cast<uint16_t>(v));
-    U16(static_cast<uint16_t>(v >> 16));
-  }
-  void F32(float v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    U32(u);
-  }
-  std::vector<uint8_t> bytes;
-};
-
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-  bool Has(uint64_t n) const { return static_cast<uint64_t>(end_ - p_) >= n; }
-  bool AtEnd() const { return p_ == end_; }
-  uint8_t U8() { return *p_++; }
-  uint16_t U16() {
-    const uint16_t lo = U8();
-    return static_cast<uint16_t>(lo | U8() << 8);
-  }
-  uint32_t U32() {
-    const uint32_t lo = U16();
-    return lo | static_cast<uint32_t>(U16()) << 16;
-  }
-  float F32() {
-    const uint32_t u = U32();
-    float v;
-    std::memcpy(&v, &u, 4);
-    return v;
-  }
-  // Bytes need no byte order: the largest table is copied in one go.
-  void Bytes(void* out, size_t n) {
-    std::memcpy(out, p_, n);
-    p_ += n;
-  }
-
- private:
-  const uint8_t* p_;
-  const uint8_t* end_;
-};
 
 // Index of the first four-bit column (cols when there is none).
 size_t PackedFrom(const std::vector<uint8_t>& steps, size_t cols) {
@@ -77,7 +28,7 @@ int8_t Multiple(int8_t value, uint8_t step) {
   return static_cast<int8_t>(std::max(-7l, std::min(7l, n)));
 }
 
-void WriteTable(Writer& w, const std::vector<int8_t>& table, size_t cols,
+void WriteTable(ByteWriter& w, const std::vector<int8_t>& table, size_t cols,
                 const std::vector<uint8_t>& steps) {
   w.U32(static_cast<uint32_t>(steps.size()));
   for (uint8_t s : steps) w.U8(s);
@@ -94,7 +45,7 @@ void WriteTable(Writer& w, const std::vector<int8_t>& table, size_t cols,
 }
 
 // rows x cols values; false when the steps or the table do not read so.
-bool ReadTable(Reader& r, uint64_t rows, uint32_t cols, std::vector<uint8_t>* steps,
+bool ReadTable(ByteReader& r, uint64_t rows, uint32_t cols, std::vector<uint8_t>* steps,
                std::vector<int8_t>* table) {
   if (!r.Has(4)) return false;
   const uint32_t count = r.U32();
@@ -188,7 +139,7 @@ uint32_t Crc32(const uint8_t* data, size_t size) {
 }
 
 std::vector<uint8_t> SerializeModel(const ModelData& m) {
-  Writer w;
+  ByteWriter w;
   w.U32(m.featureDim);
   w.U32(m.dim);
   w.U32(m.coarseDim);
@@ -196,31 +147,45 @@ std::vector<uint8_t> SerializeModel(const ModelData& m) {
   w.U32(static_cast<uint32_t>(m.protoClass.size()));
   w.F32(m.protoScale);
   for (float v : m.mean) w.F32(v);
-  for (float v : m.projection) w.F32(v);
+  for (float v : m.projection) w.F16(v);
   for (const ClassInfo& c : m.classes) {
     w.U16(c.gbk);
     w.U8(c.kind);
     w.U8(c.rarity);
     w.U32(c.unicode);
   }
-  for (uint16_t c : m.protoClass) w.U16(c);
-  for (float v : m.protoWeight) w.F32(v);
-  WriteTable(w, m.protos, m.dim, m.protoSteps);
+  // Prototypes go class by class, so that each class needs only its count.
+  const size_t protoCount = m.protoClass.size();
+  std::vector<uint32_t> order(protoCount);
+  for (size_t p = 0; p < protoCount; ++p) order[p] = static_cast<uint32_t>(p);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return m.protoClass[a] < m.protoClass[b]; });
+  // A prototype of no class is left out of the counts, and the file is refused on reading.
+  std::vector<uint16_t> counts(m.classes.size());
+  for (uint16_t c : m.protoClass)
+    if (c < counts.size()) ++counts[c];
+  for (uint16_t n : counts) w.U16(n);
+  std::vector<int8_t> protos(m.protos.size());
+  for (size_t i = 0; i < protoCount; ++i) {
+    w.F16(m.protoWeight[order[i]]);
+    std::copy_n(&m.protos[order[i] * m.dim], m.dim, &protos[i * m.dim]);
+  }
+  WriteTable(w, protos, m.dim, m.protoSteps);
   w.U32(m.subspaceRank);
   w.U32(m.subspaceDim);
-  for (float v : m.subspaceScale) w.F32(v);
+  for (float v : m.subspaceScale) w.F16(v);
   WriteTable(w, m.subspace, m.subspaceDim, m.subspaceSteps);
   w.U32(m.handsDim);
   w.F32(m.handsWeight);
   w.F32(m.handsScale);
   if (m.handsDim > 0) {
     for (float v : m.handsMean) w.F32(v);
-    for (float v : m.handsProjection) w.F32(v);
+    for (float v : m.handsProjection) w.F16(v);
     WriteTable(w, m.handsProtos, m.handsDim, m.handsSteps);
   }
   w.F32(m.rarityWeight);
 
-  Writer head;
+  ByteWriter head;
   for (char c : kMagic) head.U8(static_cast<uint8_t>(c));
   head.U32(kModelVersion);
   head.U32(static_cast<uint32_t>(kModelHeaderSize + w.bytes.size()));
@@ -233,7 +198,7 @@ std::vector<uint8_t> SerializeModel(const ModelData& m) {
 bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* error) {
   if (!data || size < kModelHeaderSize) return Fail(error, "model file too short");
   if (std::memcmp(data, kMagic, sizeof kMagic) != 0) return Fail(error, "not a model file");
-  Reader head(data + 8, kModelHeaderSize - 8);
+  ByteReader head(data + 8, kModelHeaderSize - 8);
   const uint32_t version = head.U32();
   const uint32_t fileSize = head.U32();
   const uint32_t crc = head.U32();
@@ -242,7 +207,7 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
   if (Crc32(data + kModelHeaderSize, size - kModelHeaderSize) != crc)
     return Fail(error, "model checksum mismatch");
 
-  Reader r(data + kModelHeaderSize, size - kModelHeaderSize);
+  ByteReader r(data + kModelHeaderSize, size - kModelHeaderSize);
   if (!r.Has(24)) return Fail(error, "model tables truncated");
   ModelData m;
   m.featureDim = r.U32();
@@ -257,13 +222,13 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
     return Fail(error, "bad model dimensions");
   if (classCount == 0 || classCount > 65535 || protoCount == 0 || protoCount > 1000000)
     return Fail(error, "bad model counts");
-  const uint64_t need = 4ull * m.featureDim + 4ull * m.dim * m.featureDim + 8ull * classCount +
-                        6ull * protoCount + 12;
+  const uint64_t need = 4ull * m.featureDim + 2ull * m.dim * m.featureDim + 10ull * classCount +
+                        2ull * protoCount + 12;
   if (need > size - kModelHeaderSize - 24) return Fail(error, "model tables do not add up");
   m.mean.resize(m.featureDim);
   for (float& v : m.mean) v = r.F32();
   m.projection.resize(static_cast<size_t>(m.dim) * m.featureDim);
-  for (float& v : m.projection) v = r.F32();
+  for (float& v : m.projection) v = r.F16();
   m.classes.resize(classCount);
   for (ClassInfo& c : m.classes) {
     c.gbk = r.U16();
@@ -273,14 +238,16 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
     if (c.kind < kCommonHanzi || c.kind > kLetter || c.gbk < 0x8140 || (c.gbk & 0xFF) < 0x40)
       return Fail(error, "bad class entry in model");
   }
-  m.protoClass.resize(protoCount);
-  for (uint16_t& c : m.protoClass) {
-    c = r.U16();
-    if (c >= classCount) return Fail(error, "prototype of an unknown class");
+  m.protoClass.reserve(protoCount);
+  for (uint32_t c = 0; c < classCount; ++c) {
+    const uint16_t n = r.U16();
+    if (n > protoCount - m.protoClass.size()) return Fail(error, "prototype counts do not add up");
+    m.protoClass.insert(m.protoClass.end(), n, static_cast<uint16_t>(c));
   }
+  if (m.protoClass.size() != protoCount) return Fail(error, "prototype counts do not add up");
   m.protoWeight.resize(protoCount);
   for (float& v : m.protoWeight) {
-    v = r.F32();
+    v = r.F16();
     if (!(v >= kMinProtoWeight && v <= kMaxProtoWeight)) return Fail(error, "bad prototype weight");
   }
   if (!ReadTable(r, protoCount, m.dim, &m.protoSteps, &m.protos))
@@ -291,10 +258,10 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
   if (m.subspaceRank > 16 || m.subspaceDim > m.dim || (m.subspaceRank > 0) != (m.subspaceDim > 0))
     return Fail(error, "bad class subspaces in model");
   const uint64_t rowCount = uint64_t{classCount} * m.subspaceRank;
-  if (!r.Has(4 * rowCount)) return Fail(error, "model tables do not add up");
+  if (!r.Has(2 * rowCount)) return Fail(error, "model tables do not add up");
   m.subspaceScale.resize(rowCount);
   for (float& v : m.subspaceScale) {
-    v = r.F32();
+    v = r.F16();
     if (!(v >= 0 && v <= 1)) return Fail(error, "bad class subspaces in model");
   }
   if (!ReadTable(r, rowCount, m.subspaceDim, &m.subspaceSteps, &m.subspace))
@@ -315,12 +282,12 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
       !(m.handsScale > 0 && m.handsScale < 1e6f))
     return Fail(error, "bad all-hands space in model");
   if (m.handsDim > 0) {
-    const uint64_t values = m.featureDim + uint64_t{m.handsDim} * m.featureDim;
-    if (!r.Has(4 * values)) return Fail(error, "model tables do not add up");
+    if (!r.Has(4ull * m.featureDim + 2ull * m.handsDim * m.featureDim))
+      return Fail(error, "model tables do not add up");
     m.handsMean.resize(m.featureDim);
     for (float& v : m.handsMean) v = r.F32();
     m.handsProjection.resize(static_cast<size_t>(m.handsDim) * m.featureDim);
-    for (float& v : m.handsProjection) v = r.F32();
+    for (float& v : m.handsProjection) v = r.F16();
     if (!ReadTable(r, classCount, m.handsDim, &m.handsSteps, &m.handsProtos))
       return Fail(error, "bad all-hands space in model");
   }

@@ -1,6 +1,8 @@
 // The recognition model file: written by tools/screcog-model at build time, read by the engine.
 // Layout (little-endian): a 24-byte header (magic "SCRECOG\0", format version, total file size,
-// CRC-32 of everything after the header, reserved), then the tables of ModelData in order.
+// CRC-32 of everything after the header, reserved), then the tables of ModelData in order, the
+// projections, prototype weights and class direction scales at half precision, the prototypes
+// class by class with each class's count in place of the prototypes' classes.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +12,7 @@
 
 namespace screcog {
 
-constexpr uint32_t kModelVersion = 6;
+constexpr uint32_t kModelVersion = 7;
 constexpr size_t kModelHeaderSize = 24;
 // Far beyond any model: a larger file is refused before it is read.
 constexpr long long kMaxModelBytes = 64ll << 20;

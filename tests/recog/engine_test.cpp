@@ -12,6 +12,7 @@
 #include <iterator>
 #include <thread>
 
+#include "screcog_bytes.h"
 #include "screcog_engine.h"
 
 using screcog::Engine;
@@ -258,6 +259,35 @@ TEST(Recognize, ConcurrentCallsAgree) {
   EXPECT_EQ(mismatches.load(), 0);
 }
 
+TEST(Recognize, CoarsePassesAgreeOnEveryProcessor) {
+  // The AVX2 coarse pass, where the processor has it, and the baseline one rank alike, to the
+  // last bit of every distance.
+  const Engine& engine = SharedEngine();
+  for (int i = 0; i < 60; ++i) {
+    Ink ink;
+    const int strokes = 1 + i % 9;
+    for (int s = 0; s < strokes; ++s) {
+      screcog::Stroke stroke;
+      for (int k = 0; k < 12; ++k)
+        stroke.push_back({std::round(100 + 80 * std::sin(0.7f * i + 1.3f * s + 0.2f * k)),
+                          std::round(100 + 80 * std::cos(1.1f * i + 0.4f * s - 0.15f * k))});
+      ink.push_back(stroke);
+    }
+    for (bool rare : {false, true}) {
+      const bool was = screcog::AllowAvx2(true);
+      const auto wide = engine.Rank(ink, 7, rare, 10);
+      screcog::AllowAvx2(false);
+      const auto baseline = engine.Rank(ink, 7, rare, 10);
+      screcog::AllowAvx2(was);
+      ASSERT_EQ(wide.size(), baseline.size()) << i;
+      for (size_t k = 0; k < wide.size(); ++k) {
+        EXPECT_EQ(wide[k].gbk, baseline[k].gbk) << i << " " << k;
+        EXPECT_EQ(wide[k].distance, baseline[k].distance) << i << " " << k;
+      }
+    }
+  }
+}
+
 TEST(ModelFile, DamagedFilesAreRefused) {
   const std::vector<uint8_t> good = ReadModelBytes();
   ASSERT_GT(good.size(), 1000u);
@@ -359,7 +389,8 @@ TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
   std::vector<screcog::Candidate> forgiving = RankTen(m);
   ASSERT_EQ(forgiving.size(), 2u);
   EXPECT_EQ(forgiving[0].unicode, 0x554Au);
-  EXPECT_NEAR(forgiving[0].distance, 2.25, 1e-3);
+  // The file keeps the scales at half precision: 6.75 may lose a few thousandths.
+  EXPECT_NEAR(forgiving[0].distance, 2.25, 1e-2);
   EXPECT_NEAR(forgiving[1].distance, 4, 1e-3);
 
   // In the all-hands space (projection zero too: the writing at its origin) 啊 lies 3 away, 阿
@@ -374,7 +405,7 @@ TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
   ASSERT_EQ(allHands.size(), 2u);
   EXPECT_EQ(allHands[0].unicode, 0x963Fu);
   EXPECT_NEAR(allHands[0].distance, 4, 1e-3);
-  EXPECT_NEAR(allHands[1].distance, 6.75, 1e-3);
+  EXPECT_NEAR(allHands[1].distance, 6.75, 1e-2);
 }
 
 TEST(Recognize, TheAllHandsSpaceCanBringInAClassFromBeyondTheTenNearest) {
@@ -610,6 +641,49 @@ TEST(ModelFile, FourBitColumnsComeBackAsWritten) {
     EXPECT_FALSE(screcog::ParseModel(bytes.data(), bytes.size(), &back, &error));
   }
   m.protoSteps = sound;
+}
+
+TEST(ModelFile, HalfPrecisionValues) {
+  // Known values, the ends of the range, rounding to the nearer (ties to even) and beyond.
+  for (auto [value, bits] : std::vector<std::pair<float, uint16_t>>{{0.0f, 0x0000},
+                                                                    {-0.0f, 0x8000},
+                                                                    {1.0f, 0x3C00},
+                                                                    {-2.0f, 0xC000},
+                                                                    {0.1f, 0x2E66},
+                                                                    {1.05f, 0x3C33},
+                                                                    {65504.0f, 0x7BFF},
+                                                                    {65519.0f, 0x7BFF},
+                                                                    {65520.0f, 0x7C00},
+                                                                    {1e9f, 0x7C00},
+                                                                    {5.9604645e-8f, 0x0001},
+                                                                    {6.1035156e-5f, 0x0400},
+                                                                    {2049.0f, 0x6800},
+                                                                    {2051.0f, 0x6802},
+                                                                    {2050.0f, 0x6801}}) {
+    EXPECT_EQ(screcog::HalfBits(value), bits) << value;
+  }
+  EXPECT_EQ(screcog::HalfBits(std::nanf("")) & 0x7C00, 0x7C00);
+  EXPECT_TRUE(std::isnan(screcog::FromHalfBits(screcog::HalfBits(std::nanf("")))));
+  // Every half comes back as itself.
+  for (uint32_t h = 0; h < 0x10000; ++h) {
+    if ((h & 0x7C00) == 0x7C00 && (h & 0x3FF) != 0) continue;  // not a number
+    ASSERT_EQ(screcog::HalfBits(screcog::FromHalfBits(static_cast<uint16_t>(h))), h) << h;
+  }
+}
+
+TEST(ModelFile, PrototypesComeBackClassByClass) {
+  // Prototypes given in any order are kept class by class, each with its weight and its row.
+  screcog::ModelData m = TwoRivals();
+  m.protoClass = {1, 0, 1};
+  m.protoWeight = {2, 1, 4};
+  m.protos = {1, 2, 3, 4, 5, 6};
+  const auto bytes = screcog::SerializeModel(m);
+  screcog::ModelData back;
+  std::string error;
+  ASSERT_TRUE(screcog::ParseModel(bytes.data(), bytes.size(), &back, &error)) << error;
+  EXPECT_EQ(back.protoClass, (std::vector<uint16_t>{0, 1, 1}));
+  EXPECT_EQ(back.protoWeight, (std::vector<float>{1, 2, 4}));
+  EXPECT_EQ(back.protos, (std::vector<int8_t>{3, 4, 1, 2, 5, 6}));
 }
 
 TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {

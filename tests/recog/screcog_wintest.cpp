@@ -1,10 +1,14 @@
 // The SCRecog exports as the main program calls them: before and after init, recognition and
-// re-recognition, exit, and recognition on two threads while the kernel is shut down and
-// started again.
+// re-recognition, exit, recognition on two threads while the kernel is shut down and started
+// again, and personal samples learned, switched, kept in the Windows folder and learned while
+// other threads recognise.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,6 +27,31 @@ std::vector<short> Ten() {
   return b;
 }
 
+// 口 written as a ring, which the model alone does not put first; `grow` makes it larger.
+std::vector<short> Ring(int grow = 0) {
+  std::vector<short> b;
+  for (int i = 0; i <= 40; ++i) {
+    const double a = -1.5708 + 6.28319 * i / 40;
+    b.insert(b.end(), {static_cast<short>(90 + (60 + grow) * std::cos(a) + (i % 3)),
+                       static_cast<short>(90 + (60 + grow) * std::sin(a))});
+  }
+  b.insert(b.end(), {-1, 0, -1, -1});
+  b.resize(2 * (SC_MAX_POINTS + 8), 0);
+  return b;
+}
+
+std::string PersonalFile() {
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  return std::string(windows) + "\\scvlearn.dat";
+}
+
+std::string First(const std::vector<short>& points) {
+  char slot[SC_RESULT_SLOT];
+  return SCCharacterRecognize(points.data(), slot, SC_RANGE_HANZI) > 0 ? std::string(slot, 2)
+                                                                       : std::string();
+}
+
 }  // namespace
 
 // Declared first: gtest runs the tests of a file in order, and this one needs the kernel down.
@@ -35,6 +64,7 @@ TEST(SCRecog, CallsBeforeInitAnswerAnEmptySet) {
   std::memset(slot, 'x', sizeof slot);
   EXPECT_EQ(SCReCharacterRecognize(ten.data(), slot), 0);
   EXPECT_EQ(slot[0], 0);
+  EXPECT_EQ(SCLearnCharacter(ten.data(), "十"), 0);
 }
 
 TEST(SCRecog, RecognizesAfterInitAndStopsAfterExit) {
@@ -111,4 +141,100 @@ TEST(SCRecog, TwoThreadsWhileTheKernelRestarts) {
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_GT(answered.load(), 10);
   SCExitRecognitionKernel();
+}
+
+TEST(SCRecog, PersonalSamplesAreLearnedKeptAndSwitched) {
+  const std::string file = PersonalFile();
+  std::remove(file.c_str());
+  ASSERT_NE(SCInitRecognitionKernel(), 0);
+  const auto ring = Ring(), ringAgain = Ring(15);
+  ASSERT_NE(First(ring), "口");
+  ASSERT_NE(First(ringAgain), "口");
+
+  // Refused: no character, not one double-byte character, no ink, a character the model lacks.
+  const short none[] = {-1, -1};
+  for (const char* bad : {"", "a", "口口", "\x81", "\xA1\xA1"})
+    EXPECT_EQ(SCLearnCharacter(ring.data(), bad), 0) << bad;
+  EXPECT_EQ(SCLearnCharacter(none, "口"), 0);
+  EXPECT_EQ(SCLearnCharacter(nullptr, "口"), 0);
+  EXPECT_EQ(SCLearnCharacter(ring.data(), nullptr), 0);
+  EXPECT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);  // nothing written
+
+  // Learned once: written the same way again, it comes first, and the file holds it.
+  ASSERT_EQ(SCLearnCharacter(ring.data(), "口"), 1);
+  EXPECT_NE(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(First(ringAgain), "口");
+  EXPECT_EQ(First(Ten()), "十");
+
+  // Switched off and on again.
+  EXPECT_EQ(SCUsePersonalSamples(0), 1);
+  EXPECT_NE(First(ringAgain), "口");
+  EXPECT_EQ(SCUsePersonalSamples(0), 0);
+  EXPECT_EQ(SCUsePersonalSamples(1), 0);
+  EXPECT_EQ(First(ringAgain), "口");
+
+  // The next session finds it.
+  SCExitRecognitionKernel();
+  EXPECT_EQ(SCLearnCharacter(ring.data(), "口"), 0);  // not while the kernel is down
+  ASSERT_NE(SCInitRecognitionKernel(), 0);
+  EXPECT_EQ(First(ringAgain), "口");
+
+  // A damaged file is ignored: the kernel starts without the samples, and learning writes a
+  // good file again.
+  SCExitRecognitionKernel();
+  if (FILE* f = std::fopen(file.c_str(), "r+b")) {
+    std::fseek(f, 30, SEEK_SET);
+    std::fputc(0x5A, f);
+    std::fclose(f);
+  }
+  ASSERT_NE(SCInitRecognitionKernel(), 0);
+  EXPECT_NE(First(ringAgain), "口");
+  EXPECT_EQ(First(Ten()), "十");
+  ASSERT_EQ(SCLearnCharacter(ring.data(), "口"), 1);
+  SCExitRecognitionKernel();
+  ASSERT_NE(SCInitRecognitionKernel(), 0);
+  EXPECT_EQ(First(ringAgain), "口");
+
+  SCExitRecognitionKernel();
+  std::remove(file.c_str());
+}
+
+TEST(SCRecog, LearningWhileOtherThreadsRecognise) {
+  const std::string file = PersonalFile();
+  std::remove(file.c_str());
+  ASSERT_NE(SCInitRecognitionKernel(), 0);
+  const auto ten = Ten(), ring = Ring();
+  char expected[SC_RESULT_SLOT];
+  ASSERT_EQ(SCCharacterRecognize(ten.data(), expected, SC_RANGE_HANZI), 10);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0}, answered{0};
+  auto worker = [&] {
+    while (!stop) {
+      char slot[SC_RESULT_SLOT];
+      if (SCCharacterRecognize(ten.data(), slot, SC_RANGE_HANZI) != 10) ++wrong;
+      if (std::string(slot, 2) != "十") ++wrong;
+      const int n = SCCharacterRecognize(ring.data(), slot, SC_RANGE_HANZI);
+      if (n != 10) ++wrong;
+      ++answered;
+    }
+  };
+  std::thread a(worker), b(worker);
+  int learned = 0;
+  for (int i = 0; i < 12; ++i) {
+    learned += SCLearnCharacter(ring.data(), i % 2 ? "口" : "回");
+    SCUsePersonalSamples(i % 3 != 0);
+  }
+  stop = true;
+  a.join();
+  b.join();
+  SCUsePersonalSamples(1);
+  EXPECT_EQ(learned, 12);
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_GT(answered.load(), 0);
+  // The very writing taught as both: one of the two comes first.
+  const std::string first = First(ring);
+  EXPECT_TRUE(first == "口" || first == "回") << first;
+  SCExitRecognitionKernel();
+  std::remove(file.c_str());
 }

@@ -32,6 +32,7 @@
 
 #include "font_strokes.h"
 #include "linalg.h"
+#include "screcog_bytes.h"
 #include "screcog_engine.h"
 #include "screcog_features.h"
 #include "screcog_model.h"
@@ -317,7 +318,8 @@ void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t
     for (size_t k = 0; k < F; ++k) {
       double s = 0;
       for (size_t j = 0; j < F; ++j) s += W[k * F + j] * vb[j * F + d];
-      (*projection)[d * F + k] = static_cast<float>(s);
+      // At the precision the model file keeps, so that what is learned below fits the engine.
+      (*projection)[d * F + k] = RoundedToHalf(static_cast<float>(s));
     }
   if (classMeans) {
     classMeans->assign(classCount * D, 0);
@@ -656,7 +658,7 @@ int Build(const Options& o) {
     model.classes.push_back({templates[c].gbk, templates[c].kind, templates[c].unicode, rarity[c]});
     for (size_t k = 0; k < K; ++k) {
       model.protoClass.push_back(static_cast<uint16_t>(c));
-      model.protoWeight.push_back(weight[c * K + k]);
+      model.protoWeight.push_back(RoundedToHalf(weight[c * K + k]));
     }
   }
   if (rank > 0) {
@@ -666,7 +668,7 @@ int Build(const Options& o) {
     model.subspaceScale.resize(classCount * rank);
     model.subspace.resize(rows.size());
     for (size_t j = 0; j < classCount * rank; ++j)
-      model.subspaceScale[j] = ToInt8(&rows[j * SD], SD, &model.subspace[j * SD]);
+      model.subspaceScale[j] = RoundedToHalf(ToInt8(&rows[j * SD], SD, &model.subspace[j * SD]));
     SnapToSteps(&model.subspace, SD, static_cast<size_t>(o.packDirectionsFrom),
                 &model.subspaceSteps);
   }

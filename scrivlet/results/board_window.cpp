@@ -116,8 +116,14 @@ bool CResultBar::Send(const std::string& text) {
 void CResultBar::Drain() {
   if (m_busy) return;
   if (m_queue.Empty()) {
-    // Once the last run has been taken, the user's own text goes back on the clipboard.
+    // Once the last run has been taken, the user's own text goes back on the clipboard, and
+    // the word popup follows the last character: it takes a while to fill and show, and the
+    // target waits for our answer to its paste request.
     RestoreUserClipboard();
+    if (!m_wordsFor.empty() && !RunAwaitingTarget()) {
+      OfferWords(m_board, m_wordsFor, m_settings.multiAssocState);
+      m_wordsFor.clear();
+    }
     if (!m_holdingUserText) KillTimer(m_hWnd, kSendTimer);
     return;
   }
@@ -234,7 +240,7 @@ bool CResultBar::Accept(const char* set, bool notify) {
       // The pairs this user really writes, when the results are to follow the associations.
       if (m_settings.adjustByAssocState == 1 && notify) Learn(code);
       UpdateAssociation(code);
-      if (!keyUnit) OfferWords(m_board, unit, m_settings.multiAssocState);
+      if (!keyUnit) m_wordsFor = unit;
     }
   }
   if (notify)

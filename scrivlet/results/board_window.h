@@ -69,6 +69,8 @@ class CResultBar : public toolwin::CPopupView {
   bool RunAwaitingTarget() const;
   void RestoreUserClipboard();
   void ShowPinyin();
+  // The last character accepted, for the word popup once it has gone out.
+  std::string m_wordsFor;
 
   CAppSettings& m_settings;
   CBoardWindow& m_board;

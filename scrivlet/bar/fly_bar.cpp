@@ -28,7 +28,6 @@ void CFlyBar::LayOut() {
   m_items.resize(list.count);
   for (int i = 0; i < list.count; ++i) {
     m_items[i].type = list.types[i];
-    m_items[i].width = m_items[i].height = i == 0 ? 0 : side;
     m_items[i].button.reset(new toolwin::CHintBmpButton);
   }
   for (int i = 0; i < list.count; ++i) {

@@ -38,8 +38,9 @@ class CFlyBar : public toolwin::CPopupWnd {
   CAppSettings& m_barSettings;
 
  private:
+  // Places come from LayOutBar; an item keeps its type and its button.
   struct BarItem {
-    int width = 0, height = 0, type = 0;
+    int type = 0;
     std::unique_ptr<toolwin::CHintBmpButton> button;
   };
   void LayOut();

@@ -81,6 +81,12 @@ INT_PTR CPropertyPage::DialogProc(UINT msg, WPARAM, LPARAM lParam) {
   return FALSE;
 }
 
+void CPropertyPage::SetModified(bool changed) {
+  if (!m_hWnd) return;
+  HWND sheet = GetParent(m_hWnd);
+  SendMessageA(sheet, changed ? PSM_CHANGED : PSM_UNCHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+
 INT_PTR CALLBACK CPropertyPage::StaticDialogProc(HWND hwnd, UINT msg, WPARAM wParam,
                                                  LPARAM lParam) {
   return Dispatch<CPropertyPage>(hwnd, msg, wParam, lParam, [lParam] {
@@ -111,7 +117,7 @@ INT_PTR CPropertySheet::DoModal(HWND parent) {
   }
   PROPSHEETHEADERA header = {};
   header.dwSize = sizeof header;
-  header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USECALLBACK;
+  header.dwFlags = PSH_PROPSHEETPAGE | PSH_USECALLBACK | (m_applyButton ? 0 : PSH_NOAPPLYNOW);
   header.hwndParent = parent;
   header.hInstance = GetModuleHandleA(nullptr);
   header.pszCaption = m_caption.c_str();

@@ -47,6 +47,8 @@ class CPropertyPage {
   CPropertyPage& operator=(const CPropertyPage&) = delete;
   HWND GetSafeHwnd() const { return m_hWnd; }
   UINT TemplateId() const { return m_templateId; }
+  // Marks the page changed (enabling the sheet's apply button) or unchanged.
+  void SetModified(bool changed = true);
 
  protected:
   friend class CPropertySheet;
@@ -69,6 +71,8 @@ class CPropertySheet {
  public:
   explicit CPropertySheet(std::string caption) : m_caption(std::move(caption)) {}
   void AddPage(CPropertyPage* page) { m_pages.push_back(page); }
+  // With an apply button (enabled while a page is marked modified); without one by default.
+  void ShowApplyButton(bool show) { m_applyButton = show; }
   // Runs the sheet modally; returns IDOK when it was closed with OK, IDCANCEL otherwise.
   INT_PTR DoModal(HWND parent);
   HWND GetSafeHwnd() const { return m_hWnd; }
@@ -77,6 +81,7 @@ class CPropertySheet {
   static int CALLBACK SheetCallback(HWND hwnd, UINT msg, LPARAM lParam);
   std::string m_caption;
   std::vector<CPropertyPage*> m_pages;
+  bool m_applyButton = false;
   HWND m_hWnd = nullptr;
 };
 

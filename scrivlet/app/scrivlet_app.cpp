@@ -86,6 +86,7 @@ bool CScrivletApp::InitInstance() {
   SetRegistryKey("Oru Ltd");
 
   SCInitRecognitionKernel();
+  SCUsePersonalSamples(m_settings->learnFlag);
 
   m_mainBar = new CMainBar(*m_settings, *m_inkStore, m_icon);
   m_mainBar->Create();

@@ -8,7 +8,9 @@
 #include "app/scrivlet_app.h"
 #include "bar/app_settings.h"
 #include "bar/bar_rules.h"
+#include "bar/learn_dlg.h"
 #include "bar/screen_writer.h"
+#include "bar/settings_pages.h"
 #include "fw_res.h"
 #include "res/resource.h"
 #include "results/board_window.h"
@@ -265,6 +267,15 @@ bool CMainBar::OnCommand(UINT id) {
       return true;
     case ID_EXIT_CODE_1:
       PostQuitMessage(1);
+      return true;
+    case ID_PEN_SETTINGS:
+      RunSettingsSheet(SettingsSheet::kPen, m_hWnd, m_settings);
+      return true;
+    case ID_SYSTEM_SETTINGS:
+      RunSettingsSheet(SettingsSheet::kSystem, m_hWnd, m_settings);
+      return true;
+    case ID_LEARN:
+      RunLearnDialog(m_hWnd, m_settings, m_learningOpen, [this] { return m_writing != nullptr; });
       return true;
     case ID_SHOW_SPLASH: {
       CSplashDlg splash;

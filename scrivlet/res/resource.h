@@ -9,6 +9,50 @@
 #define IDD_ABOUT 242
 #define IDR_MAIN_MENU 135
 #define IDR_BOARD_MENU 241
+#define IDD_BOARD_OPTIONS 102
+#define IDD_PEN_PAGE 137
+#define IDD_SYSTEM_PAGE 147
+#define IDD_LEARN 188
+
+// Controls of the pen page 137.
+#define IDC_PEN_SIMPLE 1000  // 1000..1002: pen type 0..2
+#define IDC_PEN_BRUSH 1001
+#define IDC_PEN_BRUSH_COLORS 1002
+#define IDC_PEN_SWATCH 1018
+#define IDC_PEN_DEFAULTS 1020
+#define IDC_PEN_WIDTH_AREA 1022
+#define IDC_PEN_PACE 1075
+#define IDC_PEN_PACE_SPIN 1076
+#define IDC_PEN_MOUSE_SPIN 1077
+#define IDC_PEN_MOUSE 25003
+// Controls of the system page 147.
+#define IDC_SYS_LETTERS 1040
+#define IDC_SYS_CHINESE 1041
+#define IDC_SYS_GB 1042
+#define IDC_SYS_GBK 1044
+#define IDC_SYS_CONTINUE 1045
+#define IDC_SYS_DEFAULTS 1048
+#define IDC_SYS_LEARN 1054
+#define IDC_SYS_SPEECH 1055
+#define IDC_SYS_START_FIXED 1059
+#define IDC_SYS_DIGITS 1085
+// Controls of the board options dialog 102.
+#define IDC_OPT_TWO_CHAR 130
+#define IDC_OPT_MULTI 131
+#define IDC_OPT_ADJUST 132
+#define IDC_OPT_SEND_FIRST 1004
+#define IDC_OPT_SEND_ALL 1005
+#define IDC_OPT_CLEAR 1006
+#define IDC_OPT_DEFAULTS 1020
+#define IDC_OPT_FOLLOW 1058
+#define IDC_OPT_HINTS 1066
+#define IDC_OPT_PINYIN 1080
+// Controls of the learning dialog 188 (button 2 is "开始学习", 1 "退出").
+#define IDC_LEARN_CANCEL 1061
+#define IDC_LEARN_CHAR 1063
+#define IDC_LEARN_AREA 1064
+#define IDC_LEARN_PROMPT 1065
+#define IDC_LEARN_LABEL 1082
 
 // Commands.
 #define ID_HELP_BROWSER 13
@@ -30,6 +74,7 @@
 #define ID_USER_WORDS 32864
 #define ID_EXIT_CODE_1 32870
 #define ID_SYMBOL_BOX 32871
+#define ID_BOARD_OPTIONS 32875
 #define ID_SHOW_KEYBOARD_MENU 32873
 #define ID_ASSOC_WORDS 32876
 #define ID_ABOUT 32878
@@ -45,6 +90,8 @@
 #define IDS_LEARN_WRITE 412
 #define IDS_LEARN_AGAIN 413
 #define IDS_LEARN_NOTE 414
+#define IDS_LEARN_KEPT 415    // the kernel kept the written character
+#define IDS_LEARN_FAILED 416  // the kernel could not keep it
 #define IDS_SHEET_CAPTION 61998
 #define IDS_NO_HELP 62002
 #define IDS_WRITE_WINDOW_TITLE 62006

@@ -4,12 +4,14 @@
 
 #include "assocdict32.h"
 #include "bar/app_settings.h"
+#include "bar/board_options_dlg.h"
 #include "bar/speech_link.h"
 #include "fw_gdi.h"
 #include "fw_res.h"
 #include "res/resource.h"
 #include "results/board_rules.h"
 #include "results/library_links.h"
+#include "res/resource.h"
 #include "results/pick_cells.h"
 #include "tonespell32.h"
 #include "writing/ink_store.h"
@@ -522,6 +524,16 @@ bool CBoardWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     case IDN_BOARD_OPTION:
       ApplyOption(static_cast<int>(lParam));
+      return true;
+    case ID_BOARD_OPTIONS:
+      if (RunBoardOptionsDialog(
+              m_hWnd, MainWindow(),
+              {m_settings.assocState, m_follow, m_hints, m_settings.sendMode,
+               m_settings.multiAssocState, m_settings.adjustByAssocState, m_settings.pinyinMode})) {
+        // The options as the user left them survive a crash or a killed session.
+        m_settings.Save();
+        m_settings.WriteBoardWindowKeys({m_follow, m_hints});
+      }
       return true;
     case IDN_RERECOG_ENABLE:
       if (HWND again = GetDlgItem(MainWindow(), kReRecognitionButton))

@@ -6,6 +6,7 @@ namespace {
 
 std::vector<std::string> g_boxTexts;
 UINT_PTR g_boxTimer;
+int g_yesNoAnswer = IDOK;
 
 BOOL CALLBACK CloseBox(HWND hwnd, LPARAM) {
   char cls[32];
@@ -15,7 +16,7 @@ BOOL CALLBACK CloseBox(HWND hwnd, LPARAM) {
     char buffer[256];
     GetWindowTextA(text, buffer, sizeof buffer);
     g_boxTexts.push_back(buffer);
-    PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+    PostMessageA(hwnd, WM_COMMAND, GetDlgItem(hwnd, IDYES) ? g_yesNoAnswer : IDOK, 0);
   }
   return TRUE;
 }
@@ -24,7 +25,47 @@ void CALLBACK BoxTimer(HWND, UINT, UINT_PTR, DWORD) {
   EnumThreadWindows(GetCurrentThreadId(), CloseBox, 0);
 }
 
+struct ModalScript {
+  std::string title;
+  std::function<void(HWND)> script;
+  bool ran = false;
+};
+ModalScript* g_modal = nullptr;
+UINT_PTR g_modalTimer;
+
+BOOL CALLBACK FindTitled(HWND hwnd, LPARAM found) {
+  char title[128] = {};
+  GetWindowTextA(hwnd, title, sizeof title);
+  if (IsWindowVisible(hwnd) && g_modal && g_modal->title == title) {
+    *reinterpret_cast<HWND*>(found) = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CALLBACK ModalTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (!g_modal || g_modal->ran) return;
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindTitled, reinterpret_cast<LPARAM>(&found));
+  if (!found) return;
+  g_modal->ran = true;  // before the script, which pumps messages itself
+  KillTimer(nullptr, g_modalTimer);
+  g_modal->script(found);
+}
+
 }  // namespace
+
+bool DriveModal(const std::string& title, const std::function<void()>& run,
+                const std::function<void(HWND)>& script) {
+  ModalScript modal{title, script};
+  ModalScript* outer = g_modal;
+  g_modal = &modal;
+  g_modalTimer = SetTimer(nullptr, 0, 30, ModalTimer);
+  run();
+  if (!modal.ran) KillTimer(nullptr, g_modalTimer);
+  g_modal = outer;
+  return modal.ran;
+}
 
 void PumpFor(DWORD ms) {
   DWORD end = GetTickCount() + ms;
@@ -54,8 +95,9 @@ bool WriteFileBytes(const std::string& path, const std::vector<unsigned char>& b
   return ok && written == bytes.size();
 }
 
-BoxAnswerer::BoxAnswerer() {
+BoxAnswerer::BoxAnswerer(int yesNoAnswer) {
   g_boxTexts.clear();
+  g_yesNoAnswer = yesNoAnswer;
   g_boxTimer = SetTimer(nullptr, 0, 50, BoxTimer);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,19 @@ void PumpFor(DWORD ms);
 std::string ExeFolder();
 bool WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
-// While alive, every message box of this thread is closed with OK shortly after it appears and
-// its text is recorded (GBK).
+// While alive, every message box of this thread is closed with OK (a yes/no box with
+// `yesNoAnswer`) shortly after it appears and its text is recorded (GBK).
 class BoxAnswerer {
  public:
-  BoxAnswerer();
+  explicit BoxAnswerer(int yesNoAnswer = IDOK);
   ~BoxAnswerer();
   const std::vector<std::string>& Texts() const;
 };
+
+// Calls `run`, which runs a modal dialog or sheet on this thread, and once a visible window of
+// this thread titled `title` shows, calls `script` with it (from inside the modal loop). False
+// when no such window showed while `run` ran.
+bool DriveModal(const std::string& title, const std::function<void()>& run,
+                const std::function<void(HWND)>& script);
 
 }  // namespace scvtest

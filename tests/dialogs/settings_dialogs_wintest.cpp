@@ -1,0 +1,305 @@
+// The settings sheets and the board options dialog through their real controls: the delay edits'
+// digit filter, the spin arrows, the range message, the defaults, storing into the settings and
+// into the ini file at once, the speech program, UM_NOTIFY 2 and the option codes to the board.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <vector>
+
+#include "bar/app_settings.h"
+#include "bar/board_options_dlg.h"
+#include "bar/dialog_rules.h"
+#include "bar/private_profile.h"
+#include "bar/settings_pages.h"
+#include "bar/speech_link.h"
+#include "fw_res.h"
+#include "fw_wnd.h"
+#include "real_input.h"
+#include "resource.h"
+#include "results/board_window.h"
+#include "scrivlet_shared.h"
+#include "win_test_util.h"
+
+namespace {
+
+const char kIni[] = "scv_dialogs_wintest.ini";
+const char kSheetTitle[] = "参数设置";
+const int kApplyButton = 0x3021;  // the sheet's apply button
+
+// Stands in for the main bar and the board: records what the dialogs tell them.
+class RecordingWnd : public fw::CWnd {
+ public:
+  std::vector<WPARAM> notifications;  // UM_NOTIFY wParam
+  std::vector<LPARAM> options;        // IDN_BOARD_OPTION codes
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == UM_NOTIFY) notifications.push_back(wParam);
+    if (msg == WM_COMMAND && LOWORD(wParam) == scv::IDN_BOARD_OPTION) options.push_back(lParam);
+    return Default(msg, wParam, lParam);
+  }
+};
+
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Remove();
+    profile_ = std::make_unique<scv::PrivateProfile>(kIni);
+    std::vector<std::string> names;
+    for (int i = 0; i < 7; ++i) names.push_back(fw::LoadResString(IDS_HOTKEY_FIRST + i));
+    settings_ =
+        std::make_unique<scv::CAppSettings>(*profile_, scv::SettingsRect{0, 0, 1024, 768}, names);
+    ASSERT_TRUE(owner_.CreateEx(0, fw::CWnd::DefaultClassName(), "owner", WS_POPUP, 0, 0, 10, 10,
+                                nullptr, nullptr));
+  }
+  void TearDown() override {
+    settings_.reset();
+    owner_.DestroyWindow();
+    Remove();
+  }
+  static void Remove() {
+    char dir[MAX_PATH];
+    GetWindowsDirectoryA(dir, sizeof dir);
+    DeleteFileA((std::string(dir) + "\\" + kIni).c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, kIni);
+  }
+  static std::string Read(const char* section, const char* key) {
+    char value[256];
+    GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, kIni);
+    return value;
+  }
+  // Runs a sheet and gives its page to `script`, which ends it.
+  bool Sheet(scv::SettingsSheet which, const std::function<void(HWND sheet, HWND page)>& script) {
+    return scvtest::DriveModal(
+        kSheetTitle, [&] { scv::RunSettingsSheet(which, owner_.GetSafeHwnd(), *settings_); },
+        [&](HWND sheet) {
+          HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+          script(sheet, page);
+          // Whatever the script did, the sheet goes.
+          if (IsWindow(sheet)) SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        });
+  }
+  static void Press(HWND sheet, int button) { SendMessageA(sheet, PSM_PRESSBUTTON, button, 0); }
+  static void Click(HWND dlg, int control) {
+    SendMessageA(GetDlgItem(dlg, control), BM_CLICK, 0, 0);
+  }
+  static void Type(HWND edit, const char* keys) {
+    for (const char* k = keys; *k; ++k)
+      SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*k), 0);
+  }
+  static std::string Text(HWND dlg, int control) {
+    char text[64] = {};
+    GetDlgItemTextA(dlg, control, text, sizeof text);
+    return text;
+  }
+  static bool Checked(HWND dlg, int control) {
+    return IsDlgButtonChecked(dlg, control) == BST_CHECKED;
+  }
+  // A press and release on the upper or lower arrow of a spin bar.
+  static void ClickSpin(HWND spin, bool up) {
+    RECT r;
+    GetClientRect(spin, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, up ? r.bottom / 4 : r.bottom * 3 / 4);
+    SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(spin, WM_LBUTTONUP, 0, at);
+  }
+
+  std::unique_ptr<scv::PrivateProfile> profile_;
+  std::unique_ptr<scv::CAppSettings> settings_;
+  RecordingWnd owner_;
+};
+
+TEST_F(Dialogs, PenPageEditsUndoNonDigitsAndSpinArrowsRound) {
+  settings_->writePace = 1000;
+  ASSERT_TRUE(Sheet(scv::SettingsSheet::kPen, [&](HWND sheet, HWND page) {
+    HWND pace = GetDlgItem(page, IDC_PEN_PACE);
+    EXPECT_EQ(Text(page, IDC_PEN_PACE), "1000");
+    EXPECT_EQ(Text(page, IDC_PEN_MOUSE), "300");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, kApplyButton)));
+    // A letter over the whole text gives the previous value back.
+    SendMessageA(pace, EM_SETSEL, 0, -1);
+    Type(pace, "a");
+    EXPECT_EQ(Text(page, IDC_PEN_PACE), "1000");
+    SendMessageA(pace, EM_SETSEL, 0, -1);
+    Type(pace, "12a");
+    EXPECT_EQ(Text(page, IDC_PEN_PACE), "12");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, kApplyButton)));
+
+    // The spin arrows: 12 is out of range and falls back to 1000 first.
+    ClickSpin(GetDlgItem(page, IDC_PEN_PACE_SPIN), true);
+    EXPECT_EQ(Text(page, IDC_PEN_PACE), "1100");
+    SetDlgItemTextA(page, IDC_PEN_PACE, "1050");
+    ClickSpin(GetDlgItem(page, IDC_PEN_PACE_SPIN), false);
+    EXPECT_EQ(Text(page, IDC_PEN_PACE), "900");
+    SetDlgItemTextA(page, IDC_PEN_PACE, "2000");
+    ClickSpin(GetDlgItem(page, IDC_PEN_PACE_SPIN), true);
+    EXPECT_EQ(Text(page, IDC_PEN_PACE), "2000");
+    ClickSpin(GetDlgItem(page, IDC_PEN_MOUSE_SPIN), false);
+    EXPECT_EQ(Text(page, IDC_PEN_MOUSE), "200");
+    Press(sheet, PSBTN_CANCEL);
+  }));
+  // Cancelled: nothing changed.
+  EXPECT_EQ(settings_->writePace, 1000);
+  EXPECT_EQ(settings_->tempMouse, 300);
+}
+
+TEST_F(Dialogs, PenPageOutOfRangeShowsTheMessageAndStoresNothing) {
+  scvtest::BoxAnswerer boxes;
+  ASSERT_TRUE(Sheet(scv::SettingsSheet::kPen, [&](HWND sheet, HWND page) {
+    SetDlgItemTextA(page, IDC_PEN_PACE, "150");
+    Click(page, IDC_PEN_BRUSH);
+    Press(sheet, PSBTN_OK);
+    // The sheet stays, showing the value it falls back to.
+    EXPECT_TRUE(IsWindow(sheet));
+    EXPECT_EQ(Text(page, IDC_PEN_PACE), "1000");
+  }));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0], "Please select number from 200 to 2000");
+  EXPECT_EQ(settings_->writePace, 1000);
+  EXPECT_EQ(settings_->brushPen, 0);
+  EXPECT_EQ(Read("VizParam", "WritePace"), "<missing>");
+}
+
+TEST_F(Dialogs, PenPageStoresWhatWasChosenAndWritesTheIniAtOnce) {
+  ASSERT_TRUE(Sheet(scv::SettingsSheet::kPen, [&](HWND sheet, HWND page) {
+    // The fourth row of the width sample: ink width 4.
+    RECT area;
+    GetWindowRect(GetDlgItem(page, IDC_PEN_WIDTH_AREA), &area);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&area), 2);
+    const std::vector<scv::DlgRect> rows =
+        scv::WidthRows({area.left, area.top, area.right, area.bottom});
+    SendMessageA(
+        page, WM_LBUTTONDOWN, MK_LBUTTON,
+        MAKELPARAM((rows[3].left + rows[3].right) / 2, (rows[3].top + rows[3].bottom) / 2));
+    SendMessageA(page, WM_LBUTTONUP, 0, 0);
+    HWND pace = GetDlgItem(page, IDC_PEN_PACE);
+    SendMessageA(pace, EM_SETSEL, 0, -1);
+    Type(pace, "1500");
+    SetDlgItemTextA(page, IDC_PEN_MOUSE, "700");
+    Click(page, IDC_PEN_BRUSH_COLORS);
+    Press(sheet, PSBTN_OK);
+  }));
+  EXPECT_EQ(settings_->penWidth, 4);
+  EXPECT_EQ(settings_->writePace, 1500);
+  EXPECT_EQ(settings_->tempMouse, 700);
+  EXPECT_EQ(settings_->brushPen, 2);
+  // In the file now, not only at exit.
+  EXPECT_EQ(Read("PenTrack", "PenWidth"), "4");
+  EXPECT_EQ(Read("VizParam", "WritePace"), "1500");
+  EXPECT_EQ(Read("VizParam", "TempMouse"), "700");
+  EXPECT_EQ(Read("VizParam", "Brush_Pen"), "2");
+
+  // "设为缺省" brings the defaults back but keeps the pen type.
+  ASSERT_TRUE(Sheet(scv::SettingsSheet::kPen, [&](HWND sheet, HWND page) {
+    Click(page, IDC_PEN_DEFAULTS);
+    EXPECT_EQ(Text(page, IDC_PEN_PACE), "1000");
+    Press(sheet, PSBTN_OK);
+  }));
+  EXPECT_EQ(settings_->penWidth, 2);
+  EXPECT_EQ(settings_->penColor, 0xFF0000);
+  EXPECT_EQ(settings_->tempMouse, 300);
+  EXPECT_EQ(settings_->brushPen, 2);
+  EXPECT_EQ(Read("VizParam", "WritePace"), "1000");
+}
+
+TEST_F(Dialogs, SystemPageDefaultsKeepTheCodeSetAndApplyNotifiesTheBar) {
+  settings_->codeFlag = 1;
+  settings_->matchRange = 6;
+  settings_->continueWrite = 0;
+  settings_->parlivoFlag = 0;
+  settings_->learnFlag = 1;
+  settings_->screenOrFix = 0;
+  ASSERT_TRUE(Sheet(scv::SettingsSheet::kSystem, [&](HWND sheet, HWND page) {
+    EXPECT_TRUE(Checked(page, IDC_SYS_GB));
+    EXPECT_FALSE(Checked(page, IDC_SYS_CHINESE));
+    EXPECT_TRUE(Checked(page, IDC_SYS_DIGITS));
+    EXPECT_TRUE(Checked(page, IDC_SYS_LETTERS));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, IDC_SYS_LEARN)));
+    Click(page, IDC_SYS_DEFAULTS);
+    EXPECT_TRUE(Checked(page, IDC_SYS_GB));
+    EXPECT_TRUE(Checked(page, IDC_SYS_CHINESE));
+    EXPECT_FALSE(Checked(page, IDC_SYS_DIGITS));
+    EXPECT_TRUE(Checked(page, IDC_SYS_CONTINUE));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, kApplyButton)));
+    // Turning the speech program on would start it; keep it off here.
+    Click(page, IDC_SYS_SPEECH);
+    Click(page, IDC_SYS_LEARN);
+    Click(page, IDC_SYS_START_FIXED);
+    Press(sheet, PSBTN_APPLYNOW);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, kApplyButton)));
+    // With all three range boxes cleared the range is Chinese characters.
+    Click(page, IDC_SYS_CHINESE);
+    Press(sheet, PSBTN_OK);
+  }));
+  EXPECT_EQ(settings_->codeFlag, 1);
+  EXPECT_EQ(settings_->matchRange, 1);
+  EXPECT_EQ(settings_->continueWrite, 1);
+  EXPECT_EQ(settings_->learnFlag, 0);
+  EXPECT_EQ(settings_->screenOrFix, 1);
+  EXPECT_EQ(settings_->parlivoFlag, 0);
+  EXPECT_EQ(Read("VizParam", "CodeFlag"), "1");
+  EXPECT_EQ(Read("VizParam", "MatchRange"), "1");
+  EXPECT_EQ(Read("System", "LearnFlag"), "0");
+  EXPECT_EQ(Read("System", "ScreenOrFix"), "1");
+  scvtest::PumpPending();
+  EXPECT_EQ(owner_.notifications, (std::vector<WPARAM>{UMN_FLYBAR_REFRESH, UMN_FLYBAR_REFRESH}));
+}
+
+TEST_F(Dialogs, SpeechOffClosesTheSpeechProgramAtOnce) {
+  ASSERT_EQ(FindWindowA(nullptr, scv::kSpeechPanelTitle), nullptr) << "a panel is already open";
+  ASSERT_TRUE(scv::StartSpeechProgram());
+  HWND panel = nullptr;
+  scvtest::PumpUntil([&] { return (panel = FindWindowA(nullptr, scv::kSpeechPanelTitle)); }, 60000);
+  ASSERT_NE(panel, nullptr) << "the speech program did not open its panel";
+  settings_->parlivoFlag = 1;
+  ASSERT_TRUE(Sheet(scv::SettingsSheet::kSystem, [&](HWND sheet, HWND page) {
+    EXPECT_TRUE(Checked(page, IDC_SYS_SPEECH));
+    Click(page, IDC_SYS_SPEECH);
+    Press(sheet, PSBTN_OK);
+  }));
+  EXPECT_EQ(settings_->parlivoFlag, 0);
+  EXPECT_EQ(Read("Parlivo", "ParlivoFlag"), "0");
+  const bool closed =
+      scvtest::PumpUntil([] { return !FindWindowA(nullptr, scv::kSpeechPanelTitle); }, 15000);
+  EXPECT_TRUE(closed) << "the speech panel is still open";
+  if (!closed) scv::StopSpeechProgram();
+}
+
+TEST_F(Dialogs, BoardOptionsReportEveryClick) {
+  RecordingWnd board;
+  ASSERT_TRUE(board.CreateEx(0, fw::CWnd::DefaultClassName(), "board", WS_POPUP, 0, 0, 10, 10,
+                             nullptr, nullptr));
+  const scv::BoardOptions current = {1, 0, 1, 0, 1, 1, 0};
+  ASSERT_TRUE(scvtest::DriveModal(
+      "结果板",
+      [&] { EXPECT_TRUE(scv::RunBoardOptionsDialog(board, owner_.GetSafeHwnd(), current)); },
+      [&](HWND dlg) {
+        EXPECT_TRUE(Checked(dlg, IDC_OPT_TWO_CHAR));
+        EXPECT_TRUE(Checked(dlg, IDC_OPT_HINTS));
+        EXPECT_TRUE(Checked(dlg, IDC_OPT_SEND_FIRST));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_OPT_PINYIN)));
+        // A second request only brings the open one forward.
+        EXPECT_FALSE(scv::RunBoardOptionsDialog(board, owner_.GetSafeHwnd(), current));
+        Click(dlg, IDC_OPT_ADJUST);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_OPT_PINYIN)));
+        Click(dlg, IDC_OPT_TWO_CHAR);
+        Click(dlg, IDC_OPT_MULTI);
+        Click(dlg, IDC_OPT_FOLLOW);
+        Click(dlg, IDC_OPT_HINTS);
+        Click(dlg, IDC_OPT_SEND_ALL);
+        Click(dlg, IDC_OPT_CLEAR);
+        Click(dlg, IDC_OPT_SEND_FIRST);
+        Click(dlg, IDC_OPT_DEFAULTS);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_OPT_PINYIN)));
+        EXPECT_TRUE(Checked(dlg, IDC_OPT_ADJUST));
+        EXPECT_FALSE(Checked(dlg, IDC_OPT_FOLLOW));
+        Click(dlg, IDC_OPT_PINYIN);
+        Click(dlg, IDOK);
+      }));
+  EXPECT_EQ(board.options, (std::vector<LPARAM>{12, 2, 10, 3, 4, 6, 7, 5, 8, 1, 14, 13}));
+  board.DestroyWindow();
+}
+
+}  // namespace

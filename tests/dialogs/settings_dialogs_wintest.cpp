@@ -11,6 +11,7 @@
 #include "bar/app_settings.h"
 #include "bar/board_options_dlg.h"
 #include "bar/dialog_rules.h"
+#include "bar/main_bar.h"
 #include "bar/private_profile.h"
 #include "bar/settings_pages.h"
 #include "bar/speech_link.h"
@@ -21,6 +22,7 @@
 #include "results/board_window.h"
 #include "scrivlet_shared.h"
 #include "win_test_util.h"
+#include "writing/ink_store.h"
 
 namespace {
 
@@ -300,6 +302,56 @@ TEST_F(Dialogs, BoardOptionsReportEveryClick) {
       }));
   EXPECT_EQ(board.options, (std::vector<LPARAM>{12, 2, 10, 3, 4, 6, 7, 5, 8, 1, 14, 13}));
   board.DestroyWindow();
+}
+
+TEST_F(Dialogs, TheMainBarAndTheBoardOpenTheirDialogs) {
+  scv::CInkStore store;
+  scv::CMainBar bar(*settings_, store, LoadIcon(nullptr, IDI_APPLICATION));
+  ASSERT_TRUE(bar.Create());
+  HWND hwnd = bar.GetSafeHwnd();
+  // Command 32875 reaches the board, whose options dialog reports to the board itself; what the
+  // user left is in the ini file when the dialog closes.
+  ASSERT_TRUE(scvtest::DriveModal(
+      "结果板", [&] { SendMessageA(hwnd, WM_COMMAND, ID_BOARD_OPTIONS, 0); },
+      [&](HWND dlg) {
+        Click(dlg, IDC_OPT_FOLLOW);
+        Click(dlg, IDC_OPT_TWO_CHAR);
+        Click(dlg, IDC_OPT_SEND_ALL);
+        Click(dlg, IDOK);
+      }));
+  EXPECT_EQ(settings_->assocState, 0);
+  EXPECT_EQ(settings_->sendMode, 1);
+  EXPECT_EQ(Read("BoardWin", "窗口跟随"), "1");
+  EXPECT_EQ(Read("BoardWin", "联想状态"), "0");
+  EXPECT_EQ(Read("BoardWin", "发送方式"), "1");
+
+  // 32852 the pen page, 32789 (a command or a system command) the system page, 32811 learning.
+  struct Case {
+    UINT msg;
+    WPARAM command;
+    const char* title;
+    int control;
+  } cases[] = {
+      {WM_COMMAND, ID_PEN_SETTINGS, kSheetTitle, IDC_PEN_PACE},
+      {WM_COMMAND, ID_SYSTEM_SETTINGS, kSheetTitle, IDC_SYS_SPEECH},
+      {WM_SYSCOMMAND, ID_SYSTEM_SETTINGS, kSheetTitle, IDC_SYS_SPEECH},
+      {WM_COMMAND, ID_LEARN, "单字学习", IDC_LEARN_AREA},
+  };
+  for (const Case& c : cases) {
+    bool found = false;
+    EXPECT_TRUE(scvtest::DriveModal(
+        c.title, [&] { SendMessageA(hwnd, c.msg, c.command, 0); },
+        [&](HWND dlg) {
+          HWND page = reinterpret_cast<HWND>(SendMessageA(dlg, PSM_GETCURRENTPAGEHWND, 0, 0));
+          found = GetDlgItem(page ? page : dlg, c.control) != nullptr;
+          if (page)
+            Press(dlg, PSBTN_CANCEL);
+          else
+            Click(dlg, IDOK);
+        }))
+        << c.command;
+    EXPECT_TRUE(found) << c.command;
+  }
 }
 
 }  // namespace

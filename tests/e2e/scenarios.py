@@ -17,6 +17,10 @@ PARLIVO_TITLE = "Parlivo 控制面板"
 PARLIVO_START_TIMEOUT = 60
 TARGET_TITLE = "E2E Target 编辑器"
 CMD_EXIT = 32806
+CMD_PEN_SETTINGS = 32852
+CMD_BOARD_OPTIONS = 32875
+SHEET_TITLE = "参数设置"
+BOARD_OPTIONS_TITLE = "结果板"
 WM_COMMAND = 0x0111
 WM_SYSCOMMAND = 0x0112
 SC_MINIMIZE = 0xF020
@@ -838,9 +842,52 @@ def sign_and_send(s):
     quit_program(s, prog, main)
 
 
+def child_with_text(s, parent, cls, text):
+    for _, hwnd, c, label, rect in s.children(parent):
+        if c.lower() == cls.lower() and label == text:
+            return hwnd, rect
+    return None
+
+
+def dialogs_confirmed_values_in_ini_at_once(s):
+    """What the user confirms in the pen sheet and the board options is in scrivlet.ini while the
+    program still runs, so a crash or a killed session cannot lose it."""
+    s.write_ini({"Parlivo": {"ParlivoFlag": "0"}})
+    prog, main = start_program(s)
+    s.post(main.hwnd, WM_COMMAND, CMD_PEN_SETTINGS, 0)
+    sheet = s.wait_window("#32770", SHEET_TITLE)
+    # The first edit of the page (another program's edit text cannot be listed).
+    pace = s.wait_for(lambda: child_with_text(s, sheet.hwnd, "Edit", ""), 10,
+                      "the write pace edit")
+    s.click(*centre(pace[1]))
+    s.focus(s.x_window(SHEET_TITLE))
+    s.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
+    s.type_text("1500")
+    s.screenshot("pen-sheet")
+    s.key("Return")
+    s.wait_no_window("#32770", SHEET_TITLE)
+    s.wait_for(lambda: s.read_ini().get("VizParam", {}).get("WritePace") == "1500", 10,
+               "WritePace=1500 in scrivlet.ini")
+
+    s.post(main.hwnd, WM_COMMAND, CMD_BOARD_OPTIONS, 0)
+    s.wait_window("#32770", BOARD_OPTIONS_TITLE)
+    dlg = s.find_windows("#32770", BOARD_OPTIONS_TITLE)[0]
+    follow = s.wait_for(lambda: child_with_text(s, dlg.hwnd, "Button", "窗口跟随移动"), 10,
+                        "the follow check box")
+    s.click(*centre(follow[1]))
+    s.screenshot("board-options")
+    s.click(*centre(child_with_text(s, dlg.hwnd, "Button", "确定")[1]))
+    s.wait_no_window("#32770", BOARD_OPTIONS_TITLE)
+    s.wait_for(lambda: s.read_ini().get("BoardWin", {}).get("窗口跟随") == "1", 10,
+               "窗口跟随=1 in scrivlet.ini")
+    expect(prog.exit_code() is None, "the program ended")
+    quit_program(s, prog, main)
+
+
 SCENARIOS = {f.__name__: f for f in (
     tap_records_and_verdicts, tap_modifier_keys, app_start_splash_main, app_second_instance,
     app_settings_at_load_and_exit, app_parlivo_on, app_parlivo_off,
     board_write_pick_and_symbols, board_echo_to_speech, board_no_target_then_later,
     bar_buttons_drag_and_tray, library_keyboard_and_user_words, board_word_popup,
-    screen_write_over_editor, screen_tap_clicks_editor, sign_and_send)}
+    screen_write_over_editor, screen_tap_clicks_editor, sign_and_send,
+    dialogs_confirmed_values_in_ini_at_once)}

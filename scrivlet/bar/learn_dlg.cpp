@@ -1,6 +1,7 @@
 #include "bar/learn_dlg.h"
 
 #include <string>
+#include <utility>
 
 #include "bar/app_settings.h"
 #include "fw_gdi.h"
@@ -14,7 +15,13 @@ namespace scv {
 
 bool CLearnDlg::s_learnAgain = false;
 
-CLearnDlg::CLearnDlg(const CAppSettings& settings) : fw::CDialog(IDD_LEARN), m_settings(settings) {}
+CLearnDlg::CLearnDlg(const CAppSettings& settings, Learner learner)
+    : fw::CDialog(IDD_LEARN), m_settings(settings), m_learner(std::move(learner)) {
+  if (!m_learner)
+    m_learner = [](const short* points, const char* character) {
+      return SCLearnCharacter(points, character);
+    };
+}
 
 RECT CLearnDlg::ItemRect(int control) const {
   RECT r = {};
@@ -80,7 +87,7 @@ void CLearnDlg::OnCharacterEdited() {
 
 void CLearnDlg::KeepSample(const char* character) {
   const std::vector<short> points = m_strokes.KernelPoints();
-  const bool kept = SCLearnCharacter(points.data(), character) == 1;
+  const bool kept = m_learner(points.data(), character) == 1;
   MessageBoxA(m_hWnd, fw::LoadResString(kept ? IDS_LEARN_KEPT : IDS_LEARN_FAILED).c_str(),
               fw::LoadResString(kept ? IDS_LEARN_NOTE : IDS_LEARN_ERROR).c_str(),
               MB_OK | (kept ? MB_ICONINFORMATION : MB_ICONERROR));

@@ -15,7 +15,11 @@ class CAppSettings;
 
 class CLearnDlg : public fw::CDialog {
  public:
-  explicit CLearnDlg(const CAppSettings& settings);
+  // Keeps a written character as a personal sample: the kernel's point buffer and the GBK
+  // character; 1 when it was kept.
+  using Learner = std::function<int(const short* points, const char* character)>;
+  // Without a learner the recognition kernel learns.
+  explicit CLearnDlg(const CAppSettings& settings, Learner learner = nullptr);
 
   const LearnStrokes& Strokes() const { return m_strokes; }
   // Shared by every learning dialog: the user chose to learn the character once more.
@@ -41,6 +45,7 @@ class CLearnDlg : public fw::CDialog {
   RECT ItemRect(int control) const;
 
   const CAppSettings& m_settings;
+  Learner m_learner;
   RECT m_area = {}, m_prompt = {};
   int m_entered = 0;
   bool m_drawing = false;

@@ -145,6 +145,49 @@ TEST_F(LearnDialog, RefusesALetterRecordsTheWritingAndLearnsAgain) {
                                                      fw::LoadResString(IDS_LEARN_AGAIN), failed}));
 }
 
+TEST_F(LearnDialog, StartLearningHandsTheStrokesAndTheCharacterToTheKernel) {
+  scvtest::RealInput input;
+  ASSERT_TRUE(input.ok());
+  scvtest::BoxAnswerer boxes(IDNO);
+  std::vector<short> learnedPoints;
+  std::string learnedCharacter;
+  scv::CLearnDlg dialog(*settings_, [&](const short* points, const char* character) {
+    // The buffer ends with (-1, -1); nothing is read beyond it.
+    for (size_t i = 0; !(points[i] == -1 && points[i + 1] == -1); i += 2) {
+      learnedPoints.push_back(points[i]);
+      learnedPoints.push_back(points[i + 1]);
+    }
+    learnedCharacter = character;
+    return 1;
+  });
+  std::vector<int16_t> written;
+  ASSERT_TRUE(scvtest::DriveModal(
+      "单字学习", [&] { dialog.DoModal(nullptr); },
+      [&](HWND dlg) {
+        SendMessageW(GetDlgItem(dlg, IDC_LEARN_CHAR), WM_CHAR, 0x56FD, 0);  // 国
+        RECT area;
+        GetWindowRect(GetDlgItem(dlg, IDC_LEARN_AREA), &area);
+        for (int stroke = 0; stroke < 2; ++stroke) {
+          EXPECT_TRUE(input.MoveTo(area.left + 20 + 30 * stroke, area.top + 20));
+          EXPECT_TRUE(input.Press());
+          EXPECT_TRUE(input.MoveTo(area.left + 25 + 30 * stroke, area.top + 90));
+          EXPECT_TRUE(input.Release());
+        }
+        written = dialog.Strokes().Values();
+        SendMessageA(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+        // No to learning again: back to waiting for a character.
+        EXPECT_EQ(Text(dlg, IDC_LEARN_CHAR), "");
+        EXPECT_TRUE(Enabled(dlg, IDOK));
+        SendMessageA(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+      }));
+  EXPECT_EQ(learnedCharacter, "国");
+  ASSERT_EQ(written.size(), 12u);
+  EXPECT_EQ(learnedPoints, std::vector<short>(written.begin(), written.end()));
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{fw::LoadResString(IDS_LEARN_KEPT),
+                                                     fw::LoadResString(IDS_LEARN_AGAIN)}));
+  EXPECT_FALSE(scv::CLearnDlg::LearnAgainPending());
+}
+
 TEST_F(LearnDialog, TheCommandMarksLearningOpenWhileItRuns) {
   bool learningOpen = false, sawOpen = false;
   ASSERT_TRUE(scvtest::DriveModal(

@@ -21,6 +21,7 @@
 #include "resource.h"
 #include "results/board_window.h"
 #include "scrivlet_shared.h"
+#include "screcog.h"
 #include "win_test_util.h"
 #include "writing/ink_store.h"
 
@@ -245,6 +246,8 @@ TEST_F(Dialogs, SystemPageDefaultsKeepTheCodeSetAndApplyNotifiesTheBar) {
   EXPECT_EQ(Read("VizParam", "MatchRange"), "1");
   EXPECT_EQ(Read("System", "LearnFlag"), "0");
   EXPECT_EQ(Read("System", "ScreenOrFix"), "1");
+  // The kernel was told: personal samples off.
+  EXPECT_EQ(SCUsePersonalSamples(1), 0);
   scvtest::PumpPending();
   EXPECT_EQ(owner_.notifications, (std::vector<WPARAM>{UMN_FLYBAR_REFRESH, UMN_FLYBAR_REFRESH}));
 }

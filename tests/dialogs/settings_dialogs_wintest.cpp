@@ -121,6 +121,9 @@ TEST_F(Dialogs, PenPageEditsUndoNonDigitsAndSpinArrowsRound) {
     EXPECT_EQ(Text(page, IDC_PEN_PACE), "1000");
     EXPECT_EQ(Text(page, IDC_PEN_MOUSE), "300");
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, kApplyButton)));
+    // A second request while the sheet is open only brings it forward (returns at once).
+    scv::RunSettingsSheet(scv::SettingsSheet::kPen, owner_.GetSafeHwnd(), *settings_);
+    EXPECT_TRUE(IsWindow(sheet));
     // A letter over the whole text gives the previous value back.
     SendMessageA(pace, EM_SETSEL, 0, -1);
     Type(pace, "a");

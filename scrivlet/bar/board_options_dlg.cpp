@@ -1,6 +1,7 @@
 #include "bar/board_options_dlg.h"
 
 #include "bar/dialog_rules.h"
+#include "bar/writing_target_guard.h"
 #include "res/resource.h"
 #include "results/board_window.h"
 
@@ -97,6 +98,7 @@ bool RunBoardOptionsDialog(HWND board, HWND owner, const BoardOptions& current) 
   }
   CBoardOptionsDlg dialog(board, current);
   open = &dialog;
+  WritingTargetGuard keepTarget;
   dialog.DoModal(owner);
   open = nullptr;
   return true;

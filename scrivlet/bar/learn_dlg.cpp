@@ -7,6 +7,7 @@
 #include "fw_gdi.h"
 #include "fw_res.h"
 #include "popup_wnd.h"
+#include "bar/writing_target_guard.h"
 #include "res/resource.h"
 #include "screcog.h"
 #include "systap32.h"
@@ -214,8 +215,11 @@ void RunLearnDialog(HWND owner, const CAppSettings& settings, bool& learningOpen
                     const std::function<bool()>& writingWindowOpen) {
   if (!writingWindowOpen()) SetHook(TAP_HOOK_SET_ALL, 0);
   learningOpen = true;
-  CLearnDlg dialog(settings);
-  dialog.DoModal(owner);
+  {
+    WritingTargetGuard keepTarget;
+    CLearnDlg dialog(settings);
+    dialog.DoModal(owner);
+  }
   learningOpen = false;
   if (!writingWindowOpen()) SetHook(TAP_HOOK_SET_ALL, 1);
 }

@@ -11,6 +11,7 @@
 #include "fw_gdi.h"
 #include "fw_res.h"
 #include "popup_wnd.h"
+#include "bar/writing_target_guard.h"
 #include "res/resource.h"
 #include "scrivlet_shared.h"
 #include "screcog.h"
@@ -387,6 +388,7 @@ void RunSettingsSheet(SettingsSheet which, HWND mainBar, CAppSettings& settings)
   else
     sheet.AddPage(&system);
   slot = &sheet;
+  WritingTargetGuard keepTarget;
   sheet.DoModal(mainBar);
   slot = nullptr;
 }

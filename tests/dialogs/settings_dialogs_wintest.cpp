@@ -17,6 +17,7 @@
 #include "bar/speech_link.h"
 #include "fw_res.h"
 #include "fw_wnd.h"
+#include "popup_wnd.h"
 #include "real_input.h"
 #include "resource.h"
 #include "results/board_window.h"
@@ -315,16 +316,31 @@ TEST_F(Dialogs, TheMainBarAndTheBoardOpenTheirDialogs) {
   scv::CMainBar bar(*settings_, store, LoadIcon(nullptr, IDI_APPLICATION));
   ASSERT_TRUE(bar.Create());
   HWND hwnd = bar.GetSafeHwnd();
+  // The application the user writes into: the writing target before, during and after each
+  // dialog, though the dialogs are in front while they run.
+  fw::CWnd editor;
+  ASSERT_TRUE(editor.CreateEx(0, fw::CWnd::DefaultClassName(), "editor", WS_POPUP | WS_VISIBLE, 600,
+                              500, 100, 50, nullptr, nullptr));
+  SetForegroundWindow(editor);
+  auto targetKept = [&] {
+    return toolwin::CPopupWnd::Family().targetWindow == editor.GetSafeHwnd() &&
+           toolwin::CPopupView::Family().targetWindow == editor.GetSafeHwnd() &&
+           GetForegroundWindow() == editor.GetSafeHwnd();
+  };
+  ASSERT_TRUE(scvtest::PumpUntil(targetKept, 5000));
   // Command 32875 reaches the board, whose options dialog reports to the board itself; what the
   // user left is in the ini file when the dialog closes.
   ASSERT_TRUE(scvtest::DriveModal(
       "结果板", [&] { SendMessageA(hwnd, WM_COMMAND, ID_BOARD_OPTIONS, 0); },
       [&](HWND dlg) {
+        // The dialog is in front long enough for the target tracking to see it.
+        scvtest::PumpFor(50);
         Click(dlg, IDC_OPT_FOLLOW);
         Click(dlg, IDC_OPT_TWO_CHAR);
         Click(dlg, IDC_OPT_SEND_ALL);
         Click(dlg, IDOK);
       }));
+  EXPECT_TRUE(targetKept());
   EXPECT_EQ(settings_->assocState, 0);
   EXPECT_EQ(settings_->sendMode, 1);
   EXPECT_EQ(Read("BoardWin", "窗口跟随"), "1");
@@ -350,6 +366,7 @@ TEST_F(Dialogs, TheMainBarAndTheBoardOpenTheirDialogs) {
         [&](HWND dlg) {
           HWND page = reinterpret_cast<HWND>(SendMessageA(dlg, PSM_GETCURRENTPAGEHWND, 0, 0));
           found = GetDlgItem(page ? page : dlg, c.control) != nullptr;
+          scvtest::PumpFor(50);
           if (page)
             Press(dlg, PSBTN_CANCEL);
           else
@@ -357,7 +374,9 @@ TEST_F(Dialogs, TheMainBarAndTheBoardOpenTheirDialogs) {
         }))
         << c.command;
     EXPECT_TRUE(found) << c.command;
+    EXPECT_TRUE(targetKept()) << c.command;
   }
+  editor.DestroyWindow();
 }
 
 }  // namespace

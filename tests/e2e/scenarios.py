@@ -21,6 +21,14 @@ CMD_PEN_SETTINGS = 32852
 CMD_BOARD_OPTIONS = 32875
 SHEET_TITLE = "参数设置"
 BOARD_OPTIONS_TITLE = "结果板"
+CMD_LEARN = 32811
+WM_CHAR = 0x0102
+LEARN_TITLE = "单字学习"
+LEARN_FILE = "scvlearn.dat"
+LEARN_TYPE_PROMPT = "请用任何一种输入法输入您要学习的字"
+LEARN_WRITE_PROMPT = "请按您的书写习惯在书写框内输入要学习的字"
+LEARN_KEPT = "学习成功，以后将按您的写法识别这个字"
+LEARN_AGAIN = "您想再学一遍吗?"
 WM_COMMAND = 0x0111
 WM_SYSCOMMAND = 0x0112
 SC_MINIMIZE = 0xF020
@@ -884,10 +892,62 @@ def dialogs_confirmed_values_in_ini_at_once(s):
     quit_program(s, prog, main)
 
 
+def learned_character_comes_first(s):
+    """太 written without its dot looks like 大, and the model puts 大 first. Taught once in the
+    learning dialog (32811) with real pointer input, the same writing in the box brings 太 to the
+    editor."""
+    s.remove_ini(LEARN_FILE)
+    log = s.new_log("target.log")
+    start_target(s, log)
+    ready = fields(log_lines(log, "ready")[0])
+    prog, main, box = start_writing(s)
+    el, et, er, eb = (int(v) for v in ready["rect"].split(","))
+    s.click((el + er) // 2, (et + eb) // 2)
+    frame = int(ready["hwnd"], 16)
+    s.wait_for(lambda: int(s.post_tool("foreground")[1].strip() or "0", 16) == frame, 10,
+               "the editor in the foreground")
+    paths = pen_paths(s)
+    write_in_box(s, box, paths["大"])
+    s.wait_for(lambda: editor_texts(log)[-1:] == ["大"], 20, "大 in the editor")
+
+    s.post(main.hwnd, WM_COMMAND, CMD_LEARN, 0)
+    dlg = s.wait_window("#32770", LEARN_TITLE)
+    kids = s.children(dlg.hwnd)
+    edit = next(k for k in kids if k[2].lower() == "edit")
+    # Typed with an input method: the character arrives as one WM_CHAR.
+    s.post(edit[1], WM_CHAR, ord("太"), 0)
+    s.wait_for(lambda: child_with_text(s, dlg.hwnd, "Static", LEARN_WRITE_PROMPT), 10,
+               "the prompt to write")
+    # The writing area: the largest static without text.
+    area = max((k[4] for k in kids if k[2].lower() == "static" and not k[3]),
+               key=lambda r: (r[2] - r[0]) * (r[3] - r[1]))
+    write_in_box(s, area, paths["大"])
+    s.screenshot("learning")
+    s.click(*centre(child_with_text(s, dlg.hwnd, "Button", "开始学习")[1]))
+    kept = s.wait_for(lambda: message_box(s, LEARN_KEPT), 15, "the message %r" % LEARN_KEPT)
+    s.click(*centre(kept[1][4]))
+    again = s.wait_for(lambda: message_box(s, LEARN_AGAIN), 10, "the question %r" % LEARN_AGAIN)
+    no = next(k for k in s.children(again[0]) if k[2].lower() == "button" and
+              k[3].startswith("否"))
+    s.click(*centre(no[4]))
+    s.wait_for(lambda: child_with_text(s, dlg.hwnd, "Static", LEARN_TYPE_PROMPT), 10,
+               "the dialog waiting for the next character")
+    s.click(*centre(child_with_text(s, dlg.hwnd, "Button", "退出")[1]))
+    s.wait_no_window("#32770", LEARN_TITLE)
+    expect(os.path.exists(s.ini_path(LEARN_FILE)), "no %s in the Windows folder" % LEARN_FILE)
+
+    write_in_box(s, box, paths["大"])
+    s.wait_for(lambda: editor_texts(log)[-1:] == ["大太"], 20, "太 after 大 in the editor")
+    s.screenshot("learned")
+    quit_program(s, prog, main)
+    s.remove_ini(LEARN_FILE)
+
+
 SCENARIOS = {f.__name__: f for f in (
     tap_records_and_verdicts, tap_modifier_keys, app_start_splash_main, app_second_instance,
     app_settings_at_load_and_exit, app_parlivo_on, app_parlivo_off,
     board_write_pick_and_symbols, board_echo_to_speech, board_no_target_then_later,
     bar_buttons_drag_and_tray, library_keyboard_and_user_words, board_word_popup,
     screen_write_over_editor, screen_tap_clicks_editor, sign_and_send,
-    dialogs_confirmed_values_in_ini_at_once)}
+    dialogs_confirmed_values_in_ini_at_once,
+    learned_character_comes_first)}

@@ -55,7 +55,8 @@ class CLearnDlg : public fw::CDialog {
 };
 
 // Command 32811: the learning dialog, modal over `owner`, with the system hooks off unless the
-// fixed writing window is open; `learningOpen` is set while it runs.
+// fixed writing window is shown (screen writing would take the strokes written in the dialog);
+// `learningOpen` is set while it runs.
 void RunLearnDialog(HWND owner, const CAppSettings& settings, bool& learningOpen,
                     const std::function<bool()>& writingWindowOpen);
 

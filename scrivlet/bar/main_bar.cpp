@@ -275,7 +275,9 @@ bool CMainBar::OnCommand(UINT id) {
       RunSettingsSheet(SettingsSheet::kSystem, m_hWnd, m_settings);
       return true;
     case ID_LEARN:
-      RunLearnDialog(m_hWnd, m_settings, m_learningOpen, [this] { return m_writing != nullptr; });
+      // The hooks are on unless the fixed writing window is up.
+      RunLearnDialog(m_hWnd, m_settings, m_learningOpen,
+                     [this] { return m_writing && IsWindowVisible(*m_writing); });
       return true;
     case ID_SHOW_SPLASH: {
       CSplashDlg splash;

@@ -23,6 +23,7 @@
 #include "results/board_window.h"
 #include "scrivlet_shared.h"
 #include "screcog.h"
+#include "systap32.h"
 #include "win_test_util.h"
 #include "writing/ink_store.h"
 
@@ -366,6 +367,10 @@ TEST_F(Dialogs, TheMainBarAndTheBoardOpenTheirDialogs) {
         [&](HWND dlg) {
           HWND page = reinterpret_cast<HWND>(SendMessageA(dlg, PSM_GETCURRENTPAGEHWND, 0, 0));
           found = GetDlgItem(page ? page : dlg, c.control) != nullptr;
+          // Learning with the writing window hidden (screen writing): the hooks are off.
+          if (c.command == ID_LEARN) {
+            EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
+          }
           scvtest::PumpFor(50);
           if (page)
             Press(dlg, PSBTN_CANCEL);
@@ -376,6 +381,9 @@ TEST_F(Dialogs, TheMainBarAndTheBoardOpenTheirDialogs) {
     EXPECT_TRUE(found) << c.command;
     EXPECT_TRUE(targetKept()) << c.command;
   }
+  // ... and on again afterwards.
+  EXPECT_NE(GetHookState(TAP_HOOK_SET_ALL), 0);
+  SetHook(TAP_HOOK_SET_ALL, 0);
   editor.DestroyWindow();
 }
 

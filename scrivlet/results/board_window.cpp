@@ -11,7 +11,6 @@
 #include "res/resource.h"
 #include "results/board_rules.h"
 #include "results/library_links.h"
-#include "res/resource.h"
 #include "results/pick_cells.h"
 #include "tonespell32.h"
 #include "writing/ink_store.h"

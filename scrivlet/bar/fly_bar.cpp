@@ -4,7 +4,7 @@
 
 namespace scv {
 
-CFlyBar::CFlyBar(CAppSettings& settings) : m_barSettings(settings) {}
+CFlyBar::CFlyBar(CAppSettings& settings) : m_settings(settings) {}
 
 CFlyBar::~CFlyBar() {
   // The buttons go with their windows, before the bar's own.
@@ -19,11 +19,11 @@ toolwin::CHintBmpButton* CFlyBar::Button(int index) const {
 
 void CFlyBar::LayOut() {
   m_items.clear();
-  m_offered = ParseWholeList(m_barSettings.buttonIndexWhole);
-  const BarList list = ParseShownList(m_barSettings.buttonIndex);
+  m_offered = ParseWholeList(m_settings.buttonIndexWhole);
+  const BarList list = ParseShownList(m_settings.buttonIndex);
   m_layoutType = 0;
-  const int side = BarButtonSide(m_barSettings.buttonSize);
-  const int margin = BarMargin(m_barSettings.borderFlag, m_barSettings.buttonSize);
+  const int side = BarButtonSide(m_settings.buttonSize);
+  const int margin = BarMargin(m_settings.borderFlag, m_settings.buttonSize);
   const std::vector<BarItemPlace> places = LayOutBar(list, side, margin);
   m_items.resize(list.count);
   for (int i = 0; i < list.count; ++i) {
@@ -45,10 +45,10 @@ void CFlyBar::LayOut() {
 void CFlyBar::RefreshButton(int index) {
   toolwin::CHintBmpButton* b = Button(index);
   if (!b) return;
-  const BarButtonLook look = LookOfButton(m_items[index].type, m_barSettings.penState);
+  const BarButtonLook look = LookOfButton(m_items[index].type, m_settings.penState);
   b->SetHint(1, static_cast<UINT>(look.hintId));
   b->LoadBitmaps(look.bitmap.c_str(), nullptr);
-  b->EnableHints(m_barSettings.displayHint);
+  b->EnableHints(m_settings.displayHint);
   InvalidateRect(*b, nullptr, TRUE);
 }
 
@@ -61,7 +61,7 @@ void CFlyBar::FollowDrag() {
 void CFlyBar::SaveBarPosition() {
   RECT r;
   GetWindowRect(m_hWnd, &r);
-  m_barSettings.SaveBarPosition(r.left, r.top, m_layoutType);
+  m_settings.SaveBarPosition(r.left, r.top, m_layoutType);
 }
 
 LRESULT CFlyBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -35,7 +35,7 @@ class CFlyBar : public toolwin::CPopupWnd {
   // A click on the button of item `index` (0..7).
   virtual void OnBarButton(int index) { (void)index; }
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-  CAppSettings& m_barSettings;
+  CAppSettings& m_settings;
 
  private:
   // Places come from LayOutBar; an item keeps its type and its button.

@@ -14,6 +14,7 @@
 #include "fw_res.h"
 #include "res/resource.h"
 #include "results/board_window.h"
+#include "results/key_strokes.h"
 #include "scrivlet_shared.h"
 #include "splash/splash_dlg.h"
 #include "systap32.h"
@@ -60,12 +61,6 @@ bool ReadableBytes(const void* p, size_t count) {
   return static_cast<size_t>(end - static_cast<const char*>(p)) >= count;
 }
 
-void PressBackspace() {
-  // With its key-up, so the key is not left held down in the target.
-  keybd_event(VK_BACK, 0, 0, 0);
-  keybd_event(VK_BACK, 0, KEYEVENTF_KEYUP, 0);
-}
-
 INT_PTR CALLBACK AboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_INITDIALOG) return TRUE;
   if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
@@ -77,7 +72,7 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 }  // namespace
 
 CMainBar::CMainBar(CAppSettings& settings, CInkStore& store, HICON icon)
-    : CFlyBar(settings), m_settings(settings), m_store(store), m_icon(icon) {}
+    : CFlyBar(settings), m_store(store), m_icon(icon) {}
 
 CMainBar::~CMainBar() {
   if (m_inTray) TrayIcon(NIM_DELETE);
@@ -213,7 +208,7 @@ void CMainBar::OnBarButton(int index) {
       PostMessageA(m_hWnd, WM_COMMAND, ID_ASSOC_WORDS, 0);
       break;
     case BAR_DELETE:
-      PressBackspace();
+      TapKey(VK_BACK);
       break;
     case BAR_SYMBOLS:
       PostMessageA(m_hWnd, WM_COMMAND, ID_SYMBOL_BOX, 0);

@@ -59,7 +59,6 @@ class CMainBar : public CFlyBar {
   bool TrayIcon(DWORD operation);
   void KeepOnScreen();
 
-  CAppSettings& m_settings;
   CInkStore& m_store;
   std::unique_ptr<CBoardWindow> m_board;
   std::unique_ptr<CFixWriteWnd> m_writing;

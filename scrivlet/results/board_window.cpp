@@ -10,6 +10,7 @@
 #include "fw_res.h"
 #include "res/resource.h"
 #include "results/board_rules.h"
+#include "results/key_strokes.h"
 #include "results/library_links.h"
 #include "results/pick_cells.h"
 #include "tonespell32.h"
@@ -57,10 +58,6 @@ HGLOBAL GlobalCopy(const void* data, size_t bytes) {
     GlobalUnlock(mem);
   }
   return mem;
-}
-
-void Key(BYTE vk, DWORD flags) {
-  keybd_event(vk, 0, flags, 0);
 }
 
 // Whether the foreground window is an application's to send text to: not this program's own (in
@@ -141,9 +138,7 @@ void CResultBar::Drain() {
 
 void CResultBar::PressKey(unsigned char virtualKey) {
   EchoToSpeech(reinterpret_cast<const char*>(&virtualKey), 1);
-  // With its key-up, so the key is not left held down in the target.
-  Key(virtualKey, 0);
-  Key(virtualKey, KEYEVENTF_KEYUP);
+  TapKey(virtualKey);
 }
 
 bool CResultBar::Paste(const std::string& text) {
@@ -183,10 +178,7 @@ bool CResultBar::Paste(const std::string& text) {
   m_offeredAt = GetTickCount();
   // Echoed once, when it really goes out (a busy clipboard retries the same run).
   EchoToSpeech(run.data(), run.size());
-  Key(VK_CONTROL, 0);
-  Key('V', 0);
-  Key('V', KEYEVENTF_KEYUP);
-  Key(VK_CONTROL, KEYEVENTF_KEYUP);
+  TapPasteKeys();
   m_busy = false;
   return true;
 }

@@ -5,6 +5,7 @@
 #include "bar/app_settings.h"
 #include "fw_gdi.h"
 #include "res/resource.h"
+#include "results/key_strokes.h"
 #include "scrivlet_shared.h"
 #include "systap32.h"
 
@@ -141,11 +142,7 @@ bool CSignatureWnd::Send() {
       }
       if (!handedOver) DeleteObject(bitmap);
     }
-    // Ctrl+V into the application in front; V is released too so it does not stay held.
-    keybd_event(VK_CONTROL, 0, 0, 0);
-    keybd_event('V', 0, 0, 0);
-    keybd_event('V', 0, KEYEVENTF_KEYUP, 0);
-    keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+    TapPasteKeys();  // into the application in front
   }
   Clear();
   return true;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data_file.h"
@@ -56,6 +57,26 @@ TEST_F(UserWordFileWin, AFileHeldExclusivelyIsNeitherReadNorReplaced) {
   ASSERT_EQ(uw::ReadWords(path_, words), uw::FileResult::kOk);
   EXPECT_EQ(words, std::vector<std::string>{"李四"});
   EXPECT_EQ(GetFileAttributesA((path_ + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A reader that looks at the file for a moment while it is saved (as a virus scanner or the C
+// runtime's plain fopen do: sharing reading and writing, not deletion) delays the save; the
+// words are not lost.
+TEST_F(UserWordFileWin, AReaderHoldingTheFileForAMomentDelaysTheSaveWithoutLosingIt) {
+  ASSERT_TRUE(uw::SaveWords(path_, {"李四"}));
+  HANDLE held = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread release([held] {
+    Sleep(200);
+    CloseHandle(held);
+  });
+  const bool saved = uw::SaveWords(path_, {"王五"});
+  release.join();
+  EXPECT_TRUE(saved);
+  std::vector<std::string> words;
+  ASSERT_EQ(uw::ReadWords(path_, words), uw::FileResult::kOk);
+  EXPECT_EQ(words, std::vector<std::string>{"王五"});
 }
 
 // The other direction: while our code has the file open, nobody else may open it, not even an

@@ -44,7 +44,7 @@ free_display() {  # the first display number from $1 up with no server and no lo
 }
 echo "== win64 under Wine (in-process tests and scenarios side by side)"
 d1=$(free_display 90)
-WINEPREFIX=$SCV_ROOT/build/wine xvfb-run -n "$d1" -s "-screen 0 1024x768x24" \
+WINEPREFIX=$SCV_ROOT/build/wine-tests xvfb-run -n "$d1" -s "-screen 0 1024x768x24" \
   tools/wine-ctest.sh build/win64 -LE e2e >"$logs/win64.log" 2>&1 &
 p1=$!
 d2=$(free_display $((d1 + 1)))

@@ -17,6 +17,13 @@ wine_start() {
   "$WINE" wineboot </dev/null >/dev/null 2>&1
 }
 
+# For a prefix that only ever runs on a virtual display of ours, where no window manager runs:
+# Wine then places and activates every window itself, as Windows does. Left to a window manager
+# that is not there, every window hidden (each dialog closed) waited two seconds for its answer.
+wine_without_window_manager() {
+  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+}
+
 # Ends every process of this prefix (and only of this prefix) and waits for the server.
 wine_stop() {
   "$WINESERVER" -k 2>/dev/null

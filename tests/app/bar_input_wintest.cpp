@@ -145,7 +145,13 @@ TEST_F(BarInput, TheTrayIconBringsTheBarBackOnALeftClickOnly) {
   scvtest::PumpFor(500);
   EXPECT_TRUE(bar.InTray());
   EXPECT_FALSE(IsWindowVisible(bar));
-  ASSERT_TRUE(input.Click(p.x, p.y));
+  ASSERT_TRUE(input.MoveTo(p.x, p.y));
+  ASSERT_TRUE(input.Press());
+  // The bar comes back at the press and takes the icon away with it: released there, the button
+  // would come up over no window at all. It is let go over the editor instead.
+  const POINT over = CentreOnScreen(editor.edit);
+  ASSERT_TRUE(input.MoveTo(over.x, over.y));
+  ASSERT_TRUE(input.Release());
   ASSERT_TRUE(PumpUntil([&] { return !bar.InTray(); }, 3000));
   EXPECT_TRUE(IsWindowVisible(bar));
   EXPECT_TRUE(IsWindowVisible(*bar.Board()));

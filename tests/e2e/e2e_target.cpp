@@ -102,6 +102,11 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         g_log->Line("text %s", ToGbk(text).c_str());
       }
       return 0;
+    case WM_SYSCOMMAND:
+      // No menu: Alt pressed and released alone does not put the window into menu mode, where
+      // the keys that follow would go to the menu loop instead of the editor.
+      if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
+      break;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;

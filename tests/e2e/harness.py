@@ -27,6 +27,9 @@ WINE_SYSTEM = {"services.exe", "winedevice.exe", "plugplay.exe", "explorer.exe",
                "tabtip.exe", "mscorsvw.exe"}
 
 INI_NAME = "scrivlet.ini"
+# What the programs learn from the user, kept in the Windows folder: the association pairs picked
+# and the recognizer's personal samples. A scenario starts without them.
+LEARNED_FILES = ("assoclearn.dat", "scvlearn.dat")
 
 
 class ScenarioFailed(AssertionError):
@@ -117,7 +120,8 @@ class Session:
             self.log("leftover programs in the prefix: restarting its server")
             self.stop_server()
             self.start_server()
-        self.remove_ini()
+        for name in (INI_NAME,) + LEARNED_FILES:
+            self.remove_ini(name)
         return self
 
     def __exit__(self, exc_type, exc, tb):

@@ -120,12 +120,13 @@ def tap_modifier_keys(s):
         return [("keyup" if int(w["word"], 16) >> 31 else "keydown", int(w["vk"], 16))
                 for w in words]
     want = 2 * len(keys)
-    seen = s.wait_for(lambda: len(editor_keys()) >= want and editor_keys(), 10,
-                      "%d key messages in the editor" % want)
-    s.wait_for(lambda: len(tap_keys()) >= len(seen), 10, "the key records")
+    s.wait_for(lambda: len(editor_keys()) >= want, 10, "%d key messages in the editor" % want)
+    # The count is not fixed (a right-hand modifier arrives as two presses and two releases) and
+    # either side may still be taking in the last ones: the same sequence on both sides counts.
+    s.wait_for(lambda: tap_keys() == editor_keys(), 10,
+               lambda: "the same key records as the editor's messages: records %s, the editor got %s"
+               % ([(d, hex(v)) for d, v in tap_keys()], [(d, hex(v)) for d, v in editor_keys()]))
     recorded = tap_keys()
-    expect(recorded == seen, "key records %s, the editor got %s"
-           % ([(d, hex(v)) for d, v in recorded], [(d, hex(v)) for d, v in seen]))
     expect({v for _, v in recorded} == {0x10, 0x11, 0x12},
            "modifier codes in the records: %s" % sorted(hex(v) for _, v in recorded))
 
@@ -356,6 +357,18 @@ def start_writing(s, speech=False, board=None):
     return prog, main, box
 
 
+def densified(points, step=5):
+    """The polyline with points at most `step` pixels apart along each segment. A busy display
+    driver keeps only the newest of several pointer moves waiting for it; with the pen path's
+    own sparse points a dropped corner would change the character's shape, with dense points it
+    only rounds the corner by a few pixels, as a real pen's stream would."""
+    out = [points[0]]
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        n = max(1, -(-max(abs(x1 - x0), abs(y1 - y0)) // step))
+        out += [(x0 + (x1 - x0) * i // n, y0 + (y1 - y0) * i // n) for i in range(1, n + 1)]
+    return out
+
+
 def write_in_box(s, box, strokes):
     """Draws the strokes into the box's screen rectangle with real X pointer input: one xdotool
     run for the whole character, with a steady pace between the points, so that a busy machine
@@ -364,11 +377,11 @@ def write_in_box(s, box, strokes):
     l, t, r, b = box
     args = []
     for stroke in strokes:
-        pts = [(l + 12 + x * (r - l - 24) // 1024, t + 12 + (900 - y) * (b - t - 24) // 1024)
-               for x, y in stroke]
+        pts = densified([(l + 12 + x * (r - l - 24) // 1024,
+                          t + 12 + (900 - y) * (b - t - 24) // 1024) for x, y in stroke])
         args += ["mousemove", pts[0][0], pts[0][1], "mousedown", 1]
         for x, y in pts[1:]:
-            args += ["sleep", "0.01", "mousemove", x, y]
+            args += ["sleep", "0.004", "mousemove", x, y]
         args += ["sleep", "0.01", "mouseup", 1, "sleep", "0.03"]
     s.xdotool(*args)
 
@@ -397,6 +410,11 @@ def work_in_editor(s, log, at=None):
 
 def editor_texts(log):
     return [line[5:] for line in read_lines(log) if line.startswith("text ")]
+
+
+def in_editor(log, what):
+    """A wait's description that ends with the editor's last texts when the wait fails."""
+    return lambda: "%s (the editor's last texts: %s)" % (what, editor_texts(log)[-3:])
 
 
 def board_bars(s, main):
@@ -445,16 +463,16 @@ def board_write_pick_and_symbols(s):
     s.wait_for(lambda: s.ping(main.hwnd), 10, "the board")
     click_cell(s, board_bars(s, main)[1], 0, c)
     s.wait_for(lambda: len(editor_texts(log)[-1]) == 2, 10,
-               "an association character after 中 in the editor")
+               in_editor(log, "an association character after 中"))
 
     # 中 once more; its third candidate replaces it: Backspace, then the candidate.
     write_in_box(s, box, paths["中"])
     s.wait_for(lambda: editor_texts(log)[-1].endswith("中") and len(editor_texts(log)[-1]) == 3,
-               20, "the second 中 in the editor")
+               20, in_editor(log, "the second 中"))
     texts_before = len(editor_texts(log))
     click_cell(s, board_bars(s, main)[0], 2, c)
     s.wait_for(lambda: len(editor_texts(log)[-1]) == 3 and not editor_texts(log)[-1].endswith("中"),
-               10, "the third candidate to replace 中")
+               10, in_editor(log, "the third candidate to replace 中"))
     expect(any(len(t) == 2 for t in editor_texts(log)[texts_before:]),
            "no Backspace before the candidate: %s" % editor_texts(log))
 
@@ -892,7 +910,6 @@ def learned_character_comes_first(s):
     """太 written without its dot looks like 大, and the model puts 大 first. Taught once in the
     learning dialog (32811) with real pointer input, the same writing in the box brings 太 to the
     editor."""
-    s.remove_ini(LEARN_FILE)
     log = s.new_log("target.log")
     start_target(s, log)
     prog, main, box = start_writing(s)
@@ -931,7 +948,6 @@ def learned_character_comes_first(s):
     s.wait_for(lambda: editor_texts(log)[-1:] == ["大太"], 20, "太 after 大 in the editor")
     s.screenshot("learned")
     quit_program(s, prog, main)
-    s.remove_ini(LEARN_FILE)
 
 
 SCENARIOS = {f.__name__: f for f in (

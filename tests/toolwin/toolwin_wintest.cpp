@@ -244,7 +244,8 @@ TEST_F(ToolWindows, TheBalloonShowsAfterTheRestTimeBelowTheButtonAndHidesAfterTh
   EXPECT_NE(GetForegroundWindow(), balloon);
 
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(balloon); }, 10000));
-  EXPECT_GE(GetTickCount() - shown, 2980u) << "hidden before the show time ran out";
+  // `shown` is when the poll saw the balloon, a little after it appeared: a margin for that lag.
+  EXPECT_GE(GetTickCount() - shown, 2900u) << "hidden before the show time ran out";
   ExpectEditorUntouched();
 }
 

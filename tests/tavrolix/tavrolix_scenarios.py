@@ -74,6 +74,13 @@ def com_ports(s, mapping):
                        mapping.get(n, missing), "/f")
         s.stop_server()
         s.start_server()
+
+        def mapped(n):
+            with contextlib.suppress(OSError):
+                return os.readlink(os.path.join(s.prefix, "dosdevices", "com%d" % n))
+        # The ports' links are made by a service of the new server, which may still be at it.
+        s.wait_for(lambda: all(mapped(n) == mapping.get(n, missing) for n in range(1, 5)), 30,
+                   lambda: "the COM ports mapped: %s" % [mapped(n) for n in range(1, 5)])
         yield
     finally:
         for n in range(1, 5):

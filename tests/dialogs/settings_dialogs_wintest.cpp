@@ -3,6 +3,7 @@
 // into the ini file at once, the speech program, UM_NOTIFY 2 and the option codes to the board.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <colordlg.h>
 #include <commctrl.h>
 
 #include <memory>
@@ -212,6 +213,40 @@ TEST_F(Dialogs, PenPageStoresWhatWasChosenAndWritesTheIniAtOnce) {
   EXPECT_EQ(Read("VizParam", "WritePace"), "1000");
 }
 
+// A click on the swatch opens the platform colour dialog at the ink colour; its choice becomes the
+// ink colour when the sheet is confirmed, and cancelling it changes nothing.
+TEST_F(Dialogs, TheSwatchChoosesTheInkColourInThePlatformColourDialog) {
+  settings_->penColor = 0xFF0000;
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "OK" : "cancelled");
+    ASSERT_TRUE(Sheet(scv::SettingsSheet::kPen, [&](HWND sheet, HWND page) {
+      RECT swatch;
+      GetWindowRect(GetDlgItem(page, IDC_PEN_SWATCH), &swatch);
+      MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&swatch), 2);
+      const LPARAM at =
+          MAKELPARAM((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2);
+      std::string shown;
+      const bool opened = scvtest::DriveModal(
+          "颜色", [&] { SendMessageA(page, WM_LBUTTONDOWN, MK_LBUTTON, at); },
+          [&](HWND colour) {
+            shown = Text(colour, COLOR_RED) + "," + Text(colour, COLOR_GREEN) + "," +
+                    Text(colour, COLOR_BLUE);
+            SetDlgItemTextA(colour, COLOR_RED, "12");
+            SetDlgItemTextA(colour, COLOR_GREEN, "34");
+            SetDlgItemTextA(colour, COLOR_BLUE, "56");
+            SendMessageA(colour, WM_COMMAND, confirm ? IDOK : IDCANCEL, 0);
+          });
+      SendMessageA(page, WM_LBUTTONUP, 0, at);
+      EXPECT_TRUE(opened) << "no colour dialog";
+      EXPECT_EQ(shown, "0,0,255");  // the ink colour it opened with
+      EXPECT_EQ(IsWindowEnabled(GetDlgItem(sheet, kApplyButton)) != FALSE, confirm);
+      Press(sheet, PSBTN_OK);
+    }));
+    EXPECT_EQ(settings_->penColor, confirm ? static_cast<int>(RGB(12, 34, 56)) : 0xFF0000);
+  }
+  EXPECT_EQ(Read("PenTrack", "PenColor"), std::to_string(RGB(12, 34, 56)));
+}
+
 TEST_F(Dialogs, SystemPageDefaultsKeepTheCodeSetAndApplyNotifiesTheBar) {
   settings_->codeFlag = 1;
   settings_->matchRange = 6;
@@ -275,6 +310,24 @@ TEST_F(Dialogs, SpeechOffClosesTheSpeechProgramAtOnce) {
       scvtest::PumpUntil([] { return !FindWindowA(nullptr, scv::kSpeechPanelTitle); }, 15000);
   EXPECT_TRUE(closed) << "the speech panel is still open";
   if (!closed) scv::StopSpeechProgram();
+}
+
+TEST_F(Dialogs, SpeechOnStartsTheSpeechProgramAtOnce) {
+  ASSERT_EQ(FindWindowA(nullptr, scv::kSpeechPanelTitle), nullptr) << "a panel is already open";
+  settings_->parlivoFlag = 0;
+  ASSERT_TRUE(Sheet(scv::SettingsSheet::kSystem, [&](HWND sheet, HWND page) {
+    EXPECT_FALSE(Checked(page, IDC_SYS_SPEECH));
+    Click(page, IDC_SYS_SPEECH);
+    Press(sheet, PSBTN_OK);
+  }));
+  EXPECT_EQ(settings_->parlivoFlag, 1);
+  EXPECT_EQ(Read("Parlivo", "ParlivoFlag"), "1");
+  EXPECT_TRUE(scvtest::PumpUntil(
+      [] { return FindWindowA(nullptr, scv::kSpeechPanelTitle) != nullptr; }, 60000))
+      << "the speech program did not open its panel";
+  scv::StopSpeechProgram();
+  EXPECT_TRUE(
+      scvtest::PumpUntil([] { return !FindWindowA(nullptr, scv::kSpeechPanelTitle); }, 15000));
 }
 
 TEST_F(Dialogs, BoardOptionsReportEveryClick) {

@@ -592,15 +592,22 @@ TEST(Recognize, RisingStrokesCountReversedWhenThatIsClearlyNearer) {
   EXPECT_NEAR(among[2].distance / unit, 900, 0.1);
 }
 
+// TinyModel with `count` prototypes of `dim` dimensions, all of its class, their values left to
+// the caller.
+screcog::ModelData TableModel(uint32_t dim, size_t count) {
+  screcog::ModelData m = TinyModel();
+  m.dim = m.coarseDim = dim;
+  m.projection.assign(size_t{dim} * m.featureDim, 0);
+  m.protoClass.assign(count, 0);
+  m.protoWeight.assign(count, 1);
+  m.protos.clear();
+  return m;
+}
+
 TEST(ModelFile, FourBitColumnsComeBackAsWritten) {
   // 40 prototypes of 8 dimensions, the last 6 kept at four bits: each value moves to a multiple
   // of its column's step, at most 7 steps out, and comes back from the file exactly so.
-  screcog::ModelData m = TinyModel();
-  m.dim = m.coarseDim = 8;
-  m.projection.assign(size_t{m.dim} * m.featureDim, 0);
-  m.protoClass.assign(40, 0);
-  m.protoWeight.assign(40, 1);
-  m.protos.clear();
+  screcog::ModelData m = TableModel(8, 40);
   for (int i = 0; i < 40 * 8; ++i) m.protos.push_back(static_cast<int8_t>((i * 37) % 255 - 127));
   const auto plainSize = screcog::SerializeModel(m).size();
   const std::vector<int8_t> before = m.protos;
@@ -648,12 +655,7 @@ TEST(ModelFile, FourBitColumnsComeBackAsWritten) {
 TEST(ModelFile, ByteColumnsTakeOnlyTheBitsTheirSpreadNeeds) {
   // Five full-byte columns over 30 prototypes, spanning 1, 2, 256, 7 and 121 values: 0, 1, 8, 3
   // and 7 bits, 19 bits a row, 72 bytes for the 30 rows instead of 150. Every value comes back.
-  screcog::ModelData m = TinyModel();
-  m.dim = m.coarseDim = 5;
-  m.projection.assign(size_t{m.dim} * m.featureDim, 0);
-  m.protoClass.assign(30, 0);
-  m.protoWeight.assign(30, 1);
-  m.protos.clear();
+  screcog::ModelData m = TableModel(5, 30);
   for (int row = 0; row < 30; ++row) {
     const int wide = row == 0 ? -128 : row == 1 ? 127 : row * 7 - 100;
     for (int v : {5, -(row % 2), wide, 10 + row % 7, row * 4 - 60})

@@ -514,7 +514,9 @@ int main(int argc, char** argv) {
   std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
   struct stat st {};
   std::string modelSize =
-      stat(o.model.c_str(), &st) == 0 ? Fixed(st.st_size / 1048576.0, 2) + " MB" : "not found";
+      stat(o.model.c_str(), &st) == 0
+          ? std::to_string(st.st_size) + " bytes (" + Fixed(st.st_size / 1e6, 2) + " MB)"
+          : "not found";
   md << "Run " << date << " on " << Machine() << " (load average " << loadBefore << " before, "
      << LoadAverage() << " after); seed " << o.seed << ", "
      << sets.front().items.size() + sets.front().skipped << " level-" << o.level

@@ -57,6 +57,12 @@ class ByteReader {
     std::memcpy(out, p_, n);
     p_ += n;
   }
+  // The next n bytes where they lie, passed over.
+  const uint8_t* Skip(size_t n) {
+    const uint8_t* at = p_;
+    p_ += n;
+    return at;
+  }
 
  private:
   const uint8_t* p_;

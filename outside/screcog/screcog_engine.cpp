@@ -47,19 +47,31 @@ inline __attribute__((always_inline)) int32_t Distance(const int16_t* z, const i
   return d;
 }
 
-// Two distances to one prototype in one go: its values are widened once for both.
-inline __attribute__((always_inline)) void Distances(const int16_t* a, const int16_t* b,
-                                                     const int8_t* q, size_t n, int32_t* da,
-                                                     int32_t* db) {
+// Two dot products with one prototype in one go: its values are widened once for both. With the
+// squared lengths known, |z - q|^2 = |z|^2 - 2 z.q + |q|^2 exactly (integers, far from overflow),
+// for two multiply-adds a value instead of two subtractions and two multiply-adds.
+inline __attribute__((always_inline)) void Dots(const int16_t* a, const int16_t* b, const int8_t* q,
+                                                size_t n, int32_t* da, int32_t* db) {
   int32_t sa = 0, sb = 0;
   for (size_t i = 0; i < n; ++i) {
     const int16_t v = q[i];
-    const int16_t ta = static_cast<int16_t>(a[i] - v), tb = static_cast<int16_t>(b[i] - v);
-    sa += static_cast<int32_t>(ta) * ta;
-    sb += static_cast<int32_t>(tb) * tb;
+    sa += static_cast<int32_t>(a[i]) * v;
+    sb += static_cast<int32_t>(b[i]) * v;
   }
   *da = sa;
   *db = sb;
+}
+
+inline __attribute__((always_inline)) int32_t Dot16(const int16_t* a, const int8_t* q, size_t n) {
+  int32_t s = 0;
+  for (size_t i = 0; i < n; ++i) s += static_cast<int32_t>(a[i]) * q[i];
+  return s;
+}
+
+int32_t SquaredLength(const int16_t* z, size_t n) {
+  int32_t s = 0;
+  for (size_t i = 0; i < n; ++i) s += static_cast<int32_t>(z[i]) * z[i];
+  return s;
 }
 
 // The coarse pass over prototypes first .. last: candidates gather in `shortList`; whenever it
@@ -68,9 +80,11 @@ inline __attribute__((always_inline)) void Distances(const int16_t* a, const int
 struct CoarsePass {
   const int8_t* protos;
   const float* weights;
+  const int32_t* protoLengths;  // each prototype's squared length over the coarse dimensions
   size_t dim, coarseDim;
   const int16_t* z;       // the first reading
   const int16_t* second;  // the second reading, or null
+  int32_t zLength, secondLength;
   float secondPenalty;
   std::vector<std::pair<float, uint32_t>>* shortList;
   float* bound;
@@ -86,16 +100,18 @@ void CutShortList(const CoarsePass& pass) {
 // One body, compiled once for the baseline instruction set and once for AVX2 (twice the width
 // for the sums), chosen at run time.
 inline __attribute__((always_inline)) void ScanBody(const CoarsePass& pass, size_t first,
-                                                    size_t last) {
+                                                    size_t last, size_t coarseDim) {
   for (size_t p = first; p < last; ++p) {
     const int8_t* q = &pass.protos[p * pass.dim];
     float d;
     if (pass.second) {
-      int32_t d0, d1;
-      Distances(pass.z, pass.second, q, pass.coarseDim, &d0, &d1);
+      int32_t s0, s1;
+      Dots(pass.z, pass.second, q, coarseDim, &s0, &s1);
+      const int32_t d0 = pass.zLength - 2 * s0 + pass.protoLengths[p];
+      const int32_t d1 = pass.secondLength - 2 * s1 + pass.protoLengths[p];
       d = std::min(static_cast<float>(d0), pass.secondPenalty * static_cast<float>(d1));
     } else {
-      d = static_cast<float>(Distance(pass.z, q, 0, pass.coarseDim));
+      d = static_cast<float>(pass.zLength - 2 * Dot16(pass.z, q, coarseDim) + pass.protoLengths[p]);
     }
     d *= pass.weights[p];
     if (d >= *pass.bound) continue;
@@ -104,13 +120,25 @@ inline __attribute__((always_inline)) void ScanBody(const CoarsePass& pass, size
   }
 }
 
+// The model builder's coarse dimensions as a constant: the sums then run without a remainder
+// loop.
+constexpr size_t kUsualCoarseDim = 96;
+
+inline __attribute__((always_inline)) void ScanAny(const CoarsePass& pass, size_t first,
+                                                   size_t last) {
+  if (pass.coarseDim == kUsualCoarseDim)
+    ScanBody(pass, first, last, kUsualCoarseDim);
+  else
+    ScanBody(pass, first, last, pass.coarseDim);
+}
+
 void Scan(const CoarsePass& pass, size_t first, size_t last) {
-  ScanBody(pass, first, last);
+  ScanAny(pass, first, last);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void ScanAvx2(const CoarsePass& pass, size_t first, size_t last) {
-  ScanBody(pass, first, last);
+  ScanAny(pass, first, last);
 }
 
 bool HasAvx2() {
@@ -203,6 +231,11 @@ Engine::Engine(ModelData model)
     const uint8_t kind = kindOf(p);
     if (kindFirst_[kind] == kindLast_[kind]) kindFirst_[kind] = p;
     kindLast_[kind] = p + 1;
+  }
+  protoLengths_.assign(protoCount, 0);
+  for (size_t p = 0; p < protoCount; ++p) {
+    const int8_t* q = &model_.protos[p * dim];
+    for (size_t d = 0; d < model_.coarseDim; ++d) protoLengths_[p] += q[d] * q[d];
   }
 }
 
@@ -310,12 +343,16 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   std::vector<std::pair<float, uint32_t>> coarse;
   coarse.reserve(2 * kShortList);
   float bound = std::numeric_limits<float>::max();
+  const size_t cdim = model_.coarseDim;
   const CoarsePass pass{model_.protos.data(),
                         model_.protoWeight.data(),
+                        protoLengths_.data(),
                         dim,
-                        model_.coarseDim,
+                        cdim,
                         z,
                         second ? second->z.data() : nullptr,
+                        SquaredLength(z, cdim),
+                        second ? SquaredLength(second->z.data(), cdim) : 0,
                         second ? second->penalty : 1.0f,
                         &coarse,
                         &bound};

@@ -97,6 +97,8 @@ class Engine {
   // which compilers vectorise.
   std::vector<float> projectionByFeature_;
   std::vector<float> handsByFeature_;
+  // Each prototype's squared length over the coarse dimensions.
+  std::vector<int32_t> protoLengths_;
   // Each class kind's prototypes: kindFirst_[kind] .. kindLast_[kind].
   size_t kindFirst_[kLetter + 1] = {};
   size_t kindLast_[kLetter + 1] = {};

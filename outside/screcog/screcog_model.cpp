@@ -28,14 +28,51 @@ int8_t Multiple(int8_t value, uint8_t step) {
   return static_cast<int8_t>(std::max(-7l, std::min(7l, n)));
 }
 
+// Bits that hold 0..span.
+int BitsFor(int span) {
+  int bits = 0;
+  while ((1 << bits) <= span) ++bits;
+  return bits;
+}
+
+// The steps; for each leading full-byte column its width in bits (0 to 8) and its smallest value;
+// those columns of all rows as one stream of bits (each value less its column's smallest, low
+// bits first), ending on a byte; then each row's four-bit columns, two to a byte. Most columns
+// of a discriminant space spread over far less than the byte its largest column needs.
 void WriteTable(ByteWriter& w, const std::vector<int8_t>& table, size_t cols,
                 const std::vector<uint8_t>& steps) {
   w.U32(static_cast<uint32_t>(steps.size()));
   for (uint8_t s : steps) w.U8(s);
   const size_t from = PackedFrom(steps, cols);
-  for (size_t row = 0; cols > 0 && row < table.size() / cols; ++row) {
+  const size_t rows = cols > 0 ? table.size() / cols : 0;
+  std::vector<int> base(from, 0), width(from, 0);
+  for (size_t c = 0; c < from && rows > 0; ++c) {
+    int lo = 127, hi = -128;
+    for (size_t row = 0; row < rows; ++row) {
+      lo = std::min<int>(lo, table[row * cols + c]);
+      hi = std::max<int>(hi, table[row * cols + c]);
+    }
+    width[c] = BitsFor(hi - lo);
+    // Lowered where needed so that every value the width holds is a byte value (the reader
+    // insists on it).
+    base[c] = std::min(lo, 128 - (1 << width[c]));
+  }
+  for (size_t c = 0; c < from; ++c) {
+    w.U8(static_cast<uint8_t>(width[c]));
+    w.U8(static_cast<uint8_t>(static_cast<int8_t>(base[c])));
+  }
+  uint32_t bits = 0;
+  int held = 0;
+  for (size_t row = 0; row < rows; ++row) {
+    for (size_t c = 0; c < from; ++c) {
+      bits |= static_cast<uint32_t>(table[row * cols + c] - base[c]) << held;
+      held += width[c];
+      for (; held >= 8; held -= 8, bits >>= 8) w.U8(static_cast<uint8_t>(bits));
+    }
+  }
+  if (held > 0) w.U8(static_cast<uint8_t>(bits));
+  for (size_t row = 0; row < rows; ++row) {
     const int8_t* v = &table[row * cols];
-    for (size_t c = 0; c < from; ++c) w.U8(static_cast<uint8_t>(v[c]));
     for (size_t c = from; c < cols; c += 2) {
       const int lo = Multiple(v[c], steps[c]) + 8;
       const int hi = c + 1 < cols ? Multiple(v[c + 1], steps[c + 1]) + 8 : 8;
@@ -44,7 +81,7 @@ void WriteTable(ByteWriter& w, const std::vector<int8_t>& table, size_t cols,
   }
 }
 
-// rows x cols values; false when the steps or the table do not read so.
+// rows x cols values; false when the steps, widths or the table do not read so.
 bool ReadTable(ByteReader& r, uint64_t rows, uint32_t cols, std::vector<uint8_t>* steps,
                std::vector<int8_t>* table) {
   if (!r.Has(4)) return false;
@@ -55,17 +92,40 @@ bool ReadTable(ByteReader& r, uint64_t rows, uint32_t cols, std::vector<uint8_t>
   const size_t from = PackedFrom(*steps, cols);
   for (size_t c = from; c < steps->size(); ++c)
     if ((*steps)[c] == 0 || (*steps)[c] > kMaxColumnStep) return false;
-  const uint64_t rowBytes = from + (cols - from + 1) / 2;
-  if (!r.Has(rows * rowBytes)) return false;
-  table->resize(static_cast<size_t>(rows * cols));
-  if (from == cols) {
-    if (!table->empty()) r.Bytes(table->data(), table->size());
-    return true;
+  if (!r.Has(2ull * from)) return false;
+  std::vector<int> base(from), width(from);
+  uint64_t rowBits = 0;
+  for (size_t c = 0; c < from; ++c) {
+    width[c] = r.U8();
+    base[c] = static_cast<int8_t>(r.U8());
+    // Every value the width can hold must be a byte value.
+    if (width[c] > 8 || base[c] + (1 << width[c]) - 1 > 127) return false;
+    rowBits += static_cast<uint64_t>(width[c]);
   }
+  const uint64_t streamBytes = (rows * rowBits + 7) / 8;
+  const uint64_t packedBytes = rows * ((cols - from + 1) / 2);
+  if (!r.Has(streamBytes) || !r.Has(streamBytes + packedBytes)) return false;
+  table->resize(static_cast<size_t>(rows * cols));
+  const uint8_t* stream = r.Skip(static_cast<size_t>(streamBytes));
+  uint32_t bits = 0;
+  int held = 0;
+  for (uint64_t row = 0; row < rows; ++row) {
+    int8_t* v = &(*table)[static_cast<size_t>(row * cols)];
+    for (size_t c = 0; c < from; ++c) {
+      // A width of at most 8 bits: one more byte is always enough.
+      if (held < width[c]) {
+        bits |= static_cast<uint32_t>(*stream++) << held;
+        held += 8;
+      }
+      v[c] = static_cast<int8_t>(base[c] + static_cast<int>(bits & ((1u << width[c]) - 1)));
+      bits >>= width[c];
+      held -= width[c];
+    }
+  }
+  if (from == cols) return true;
   std::vector<uint8_t> packed((cols - from + 1) / 2);
   for (uint64_t row = 0; row < rows; ++row) {
     int8_t* v = &(*table)[static_cast<size_t>(row * cols)];
-    if (from > 0) r.Bytes(v, from);
     r.Bytes(packed.data(), packed.size());
     for (size_t c = from; c < cols; ++c) {
       const int nibble = packed[(c - from) / 2] >> ((c - from) % 2 * 4) & 15;

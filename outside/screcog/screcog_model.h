@@ -2,7 +2,8 @@
 // Layout (little-endian): a 24-byte header (magic "SCRECOG\0", format version, total file size,
 // CRC-32 of everything after the header, reserved), then the tables of ModelData in order, the
 // projections, prototype weights and class direction scales at half precision, the prototypes
-// class by class with each class's count in place of the prototypes' classes.
+// class by class with each class's count in place of the prototypes' classes. A byte table's
+// full-byte columns are kept in as many bits as their spread needs (see WriteTable).
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 
 namespace screcog {
 
-constexpr uint32_t kModelVersion = 7;
+constexpr uint32_t kModelVersion = 8;
 constexpr size_t kModelHeaderSize = 24;
 // Far beyond any model: a larger file is refused before it is read.
 constexpr long long kMaxModelBytes = 64ll << 20;

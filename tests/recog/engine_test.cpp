@@ -592,15 +592,22 @@ TEST(Recognize, RisingStrokesCountReversedWhenThatIsClearlyNearer) {
   EXPECT_NEAR(among[2].distance / unit, 900, 0.1);
 }
 
+// TinyModel with `count` prototypes of `dim` dimensions, all of its class, their values left to
+// the caller.
+screcog::ModelData TableModel(uint32_t dim, size_t count) {
+  screcog::ModelData m = TinyModel();
+  m.dim = m.coarseDim = dim;
+  m.projection.assign(size_t{dim} * m.featureDim, 0);
+  m.protoClass.assign(count, 0);
+  m.protoWeight.assign(count, 1);
+  m.protos.clear();
+  return m;
+}
+
 TEST(ModelFile, FourBitColumnsComeBackAsWritten) {
   // 40 prototypes of 8 dimensions, the last 6 kept at four bits: each value moves to a multiple
   // of its column's step, at most 7 steps out, and comes back from the file exactly so.
-  screcog::ModelData m = TinyModel();
-  m.dim = m.coarseDim = 8;
-  m.projection.assign(size_t{m.dim} * m.featureDim, 0);
-  m.protoClass.assign(40, 0);
-  m.protoWeight.assign(40, 1);
-  m.protos.clear();
+  screcog::ModelData m = TableModel(8, 40);
   for (int i = 0; i < 40 * 8; ++i) m.protos.push_back(static_cast<int8_t>((i * 37) % 255 - 127));
   const auto plainSize = screcog::SerializeModel(m).size();
   const std::vector<int8_t> before = m.protos;
@@ -623,7 +630,9 @@ TEST(ModelFile, FourBitColumnsComeBackAsWritten) {
     }
   }
   auto bytes = screcog::SerializeModel(m);
-  EXPECT_EQ(bytes.size(), plainSize - 40 * 3 + 8);
+  // Three bytes fewer a row; the steps are written, and six columns fewer carry a width and a
+  // smallest value (the values span every column's whole byte).
+  EXPECT_EQ(bytes.size(), plainSize - 40 * 3 + 8 - 6 * 2);
   screcog::ModelData back;
   std::string error;
   ASSERT_TRUE(screcog::ParseModel(bytes.data(), bytes.size(), &back, &error)) << error;
@@ -641,6 +650,43 @@ TEST(ModelFile, FourBitColumnsComeBackAsWritten) {
     EXPECT_FALSE(screcog::ParseModel(bytes.data(), bytes.size(), &back, &error));
   }
   m.protoSteps = sound;
+}
+
+TEST(ModelFile, ByteColumnsTakeOnlyTheBitsTheirSpreadNeeds) {
+  // Five full-byte columns over 30 prototypes, spanning 1, 2, 256, 7 and 121 values: 0, 1, 8, 3
+  // and 7 bits, 19 bits a row, 72 bytes for the 30 rows instead of 150. Every value comes back.
+  screcog::ModelData m = TableModel(5, 30);
+  for (int row = 0; row < 30; ++row) {
+    const int wide = row == 0 ? -128 : row == 1 ? 127 : row * 7 - 100;
+    for (int v : {5, -(row % 2), wide, 10 + row % 7, row * 4 - 60})
+      m.protos.push_back(static_cast<int8_t>(v));
+  }
+  screcog::ModelData full = m;
+  for (size_t row = 0; row < 2; ++row)
+    for (size_t c = 0; c < 5; ++c) full.protos[row * 5 + c] = static_cast<int8_t>(row ? 127 : -128);
+  const auto bytes = screcog::SerializeModel(m);
+  EXPECT_EQ(screcog::SerializeModel(full).size() - bytes.size(), 150u - 72u);
+  screcog::ModelData back;
+  std::string error;
+  ASSERT_TRUE(screcog::ParseModel(bytes.data(), bytes.size(), &back, &error)) << error;
+  EXPECT_EQ(back.protos, m.protos);
+
+  // Widths and smallest values the reader cannot trust: wider than a byte, or holding values
+  // beyond one. They follow the table's step count (0) behind the prototypes' weights.
+  const size_t widths = screcog::kModelHeaderSize + 24 + 4 * m.featureDim +
+                        2 * m.dim * m.featureDim + 10 * m.classes.size() + 2 * 30 + 4;
+  ASSERT_EQ(bytes[widths], 0);  // column 0: 0 bits, smallest 5
+  ASSERT_EQ(bytes[widths + 1], 5);
+  ASSERT_EQ(bytes[widths + 4], 8);  // column 2: 8 bits, smallest -128
+  for (auto [at, value] : std::vector<std::pair<size_t, uint8_t>>{
+           {widths, 9}, {widths + 5, 0xFF}, {widths + 3, 127}, {widths + 7, 125}}) {
+    std::vector<uint8_t> bad = bytes;
+    bad[at] = value;
+    const uint32_t crc = screcog::Crc32(bad.data() + screcog::kModelHeaderSize,
+                                        bad.size() - screcog::kModelHeaderSize);
+    for (int k = 0; k < 4; ++k) bad[16 + k] = static_cast<uint8_t>(crc >> (8 * k));
+    EXPECT_FALSE(screcog::ParseModel(bad.data(), bad.size(), &back, &error)) << at;
+  }
 }
 
 TEST(ModelFile, HalfPrecisionValues) {

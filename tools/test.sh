@@ -33,25 +33,23 @@ echo "== fuzz"
 ctest --test-dir build/fuzz --output-on-failure -j2 --timeout 600 2>&1 | tee "$logs/fuzz.log"
 tally "$logs/fuzz.log"
 
-# The Windows tests in two shards side by side, each with a display and a Wine prefix of its own
-# (an end-to-end scenario ends every process of its prefix, so the shards share neither): the
-# in-process tests, and the scenarios that drive the real programs. Within a shard they run one
-# at a time. Most of their time is waiting on windows, timers and input, not the processor.
+# The Windows tests in two shards, one after the other, each with a display and a Wine prefix of
+# its own (an end-to-end scenario ends every process of its prefix): the in-process tests, then the
+# scenarios that drive the real programs, one at a time. Not side by side: a scenario draws its
+# characters with real pointer input, and a program starved of the processor for a moment gets only
+# the newest of the pointer moves made meanwhile, which bends the strokes into another character.
 free_display() {  # the first display number from $1 up with no server and no lock
   local n=$1
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
   echo "$n"
 }
-echo "== win64 under Wine (in-process tests and scenarios side by side)"
+echo "== win64 under Wine (in-process tests, then scenarios)"
 d1=$(free_display 90)
 WINEPREFIX=$SCV_ROOT/build/wine-tests xvfb-run -n "$d1" -s "-screen 0 1024x768x24" \
-  tools/wine-ctest.sh build/win64 -LE e2e >"$logs/win64.log" 2>&1 &
-p1=$!
-d2=$(free_display $((d1 + 1)))
+  tools/wine-ctest.sh build/win64 -LE e2e >"$logs/win64.log" 2>&1
+d2=$(free_display 90)
 WINEPREFIX=$SCV_ROOT/build/wine-e2e xvfb-run -n "$d2" -s "-screen 0 1024x768x24" \
-  tools/wine-ctest.sh build/win64 -L e2e >"$logs/e2e.log" 2>&1 &
-p2=$!
-wait "$p1" "$p2"
+  tools/wine-ctest.sh build/win64 -L e2e >"$logs/e2e.log" 2>&1
 for shard in win64 e2e; do
   echo "-- $shard"
   cat "$logs/$shard.log"

@@ -292,42 +292,27 @@ TEST_F(Dialogs, SystemPageDefaultsKeepTheCodeSetAndApplyNotifiesTheBar) {
   EXPECT_EQ(owner_.notifications, (std::vector<WPARAM>{UMN_FLYBAR_REFRESH, UMN_FLYBAR_REFRESH}));
 }
 
-TEST_F(Dialogs, SpeechOffClosesTheSpeechProgramAtOnce) {
-  ASSERT_EQ(FindWindowA(nullptr, scv::kSpeechPanelTitle), nullptr) << "a panel is already open";
-  ASSERT_TRUE(scv::StartSpeechProgram());
-  HWND panel = nullptr;
-  scvtest::PumpUntil([&] { return (panel = FindWindowA(nullptr, scv::kSpeechPanelTitle)); }, 60000);
-  ASSERT_NE(panel, nullptr) << "the speech program did not open its panel";
-  settings_->parlivoFlag = 1;
-  ASSERT_TRUE(Sheet(scv::SettingsSheet::kSystem, [&](HWND sheet, HWND page) {
-    EXPECT_TRUE(Checked(page, IDC_SYS_SPEECH));
-    Click(page, IDC_SYS_SPEECH);
-    Press(sheet, PSBTN_OK);
-  }));
-  EXPECT_EQ(settings_->parlivoFlag, 0);
-  EXPECT_EQ(Read("Parlivo", "ParlivoFlag"), "0");
-  const bool closed =
-      scvtest::PumpUntil([] { return !FindWindowA(nullptr, scv::kSpeechPanelTitle); }, 15000);
-  EXPECT_TRUE(closed) << "the speech panel is still open";
-  if (!closed) scv::StopSpeechProgram();
-}
-
-TEST_F(Dialogs, SpeechOnStartsTheSpeechProgramAtOnce) {
+// "语音校正" starts the speech program when the sheet is confirmed with it checked, and closes it
+// when confirmed with it cleared.
+TEST_F(Dialogs, TheSpeechCheckStartsAndClosesTheSpeechProgramAtOnce) {
   ASSERT_EQ(FindWindowA(nullptr, scv::kSpeechPanelTitle), nullptr) << "a panel is already open";
   settings_->parlivoFlag = 0;
-  ASSERT_TRUE(Sheet(scv::SettingsSheet::kSystem, [&](HWND sheet, HWND page) {
-    EXPECT_FALSE(Checked(page, IDC_SYS_SPEECH));
-    Click(page, IDC_SYS_SPEECH);
-    Press(sheet, PSBTN_OK);
-  }));
-  EXPECT_EQ(settings_->parlivoFlag, 1);
-  EXPECT_EQ(Read("Parlivo", "ParlivoFlag"), "1");
-  EXPECT_TRUE(scvtest::PumpUntil(
-      [] { return FindWindowA(nullptr, scv::kSpeechPanelTitle) != nullptr; }, 60000))
-      << "the speech program did not open its panel";
-  scv::StopSpeechProgram();
-  EXPECT_TRUE(
-      scvtest::PumpUntil([] { return !FindWindowA(nullptr, scv::kSpeechPanelTitle); }, 15000));
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "checked" : "cleared");
+    ASSERT_TRUE(Sheet(scv::SettingsSheet::kSystem, [&](HWND sheet, HWND page) {
+      EXPECT_EQ(Checked(page, IDC_SYS_SPEECH), !on);
+      Click(page, IDC_SYS_SPEECH);
+      Press(sheet, PSBTN_OK);
+    }));
+    EXPECT_EQ(settings_->parlivoFlag, on ? 1 : 0);
+    EXPECT_EQ(Read("Parlivo", "ParlivoFlag"), on ? "1" : "0");
+    const bool followed = scvtest::PumpUntil(
+        [&] { return (FindWindowA(nullptr, scv::kSpeechPanelTitle) != nullptr) == on; },
+        on ? 60000 : 15000);
+    EXPECT_TRUE(followed) << (on ? "the speech program did not open its panel"
+                                 : "the speech panel is still open");
+  }
+  if (FindWindowA(nullptr, scv::kSpeechPanelTitle)) scv::StopSpeechProgram();
 }
 
 TEST_F(Dialogs, BoardOptionsReportEveryClick) {

@@ -68,19 +68,26 @@ def com_ports(s, mapping):
     that does not exist (the port then fails to open). The mapping takes effect when the
     prefix's server starts, so it is restarted; afterwards the values are removed again."""
     missing = os.path.join(s.out, "no-such-tty")
-    try:
-        for n in range(1, 5):
-            wine_quiet(s, "reg", "add", PORTS_KEY, "/v", "COM%d" % n, "/t", "REG_SZ", "/d",
-                       mapping.get(n, missing), "/f")
-        s.stop_server()
-        s.start_server()
 
-        def mapped(n):
-            with contextlib.suppress(OSError):
-                return os.readlink(os.path.join(s.prefix, "dosdevices", "com%d" % n))
-        # The ports' links are made by a service of the new server, which may still be at it.
-        s.wait_for(lambda: all(mapped(n) == mapping.get(n, missing) for n in range(1, 5)), 30,
-                   lambda: "the COM ports mapped: %s" % [mapped(n) for n in range(1, 5)])
+    def mapped(n):
+        with contextlib.suppress(OSError):
+            return os.readlink(os.path.join(s.prefix, "dosdevices", "com%d" % n))
+
+    def as_asked():
+        return all(mapped(n) == mapping.get(n, missing) for n in range(1, 5))
+    try:
+        # A service of the new server links the ports from the values it finds. A server ended
+        # soon after the values were written has at times not kept them: then it is done again.
+        for attempt in range(3):
+            for n in range(1, 5):
+                wine_quiet(s, "reg", "add", PORTS_KEY, "/v", "COM%d" % n, "/t", "REG_SZ", "/d",
+                           mapping.get(n, missing), "/f")
+            s.stop_server()
+            s.start_server()
+            with contextlib.suppress(ScenarioFailed):
+                s.wait_for(as_asked, 10, "the COM ports mapped")
+                break
+        expect(as_asked(), "the COM ports mapped: %s" % [mapped(n) for n in range(1, 5)])
         yield
     finally:
         for n in range(1, 5):

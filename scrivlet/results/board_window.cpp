@@ -258,7 +258,8 @@ void CResultBar::ReplaceCurrent(const char* set) {
 
 void CResultBar::PickCandidate(unsigned unit) {
   UpdateAssociation(unit);
-  Send(std::string("\x08\x0E", 2) + UnitOf(unit));
+  // The word popup follows the character that replaced the one it offered words for.
+  if (Send(std::string("\x08\x0E", 2) + UnitOf(unit))) m_wordsFor = UnitOf(unit);
   m_previousCode = unit;
 }
 

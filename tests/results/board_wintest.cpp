@@ -90,6 +90,26 @@ TEST_F(Board, AnAssociationPickIsSentAndTheBarOffersItsFollowers) {
   EXPECT_EQ(GetForegroundWindow(), editor.frame);
 }
 
+// With "多字词" on the word popup offers the words of the character sent; a candidate picked in
+// its place takes the popup with it (丌 begins no word: the popup goes).
+TEST_F(Board, TheWordPopupFollowsAPickedCandidate) {
+  settings->multiAssocState = 1;
+  board->Recognised("中丌");
+  ASSERT_TRUE(EditorShows(L"中"));
+  HWND popup = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] { return (popup = FindWindowA("Afx:0:0:0:0", "")) && IsWindowVisible(popup); }, 5000))
+      << "no words offered for 中";
+  const std::string picked = "丌";
+  const unsigned unit = static_cast<unsigned char>(picked[0]) |
+                        static_cast<unsigned>(static_cast<unsigned char>(picked[1])) << 8;
+  board->OnCommand(scv::IDN_BAR_PICK,
+                   static_cast<LPARAM>((unit << 16) | scv::CBoardWindow::kCandidateBarId));
+  ASSERT_TRUE(EditorShows(L"丌"));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(popup); }, 5000))
+      << "the popup still offers the words of 中";
+}
+
 TEST_F(Board, PairsTheUserWritesComeFirstWhenResultsFollowTheAssociations) {
   settings->adjustByAssocState = 1;
   // 墨 is no common follower of 笔; written after it, it becomes the first.

@@ -43,9 +43,18 @@ SymbolPage TurnSymbolPage(int offset, int length, int direction) {
   return p;
 }
 
+unsigned UnitCode(const char* unit) {
+  return static_cast<unsigned char>(unit[0]) |
+         static_cast<unsigned>(static_cast<unsigned char>(unit[1])) << 8;
+}
+
+std::string UnitText(unsigned code) {
+  const char bytes[2] = {static_cast<char>(code & 0xFF), static_cast<char>((code >> 8) & 0xFF)};
+  return std::string(bytes, 2);
+}
+
 std::string SymbolPickText(unsigned unit) {
-  const char bytes[2] = {static_cast<char>(unit & 0xFF), static_cast<char>((unit >> 8) & 0xFF)};
-  const std::string u(bytes, 2);
+  const std::string u = UnitText(unit);
   if (u == "↙") return std::string("\x0D\x1C", 2);
   if (u == "□") return "\xA1\xA1";
   if (u == "←") return std::string("\x08\x0E", 2);

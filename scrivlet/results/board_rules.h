@@ -39,6 +39,11 @@ struct SymbolPage {
 // The page after a press of "Prev" (-1), "Next" (+1) or none (0) from `offset`.
 SymbolPage TurnSymbolPage(int offset, int length, int direction);
 
+// A two-byte unit (a GBK character, or a key unit such as "\x08\x0E") as the picks and the
+// dictionaries carry it: the first byte in bits 0..7, the second in bits 8..15; and back.
+unsigned UnitCode(const char* unit);
+std::string UnitText(unsigned code);
+
 // What a picked symbol sends: "↙" the Enter key unit, "□" the full-width space, "←" the Backspace
 // key unit; any other unit itself. `unit` as the pick carries it (first byte in bits 0..7).
 std::string SymbolPickText(unsigned unit);

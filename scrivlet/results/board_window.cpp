@@ -27,16 +27,6 @@ const int kReRecognitionButton = 10006;
 // How long a run offered on the clipboard may wait for the target to take it.
 const DWORD kPasteTakeTimeout = 2000;
 
-unsigned CodeOf(const char* unit) {
-  return static_cast<unsigned char>(unit[0]) |
-         static_cast<unsigned>(static_cast<unsigned char>(unit[1])) << 8;
-}
-
-std::string UnitOf(unsigned code) {
-  const char bytes[2] = {static_cast<char>(code & 0xFF), static_cast<char>((code >> 8) & 0xFF)};
-  return std::string(bytes, 2);
-}
-
 RECT Rect(int l, int t, int r, int b) {
   return RECT{l, t, r, b};
 }
@@ -229,7 +219,7 @@ bool CResultBar::Accept(const char* set, bool notify) {
     m_candidates[m_insert][kCandidateFieldSize - 1] = '\0';
     m_board.CandidateBar().SetText(m_candidates[m_insert]);
     if (!unit.empty()) {
-      const unsigned code = CodeOf(set);
+      const unsigned code = UnitCode(set);
       // The pairs this user really writes, when the results are to follow the associations.
       if (m_settings.adjustByAssocState == 1 && notify) Learn(code);
       UpdateAssociation(code);
@@ -248,7 +238,7 @@ void CResultBar::AddRecognised(const char* set) {
 
 void CResultBar::AddTyped(const std::string& unit) {
   if (unit.size() < 2) return;
-  if (m_settings.adjustByAssocState != 1) Learn(CodeOf(unit.c_str()));
+  if (m_settings.adjustByAssocState != 1) Learn(UnitCode(unit.c_str()));
   Accept(unit.c_str(), true);
 }
 
@@ -259,7 +249,7 @@ void CResultBar::ReplaceCurrent(const char* set) {
 void CResultBar::PickCandidate(unsigned unit) {
   UpdateAssociation(unit);
   // The word popup follows the character that replaced the one it offered words for.
-  if (Send(std::string("\x08\x0E", 2) + UnitOf(unit))) m_wordsFor = UnitOf(unit);
+  if (Send(std::string("\x08\x0E", 2) + UnitText(unit))) m_wordsFor = UnitText(unit);
   m_previousCode = unit;
 }
 
@@ -509,7 +499,7 @@ bool CBoardWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (bar == kCandidateBarId)
         m_result->PickCandidate(unit);
       else if (bar == kAssociationBarId)
-        AddText(UnitOf(unit));
+        AddText(UnitText(unit));
       else if (bar == kSymbolBarId)
         AddText(SymbolPickText(unit));
       return true;

@@ -2,6 +2,7 @@
 
 #include "extrakit32.h"
 #include "popup_rules.h"
+#include "results/board_rules.h"
 #include "scrivlet_shared.h"
 #include "wordchain32.h"
 
@@ -92,9 +93,7 @@ void OfferWords(HWND board, const std::string& unit, int multiAssocState) {
     if (!InitMultiThink(mainWindow, mainWindow, UM_NOTIFY)) return;
     g_popupFor = mainWindow;
   }
-  const int character = static_cast<unsigned char>(unit[0]) | static_cast<unsigned char>(unit[1])
-                                                                  << 8;
-  if (MultiThink(character)) KeepWritingBoxClear(mainWindow);
+  if (MultiThink(static_cast<int>(UnitCode(unit.c_str())))) KeepWritingBoxClear(mainWindow);
 }
 
 void HideWordPopup() {

@@ -4,6 +4,7 @@
 
 #include "bar/app_settings.h"
 #include "fw_gdi.h"
+#include "results/board_rules.h"
 #include "results/pick_cells.h"
 
 namespace scv {
@@ -115,8 +116,7 @@ LRESULT CSelectBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       HandBackForeground();
       // The pick counts at the press, whatever the release does.
       if (m_hot >= 0 && m_hot * 2 + 1 < static_cast<int>(m_text.size())) {
-        const unsigned unit = static_cast<unsigned char>(m_text[m_hot * 2]) |
-                              static_cast<unsigned char>(m_text[m_hot * 2 + 1]) << 8;
+        const unsigned unit = UnitCode(&m_text[m_hot * 2]);
         const UINT id = static_cast<UINT>(GetDlgCtrlID(m_hWnd));
         SendMessageA(GetParent(m_hWnd), WM_COMMAND, IDN_BAR_PICK,
                      static_cast<LPARAM>((unit << 16) | (id & 0xFFFF)));

@@ -18,6 +18,7 @@
 #include "pen_paths.h"
 #include "real_input.h"
 #include "win_test_util.h"
+#include "results/board_rules.h"
 #include "results/board_window.h"
 #include "results/select_bar.h"
 #include "screcog.h"
@@ -30,9 +31,7 @@ namespace {
 
 std::string Followers(const char* ch) {
   char list[500] = "";
-  const unsigned code = static_cast<unsigned char>(ch[0]) |
-                        static_cast<unsigned>(static_cast<unsigned char>(ch[1])) << 8;
-  if (GetThinkWord(code, list, sizeof list, 0) < 0) return "";
+  if (GetThinkWord(scv::UnitCode(ch), list, sizeof list, 0) < 0) return "";
   return list;
 }
 
@@ -79,8 +78,7 @@ TEST_F(Board, AnAssociationPickIsSentAndTheBarOffersItsFollowers) {
   EXPECT_EQ(Shown(board->CandidateBar()), "中国人");
 
   const std::string picked = after.substr(0, 2);
-  const unsigned unit = static_cast<unsigned char>(picked[0]) |
-                        static_cast<unsigned>(static_cast<unsigned char>(picked[1])) << 8;
+  const unsigned unit = scv::UnitCode(picked.c_str());
   board->OnCommand(scv::IDN_BAR_PICK,
                    static_cast<LPARAM>((unit << 16) | scv::CBoardWindow::kAssociationBarId));
   wchar_t wide[2] = {};
@@ -101,8 +99,7 @@ TEST_F(Board, TheWordPopupFollowsAPickedCandidate) {
       [&] { return (popup = FindWindowA("Afx:0:0:0:0", "")) && IsWindowVisible(popup); }, 5000))
       << "no words offered for 中";
   const std::string picked = "丌";
-  const unsigned unit = static_cast<unsigned char>(picked[0]) |
-                        static_cast<unsigned>(static_cast<unsigned char>(picked[1])) << 8;
+  const unsigned unit = scv::UnitCode(picked.c_str());
   board->OnCommand(scv::IDN_BAR_PICK,
                    static_cast<LPARAM>((unit << 16) | scv::CBoardWindow::kCandidateBarId));
   ASSERT_TRUE(EditorShows(L"丌"));

@@ -121,6 +121,12 @@ class SoftKeyboard : public ExtraKit {
   HWND Key(int id) const { return GetDlgItem(keyboard, id); }
   HWND CharKey(int key) const { return Key(ek::kCharacterKeyId + key); }
   HWND FunctionKey(ek::FunctionKey k) const { return Key(ek::FunctionKeySpec(k).id); }
+  // A screen point on the keyboard's own background, right of the fourth row.
+  POINT Background() const {
+    POINT p = {310, 85};
+    ClientToScreen(keyboard, &p);
+    return p;
+  }
   // The menu 127 check while the menu is open after a right click on the keyboard background.
   int CheckedTypeInMenu();
 
@@ -141,8 +147,7 @@ void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
 
 int SoftKeyboard::CheckedTypeInMenu() {
   g_checked = -2;
-  POINT p = {310, 85};  // the background right of the fourth row
-  ClientToScreen(keyboard, &p);
+  const POINT p = Background();
   SetTimer(nullptr, 0, 20, ReadOpenMenu);
   if (!input.MoveTo(p.x, p.y) || !RealInput::Xdotool("click 3")) return -3;
   PumpUntil([] { return g_checked != -2; }, 5000);
@@ -255,8 +260,7 @@ TEST_F(SoftKeyboard, TheTypeButtonCyclesAllTypesAndTheMenuCheckFollows) {
 TEST_F(SoftKeyboard, DraggingMovesTheWindowAndKeepsItOnTheScreen) {
   RECT before;
   GetWindowRect(keyboard, &before);
-  POINT p = {310, 85};
-  ClientToScreen(keyboard, &p);
+  POINT p = Background();
   ASSERT_TRUE(input.MoveTo(p.x, p.y));
   ASSERT_TRUE(input.Press());
   ASSERT_TRUE(input.MoveTo(p.x - 200, p.y - 100));
@@ -268,7 +272,7 @@ TEST_F(SoftKeyboard, DraggingMovesTheWindowAndKeepsItOnTheScreen) {
   // Dragged far past the corner: it stops at the screen's edges.
   RECT screen;
   GetWindowRect(GetDesktopWindow(), &screen);
-  p = {after.left + 310, after.top + 85};
+  p = Background();
   ASSERT_TRUE(input.MoveTo(p.x, p.y));
   ASSERT_TRUE(input.Press());
   ASSERT_TRUE(input.MoveTo(screen.right - 1, screen.bottom - 1));
@@ -305,8 +309,7 @@ TEST_F(SoftKeyboard, WithoutFollowingADragMovesOnlyAFrameUntilTheRelease) {
   EXPECT_EQ(g_followShown, 1);  // the window follows until told otherwise
   RECT before;
   GetWindowRect(keyboard, &before);
-  POINT p = {310, 85};
-  ClientToScreen(keyboard, &p);
+  POINT p = Background();
   ASSERT_TRUE(input.MoveTo(p.x, p.y));
   ASSERT_TRUE(input.Press());
   ASSERT_TRUE(input.MoveTo(p.x - 100, p.y - 50));

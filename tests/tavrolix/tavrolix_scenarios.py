@@ -78,7 +78,7 @@ def com_ports(s, mapping):
     try:
         # A service of the new server links the ports from the values it finds. A server ended
         # soon after the values were written has at times not kept them: then it is done again.
-        for attempt in range(3):
+        for _ in range(3):
             for n in range(1, 5):
                 wine_quiet(s, "reg", "add", PORTS_KEY, "/v", "COM%d" % n, "/t", "REG_SZ", "/d",
                            mapping.get(n, missing), "/f")

@@ -43,10 +43,14 @@ struct Candidate {
   float distance;    // smaller is better
 };
 
-// The coarse pass runs with AVX2 where the processor has it, else with the baseline instructions;
-// both give the same candidates. Allows or forbids the AVX2 one (tests compare the two); returns
-// the previous setting.
-bool AllowAvx2(bool allowed);
+// The coarse pass comes compiled three ways, and the widest the processor has runs: with the
+// baseline instructions, with AVX2, and with AVX2 and the byte dot products of AVX-VNNI. All give
+// the same candidates to the last bit.
+enum class CoarseVariant { kBaseline, kAvx2, kVnni };
+// Caps the variant that may run (tests compare them); returns the previous cap.
+CoarseVariant LimitCoarsePass(CoarseVariant widest);
+// Whether this processor can run the variant.
+bool CoarsePassRuns(CoarseVariant variant);
 
 class Engine {
  public:
@@ -99,6 +103,8 @@ class Engine {
   std::vector<float> handsByFeature_;
   // Each prototype's squared length over the coarse dimensions.
   std::vector<int32_t> protoLengths_;
+  // ... and its sum over them (the byte dot products take the readings less an offset).
+  std::vector<int32_t> protoSums_;
   // Each class kind's prototypes: kindFirst_[kind] .. kindLast_[kind].
   size_t kindFirst_[kLetter + 1] = {};
   size_t kindLast_[kLetter + 1] = {};

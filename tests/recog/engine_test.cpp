@@ -260,9 +260,13 @@ TEST(Recognize, ConcurrentCallsAgree) {
 }
 
 TEST(Recognize, CoarsePassesAgreeOnEveryProcessor) {
-  // The AVX2 coarse pass, where the processor has it, and the baseline one rank alike, to the
-  // last bit of every distance.
+  // Each coarse pass this processor runs (AVX2, the byte dot products) ranks as the baseline one
+  // does, to the last bit of every distance: on scribbles, on writing placed far off the usual
+  // values (the readings as bytes then need their offsets), and on writing spread too wide for
+  // bytes.
+  using screcog::CoarseVariant;
   const Engine& engine = SharedEngine();
+  std::vector<Ink> inks;
   for (int i = 0; i < 60; ++i) {
     Ink ink;
     const int strokes = 1 + i % 9;
@@ -273,19 +277,37 @@ TEST(Recognize, CoarsePassesAgreeOnEveryProcessor) {
                           std::round(100 + 80 * std::cos(1.1f * i + 0.4f * s - 0.15f * k))});
       ink.push_back(stroke);
     }
-    for (bool rare : {false, true}) {
-      const bool was = screcog::AllowAvx2(true);
-      const auto wide = engine.Rank(ink, 7, rare, 10);
-      screcog::AllowAvx2(false);
-      const auto baseline = engine.Rank(ink, 7, rare, 10);
-      screcog::AllowAvx2(was);
-      ASSERT_EQ(wide.size(), baseline.size()) << i;
-      for (size_t k = 0; k < wide.size(); ++k) {
-        EXPECT_EQ(wide[k].gbk, baseline[k].gbk) << i << " " << k;
-        EXPECT_EQ(wide[k].distance, baseline[k].distance) << i << " " << k;
+    inks.push_back(ink);
+  }
+  // One long stroke piled up in a corner, and a dense thicket of short ones: far from every
+  // prototype.
+  Ink corner{{}};
+  for (int k = 0; k < 400; ++k) corner[0].push_back({static_cast<float>(k % 7), 0.0f});
+  corner[0].push_back({300, 300});
+  inks.push_back(corner);
+  Ink thicket;
+  for (int s = 0; s < 40; ++s)
+    thicket.push_back({{static_cast<float>(s * 5), 0}, {static_cast<float>(s * 5 + 3), 200}});
+  inks.push_back(thicket);
+
+  const CoarseVariant was = screcog::LimitCoarsePass(CoarseVariant::kBaseline);
+  for (CoarseVariant variant : {CoarseVariant::kAvx2, CoarseVariant::kVnni}) {
+    if (!screcog::CoarsePassRuns(variant)) continue;
+    for (size_t i = 0; i < inks.size(); ++i) {
+      for (bool rare : {false, true}) {
+        screcog::LimitCoarsePass(variant);
+        const auto wide = engine.Rank(inks[i], 7, rare, 10);
+        screcog::LimitCoarsePass(CoarseVariant::kBaseline);
+        const auto baseline = engine.Rank(inks[i], 7, rare, 10);
+        ASSERT_EQ(wide.size(), baseline.size()) << i;
+        for (size_t k = 0; k < wide.size(); ++k) {
+          EXPECT_EQ(wide[k].gbk, baseline[k].gbk) << i << " " << k;
+          EXPECT_EQ(wide[k].distance, baseline[k].distance) << i << " " << k;
+        }
       }
     }
   }
+  screcog::LimitCoarsePass(was);
 }
 
 TEST(ModelFile, DamagedFilesAreRefused) {

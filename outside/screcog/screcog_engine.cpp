@@ -5,6 +5,7 @@
 #include <fstream>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <unordered_map>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -86,9 +87,9 @@ struct CoarsePass {
   const float* weights;
   const int32_t* protoLengths;  // each prototype's squared length over the coarse dimensions
   const int32_t* protoSums;     // each prototype's sum over the coarse dimensions
-  size_t dim, coarseDim;
-  const int16_t* z;       // the first reading
-  const int16_t* second;  // the second reading, or null
+  size_t stride, coarseDim;     // stride: from one prototype's row to the next
+  const int16_t* z;             // the first reading
+  const int16_t* second;        // the second reading, or null
   int32_t zLength, secondLength;
   float secondPenalty;
   // Each reading less its smallest coarse value (`zLow`, `secondLow`) as bytes, where every
@@ -119,7 +120,7 @@ inline __attribute__((always_inline)) void Offer(const CoarsePass& pass, float d
 inline __attribute__((always_inline)) void ScanBody(const CoarsePass& pass, size_t first,
                                                     size_t last, size_t coarseDim) {
   for (size_t p = first; p < last; ++p) {
-    const int8_t* q = &pass.protos[p * pass.dim];
+    const int8_t* q = &pass.protos[p * pass.stride];
     float d;
     if (pass.second) {
       int32_t s0, s1;
@@ -222,12 +223,12 @@ SCV_VNNI_TARGET void ScanVnniBody(const CoarsePass& pass, size_t first, size_t l
   const __m256 penalty = _mm256_set1_ps(pass.secondPenalty);
   size_t p = first;
   for (; p + 8 <= last; p += 8) {
-    const int8_t* q = &pass.protos[p * pass.dim];
+    const int8_t* q = &pass.protos[p * pass.stride];
     const __m256i lengths =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pass.protoLengths + p));
     const __m256i sums = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pass.protoSums + p));
     __m256i s0, s1;
-    EightDots<kSecond>(u0, u1, q, pass.dim, &s0, &s1);
+    EightDots<kSecond>(u0, u1, q, pass.stride, &s0, &s1);
     __m256 d = EightDistances(s0, pass.zLength, pass.zLow, lengths, sums);
     if (kSecond) {
       const __m256 d1 = _mm256_mul_ps(
@@ -333,20 +334,33 @@ Engine::Engine(ModelData model)
     protoClass[i] = model_.protoClass[order[i]];
     protoWeight[i] = model_.protoWeight[order[i]];
   }
-  // The table itself in place, cycle by cycle, so that it is never held twice.
-  std::vector<int8_t> row(dim);
-  std::vector<char> done(protoCount);
-  for (size_t i = 0; i < protoCount; ++i) {
-    if (done[i] || order[i] == i) continue;
-    std::copy_n(&model_.protos[i * dim], dim, row.data());
-    size_t j = i;
-    while (order[j] != i) {
-      std::copy_n(&model_.protos[order[j] * dim], dim, &model_.protos[j * dim]);
-      done[j] = 1;
-      j = order[j];
+  // The table itself, in place and cycle by cycle so that it is never held twice, in the new
+  // order and in two blocks: first every prototype's coarse dimensions, then the rest of each.
+  // The coarse pass then reads nothing but its own dimensions, one row after the other. It moves
+  // pieces of the rows, as wide as both blocks' rows divide.
+  const size_t cdim = model_.coarseDim, piece = std::gcd(dim, cdim);
+  const size_t rowPieces = dim / piece, coarsePieces = cdim / piece;
+  std::vector<uint32_t> newRow(protoCount);
+  for (size_t i = 0; i < protoCount; ++i) newRow[order[i]] = static_cast<uint32_t>(i);
+  auto target = [&](size_t at) {
+    const size_t row = newRow[at / rowPieces], k = at % rowPieces;
+    return k < coarsePieces
+               ? row * coarsePieces + k
+               : protoCount * coarsePieces + row * (rowPieces - coarsePieces) + (k - coarsePieces);
+  };
+  std::vector<int8_t> carried(piece), held(piece);
+  std::vector<char> placed(protoCount * rowPieces);
+  for (size_t start = 0; start < placed.size(); ++start) {
+    if (placed[start]) continue;
+    std::copy_n(&model_.protos[start * piece], piece, carried.data());
+    for (size_t at = target(start);; at = target(at)) {
+      int8_t* there = &model_.protos[at * piece];
+      std::copy_n(there, piece, held.data());
+      std::copy_n(carried.data(), piece, there);
+      placed[at] = 1;
+      if (at == start) break;
+      carried.swap(held);
     }
-    std::copy_n(row.data(), dim, &model_.protos[j * dim]);
-    done[j] = 1;
   }
   model_.protoClass = std::move(protoClass);
   model_.protoWeight = std::move(protoWeight);
@@ -358,7 +372,7 @@ Engine::Engine(ModelData model)
   protoLengths_.assign(protoCount, 0);
   protoSums_.assign(protoCount, 0);
   for (size_t p = 0; p < protoCount; ++p) {
-    const int8_t* q = &model_.protos[p * dim];
+    const int8_t* q = CoarseRow(p);
     for (size_t d = 0; d < model_.coarseDim; ++d) {
       protoLengths_[p] += q[d] * q[d];
       protoSums_[p] += q[d];
@@ -497,11 +511,11 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
     lows[r] = *low;
     for (size_t d = 0; d < cdim && asBytes; ++d) bytes[r][d] = static_cast<uint8_t>(v[d] - *low);
   }
-  const CoarsePass pass{model_.protos.data(),
+  const CoarsePass pass{CoarseRow(0),
                         model_.protoWeight.data(),
                         protoLengths_.data(),
                         protoSums_.data(),
-                        dim,
+                        cdim,
                         cdim,
                         z,
                         second ? second->z.data() : nullptr,
@@ -526,8 +540,9 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
     const uint32_t p = entry.second;
     float d = std::numeric_limits<float>::max();
     for (const Reading& r : readings)
-      d = std::min(
-          d, r.penalty * static_cast<float>(Distance(r.z.data(), &model_.protos[p * dim], 0, dim)));
+      d = std::min(d, r.penalty * static_cast<float>(
+                                      Distance(r.z.data(), CoarseRow(p), 0, cdim) +
+                                      Distance(r.z.data() + cdim, RestRow(p), 0, dim - cdim)));
     fine.emplace_back(model_.protoWeight[p] * d, p);
   }
   std::sort(fine.begin(), fine.end());
@@ -557,11 +572,13 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
     }
     const size_t rank = model_.subspaceRank, sdim = model_.subspaceDim;
     std::vector<float> dev(dim);
+    std::vector<int8_t> proto(dim);
     for (const auto& entry : fine) {
       const uint32_t p = entry.second;
       const uint16_t c = model_.protoClass[p];
       if (slot[c] < 0) continue;
-      const int8_t* proto = &model_.protos[p * dim];
+      std::copy_n(CoarseRow(p), cdim, proto.data());
+      std::copy_n(RestRow(p), dim - cdim, proto.data() + cdim);
       float& best = ranked[static_cast<size_t>(slot[c])].first;
       for (const Reading& r : readings) {
         for (size_t d = 0; d < dim; ++d) dev[d] = r.zf[d] - scale * proto[d];

@@ -81,6 +81,7 @@ class Engine {
       const std::vector<PersonalSample>& samples) const;
 
   size_t ClassCount() const { return model_.classes.size(); }
+  // The model as loaded, but for its prototypes' order and table (see CoarseRow).
   const ModelData& Model() const { return model_; }
 
  private:
@@ -96,6 +97,13 @@ class Engine {
                float penalty) const;
 
   explicit Engine(ModelData model);
+  // The prototype table is held in two blocks: every prototype's coarse dimensions, one row
+  // after the other, then the rest of each.
+  const int8_t* CoarseRow(size_t p) const { return model_.protos.data() + p * model_.coarseDim; }
+  const int8_t* RestRow(size_t p) const {
+    return model_.protos.data() + model_.protoClass.size() * model_.coarseDim +
+           p * (model_.dim - model_.coarseDim);
+  }
   ModelData model_;
   // The projections column by column (featureDim x dim): they then run as vector additions,
   // which compilers vectorise.

@@ -430,6 +430,66 @@ TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
   EXPECT_NEAR(allHands[1].distance, 6.75, 1e-2);
 }
 
+TEST(Recognize, PrototypesRegroupedOnLoadKeepTheirOwnValues) {
+  // The engine regroups the prototypes by their class's kind and splits the table into coarse
+  // and remaining dimensions. Classes of all three kinds in turn, one or two prototypes each, the
+  // writing at the origin: each class must come at its nearest prototype's whole squared length,
+  // worked out here from the table as written.
+  struct Shape {
+    uint32_t dim, coarseDim;
+  };
+  for (const Shape shape : {Shape{5, 3}, Shape{4, 2}, Shape{3, 3}, Shape{160, 96}}) {
+    screcog::ModelData m = TinyModel();
+    m.dim = shape.dim;
+    m.coarseDim = shape.coarseDim;
+    m.protoScale = 0.1f;
+    m.projection.assign(size_t{shape.dim} * m.featureDim, 0);
+    m.classes.clear();
+    m.protoClass.clear();
+    m.protoWeight.clear();
+    m.protos.clear();
+    const uint8_t kinds[3] = {screcog::kCommonHanzi, screcog::kDigit, screcog::kLetter};
+    const uint16_t gbk[3] = {0xB0A1, 0xA3B0, 0xA3C1};
+    const uint32_t unicode[3] = {0x554A, 0xFF10, 0xFF21};
+    std::vector<std::pair<float, uint32_t>> expected;  // squared distance, code point
+    uint32_t seed = 7;
+    for (uint16_t c = 0; c < 9; ++c) {
+      const int kind = c % 3, nth = c / 3;
+      m.classes.push_back({static_cast<uint16_t>(gbk[kind] + nth), kinds[kind],
+                           unicode[kind] + static_cast<uint32_t>(nth)});
+      float nearest = 1e30f;
+      for (int k = 0; k < 1 + c % 2; ++k) {
+        m.protoClass.push_back(c);
+        m.protoWeight.push_back(1);
+        int32_t length = 0;
+        for (uint32_t d = 0; d < shape.dim; ++d) {
+          seed = seed * 1103515245u + 12345u;
+          const int v = static_cast<int>((seed >> 16) % 61) - 30;
+          m.protos.push_back(static_cast<int8_t>(v));
+          length += v * v;
+        }
+        nearest = std::min(nearest, 0.01f * static_cast<float>(length));
+      }
+      expected.emplace_back(nearest, m.classes.back().unicode);
+    }
+    std::sort(expected.begin(), expected.end());
+
+    const auto bytes = screcog::SerializeModel(m);
+    std::string error;
+    auto engine = Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
+    ASSERT_NE(engine, nullptr) << error;
+    const auto ten = Ten();
+    const auto ranked =
+        engine->Rank(screcog::ParsePointBuffer(ten.data(), ten.size() / 2), 7, true, 10);
+    ASSERT_EQ(ranked.size(), expected.size()) << shape.dim;
+    for (size_t i = 0; i < ranked.size(); ++i) {
+      EXPECT_EQ(ranked[i].unicode, expected[i].second) << shape.dim << " " << i;
+      EXPECT_NEAR(ranked[i].distance, expected[i].first, 1e-3f * expected[i].first)
+          << shape.dim << " " << i;
+    }
+  }
+}
+
 TEST(Recognize, TheAllHandsSpaceCanBringInAClassFromBeyondTheTenNearest) {
   // Twelve classes at distances 1 to 12 from the writing (squared: 1 to 144); in the all-hands
   // space the twelfth lies at the writing and every other one 3 away, weighed 100 times: 144

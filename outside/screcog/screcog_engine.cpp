@@ -4,6 +4,7 @@
 #include <atomic>
 #include <fstream>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <unordered_map>
@@ -97,21 +98,37 @@ struct CoarsePass {
   const uint8_t* zBytes;
   const uint8_t* secondBytes;
   int32_t zLow, secondLow;
-  std::vector<std::pair<float, uint32_t>>* shortList;
+  std::vector<uint64_t>* shortList;  // ShortListEntry each
   float* bound;
 };
+
+// A distance and its prototype as one number that orders as the pair (distance, prototype)
+// does: distances are never negative, and such floats order as their bits. The cut, a selection
+// over a few hundred of them, then compares single integers.
+inline uint64_t ShortListEntry(float d, size_t p) {
+  uint32_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return static_cast<uint64_t>(bits) << 32 | static_cast<uint32_t>(p);
+}
+
+inline float EntryDistance(uint64_t entry) {
+  const uint32_t bits = static_cast<uint32_t>(entry >> 32);
+  float d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
 
 void CutShortList(const CoarsePass& pass) {
   auto& list = *pass.shortList;
   std::nth_element(list.begin(), list.begin() + (kShortList - 1), list.end());
   list.resize(kShortList);
-  *pass.bound = list[kShortList - 1].first;
+  *pass.bound = EntryDistance(list[kShortList - 1]);
 }
 
 // A prototype at distance d enters the short list unless the list's bound already excludes it.
 inline __attribute__((always_inline)) void Offer(const CoarsePass& pass, float d, size_t p) {
   if (d >= *pass.bound) return;
-  pass.shortList->emplace_back(d, static_cast<uint32_t>(p));
+  pass.shortList->push_back(ShortListEntry(d, p));
   if (pass.shortList->size() == 2 * kShortList) CutShortList(pass);
 }
 
@@ -496,7 +513,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   // Coarse pass on the leading (most discriminating) dimensions over every allowed prototype, both
   // readings at once: each prototype is fetched from memory and widened once for both, which
   // costs more than the sums.
-  std::vector<std::pair<float, uint32_t>> coarse;
+  std::vector<uint64_t> coarse;
   coarse.reserve(2 * kShortList);
   float bound = std::numeric_limits<float>::max();
   const size_t cdim = model_.coarseDim;
@@ -536,8 +553,8 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   // Full comparison; a class is as near as its nearest (weighted) prototype.
   std::vector<std::pair<float, uint32_t>> fine;  // distance, prototype
   fine.reserve(coarse.size());
-  for (const auto& entry : coarse) {
-    const uint32_t p = entry.second;
+  for (const uint64_t entry : coarse) {
+    const auto p = static_cast<uint32_t>(entry);
     float d = std::numeric_limits<float>::max();
     for (const Reading& r : readings)
       d = std::min(d, r.penalty * static_cast<float>(

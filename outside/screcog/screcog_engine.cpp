@@ -94,10 +94,12 @@ struct CoarsePass {
   int32_t zLength, secondLength;
   float secondPenalty;
   // Each reading less its smallest coarse value (`zLow`, `secondLow`) as bytes, where every
-  // reading spans at most 255 over the coarse dimensions; else null.
+  // reading spans at most 255 over the coarse dimensions; else null. bytesBelow128: they span
+  // at most 127.
   const uint8_t* zBytes;
   const uint8_t* secondBytes;
   int32_t zLow, secondLow;
+  bool bytesBelow128;
   std::vector<uint64_t>* shortList;  // ShortListEntry each
   float* bound;
 };
@@ -173,14 +175,16 @@ __attribute__((target("avx2"))) void ScanAvx2(const CoarsePass& pass, size_t fir
   ScanAny(pass, first, last);
 }
 
-// The usual coarse dimensions with byte dot products (VPDPBUSD: unsigned bytes times signed
-// bytes, summed by fours into 32 bits, without saturation), eight prototypes at a time. Each
-// reading goes as its values less its smallest, u = z - low, which fit a byte:
-// z.q = u.q + low * sum(q), so every distance is the same integer as in the other passes and
-// the short list the same.
-#define SCV_VNNI_TARGET __attribute__((target("avx2,avxvnni")))
-
-SCV_VNNI_TARGET inline __m256i ByteDots(const __m256i* u, const int8_t* q) {
+// The usual coarse dimensions with byte dot products, eight prototypes at a time. Each reading
+// goes as its values less its smallest, u = z - low, which fit a byte: z.q = u.q + low * sum(q),
+// so every distance is the same integer as in the other passes and the short list the same.
+// ByteDots(u, q): the dot products of the three vectors of bytes u with the 96 bytes at q, as
+// eight partial sums.
+namespace vnni {
+#pragma GCC push_options
+#pragma GCC target("avx2,avxvnni")
+// VPDPBUSD: unsigned bytes times signed bytes, summed by fours into 32 bits, without saturation.
+inline __m256i ByteDots(const __m256i* u, const int8_t* q) {
   __m256i s = _mm256_dpbusd_avx_epi32(_mm256_setzero_si256(), u[0],
                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)));
   s = _mm256_dpbusd_avx_epi32(s, u[1],
@@ -188,91 +192,28 @@ SCV_VNNI_TARGET inline __m256i ByteDots(const __m256i* u, const int8_t* q) {
   return _mm256_dpbusd_avx_epi32(s, u[2],
                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 64)));
 }
+#include "screcog_engine_bytes.inc"
+#pragma GCC pop_options
+}  // namespace vnni
 
-// Two rows' dot products, as in _mm256_hadd_epi32: each 128-bit half holds the first row's two
-// partial sums over its half of the dimensions, then the second row's.
-SCV_VNNI_TARGET inline __m256i TwoRows(const __m256i* u, const int8_t* q, size_t stride) {
-  return _mm256_hadd_epi32(ByteDots(u, q), ByteDots(u, q + stride));
+namespace avx2 {
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// VPMADDUBSW: unsigned bytes times signed bytes, summed by twos into 16 bits with saturation,
+// which the readings' bytes below 128 never reach (2 * 127 * 128 < 2^15); VPMADDWD by ones then
+// sums those by twos into 32 bits.
+inline __m256i BytePart(__m256i u, const int8_t* q) {
+  return _mm256_madd_epi16(
+      _mm256_maddubs_epi16(u, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q))),
+      _mm256_set1_epi16(1));
 }
-
-// Both readings' dot products with rows 0..7 (stride apart), as eight sums each in row order.
-// Row by row, so that few registers are in use at once.
-template <bool kSecond>
-SCV_VNNI_TARGET inline void EightDots(const __m256i* u0, const __m256i* u1, const int8_t* q,
-                                      size_t stride, __m256i* s0, __m256i* s1) {
-  __m256i half0[2], half1[2];
-  for (int h = 0; h < 2; ++h) {
-    const int8_t* r = q + 4 * h * stride;
-    const __m256i a = TwoRows(u0, r, stride);
-    const __m256i b = TwoRows(u0, r + 2 * stride, stride);
-    half0[h] = _mm256_hadd_epi32(a, b);
-    if (kSecond) {
-      const __m256i c = TwoRows(u1, r, stride);
-      const __m256i d = TwoRows(u1, r + 2 * stride, stride);
-      half1[h] = _mm256_hadd_epi32(c, d);
-    }
-  }
-  // Each 128-bit half of half0[h] holds rows 4h..4h+3's sums over its half of the dimensions.
-  *s0 = _mm256_add_epi32(_mm256_permute2x128_si256(half0[0], half0[1], 0x20),
-                         _mm256_permute2x128_si256(half0[0], half0[1], 0x31));
-  if (kSecond)
-    *s1 = _mm256_add_epi32(_mm256_permute2x128_si256(half1[0], half1[1], 0x20),
-                           _mm256_permute2x128_si256(half1[0], half1[1], 0x31));
+inline __m256i ByteDots(const __m256i* u, const int8_t* q) {
+  return _mm256_add_epi32(_mm256_add_epi32(BytePart(u[0], q), BytePart(u[1], q + 32)),
+                          BytePart(u[2], q + 64));
 }
-
-// |z - q|^2 = |z|^2 + |q|^2 - 2 u.q - 2 low sum(q) for eight prototypes, as floats.
-SCV_VNNI_TARGET inline __m256 EightDistances(__m256i dots, int32_t length, int32_t low,
-                                             __m256i lengths, __m256i sums) {
-  const __m256i fixed = _mm256_sub_epi32(_mm256_add_epi32(_mm256_set1_epi32(length), lengths),
-                                         _mm256_mullo_epi32(sums, _mm256_set1_epi32(2 * low)));
-  return _mm256_cvtepi32_ps(_mm256_sub_epi32(fixed, _mm256_slli_epi32(dots, 1)));
-}
-
-template <bool kSecond>
-SCV_VNNI_TARGET void ScanVnniBody(const CoarsePass& pass, size_t first, size_t last) {
-  __m256i u0[3], u1[3];
-  for (int k = 0; k < 3; ++k) {
-    u0[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pass.zBytes + 32 * k));
-    u1[k] = kSecond
-                ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pass.secondBytes + 32 * k))
-                : u0[k];
-  }
-  const __m256 penalty = _mm256_set1_ps(pass.secondPenalty);
-  size_t p = first;
-  for (; p + 8 <= last; p += 8) {
-    const int8_t* q = &pass.protos[p * pass.stride];
-    const __m256i lengths =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pass.protoLengths + p));
-    const __m256i sums = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pass.protoSums + p));
-    __m256i s0, s1;
-    EightDots<kSecond>(u0, u1, q, pass.stride, &s0, &s1);
-    __m256 d = EightDistances(s0, pass.zLength, pass.zLow, lengths, sums);
-    if (kSecond) {
-      const __m256 d1 = _mm256_mul_ps(
-          penalty, EightDistances(s1, pass.secondLength, pass.secondLow, lengths, sums));
-      d = _mm256_min_ps(d1, d);  // d1 where it is smaller, as std::min(d, d1)
-    }
-    d = _mm256_mul_ps(d, _mm256_loadu_ps(pass.weights + p));
-    // Most prototypes are beyond the bound; the rest go one by one, in order, since each may
-    // lower the bound for the next.
-    int near = _mm256_movemask_ps(_mm256_cmp_ps(d, _mm256_set1_ps(*pass.bound), _CMP_NGE_UQ));
-    if (near == 0) continue;
-    float each[8];
-    _mm256_storeu_ps(each, d);
-    for (; near != 0; near &= near - 1) {
-      const int j = __builtin_ctz(static_cast<unsigned>(near));
-      Offer(pass, each[j], p + static_cast<size_t>(j));
-    }
-  }
-  ScanBody(pass, p, last, kUsualCoarseDim);
-}
-
-SCV_VNNI_TARGET void ScanVnni(const CoarsePass& pass, size_t first, size_t last) {
-  if (pass.second)
-    ScanVnniBody<true>(pass, first, last);
-  else
-    ScanVnniBody<false>(pass, first, last);
-}
+#include "screcog_engine_bytes.inc"
+#pragma GCC pop_options
+}  // namespace avx2
 
 bool HasAvx2() {
   __builtin_cpu_init();
@@ -291,8 +232,11 @@ void ScanPrototypes(const CoarsePass& pass, size_t first, size_t last) {
 #if defined(__x86_64__) || defined(__i386__)
   static const bool avx2 = HasAvx2(), vnni = HasVnni();
   const CoarseVariant widest = g_widestAllowed.load(std::memory_order_relaxed);
-  if (vnni && widest >= CoarseVariant::kVnni && pass.zBytes && pass.coarseDim == kUsualCoarseDim)
-    return ScanVnni(pass, first, last);
+  if (pass.zBytes && pass.coarseDim == kUsualCoarseDim) {
+    if (vnni && widest >= CoarseVariant::kVnni) return vnni::Scan(pass, first, last);
+    if (avx2 && widest >= CoarseVariant::kAvx2Bytes && pass.bytesBelow128)
+      return avx2::Scan(pass, first, last);
+  }
   if (avx2 && widest >= CoarseVariant::kAvx2) return ScanAvx2(pass, first, last);
 #endif
   Scan(pass, first, last);
@@ -389,11 +333,15 @@ Engine::Engine(ModelData model)
   protoLengths_.assign(protoCount, 0);
   protoSums_.assign(protoCount, 0);
   for (size_t p = 0; p < protoCount; ++p) {
+    // In locals, so that the sums vectorise.
     const int8_t* q = CoarseRow(p);
-    for (size_t d = 0; d < model_.coarseDim; ++d) {
-      protoLengths_[p] += q[d] * q[d];
-      protoSums_[p] += q[d];
+    int32_t length = 0, sum = 0;
+    for (size_t d = 0; d < cdim; ++d) {
+      length += q[d] * q[d];
+      sum += q[d];
     }
+    protoLengths_[p] = length;
+    protoSums_[p] = sum;
   }
 }
 
@@ -454,6 +402,7 @@ bool CoarsePassRuns(CoarseVariant variant) {
       return true;
 #if defined(__x86_64__) || defined(__i386__)
     case CoarseVariant::kAvx2:
+    case CoarseVariant::kAvx2Bytes:
       return HasAvx2();
     case CoarseVariant::kVnni:
       return HasVnni();
@@ -520,11 +469,12 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   // The readings as bytes for the byte dot products, where each spans at most 255.
   alignas(32) uint8_t bytes[2][kUsualCoarseDim];
   int32_t lows[2] = {};
-  bool asBytes = cdim == kUsualCoarseDim;
+  bool asBytes = cdim == kUsualCoarseDim, below128 = true;
   for (size_t r = 0; r < readings.size() && asBytes; ++r) {
     const int16_t* v = readings[r].z.data();
     const auto [low, high] = std::minmax_element(v, v + cdim);
     asBytes = *high - *low <= 255;
+    below128 = below128 && *high - *low <= 127;
     lows[r] = *low;
     for (size_t d = 0; d < cdim && asBytes; ++d) bytes[r][d] = static_cast<uint8_t>(v[d] - *low);
   }
@@ -543,6 +493,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
                         asBytes && second ? bytes[1] : nullptr,
                         lows[0],
                         lows[1],
+                        below128,
                         &coarse,
                         &bound};
   for (uint8_t kind = kCommonHanzi; kind <= kLetter; ++kind)

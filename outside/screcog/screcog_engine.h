@@ -43,10 +43,10 @@ struct Candidate {
   float distance;    // smaller is better
 };
 
-// The coarse pass comes compiled three ways, and the widest the processor has runs: with the
-// baseline instructions, with AVX2, and with AVX2 and the byte dot products of AVX-VNNI. All give
-// the same candidates to the last bit.
-enum class CoarseVariant { kBaseline, kAvx2, kVnni };
+// The coarse pass comes compiled several ways, and the widest the processor has runs: with the
+// baseline instructions; with AVX2, on 16-bit values or, where the writing allows, on bytes; and
+// with AVX2 and the byte dot products of AVX-VNNI. All give the same candidates to the last bit.
+enum class CoarseVariant { kBaseline, kAvx2, kAvx2Bytes, kVnni };
 // Caps the variant that may run (tests compare them); returns the previous cap.
 CoarseVariant LimitCoarsePass(CoarseVariant widest);
 // Whether this processor can run the variant.

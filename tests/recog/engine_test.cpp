@@ -260,10 +260,10 @@ TEST(Recognize, ConcurrentCallsAgree) {
 }
 
 TEST(Recognize, CoarsePassesAgreeOnEveryProcessor) {
-  // Each coarse pass this processor runs (AVX2, the byte dot products) ranks as the baseline one
-  // does, to the last bit of every distance: on scribbles, on writing placed far off the usual
-  // values (the readings as bytes then need their offsets), and on writing spread too wide for
-  // bytes.
+  // Each coarse pass this processor runs (AVX2 on 16-bit values and on bytes, the byte dot
+  // products of AVX-VNNI) ranks as the baseline one does, to the last bit of every distance: on
+  // scribbles, on writing placed far off the usual values (the readings as bytes then need their
+  // offsets), and on writing spread too wide for bytes.
   using screcog::CoarseVariant;
   const Engine& engine = SharedEngine();
   std::vector<Ink> inks;
@@ -291,7 +291,8 @@ TEST(Recognize, CoarsePassesAgreeOnEveryProcessor) {
   inks.push_back(thicket);
 
   const CoarseVariant was = screcog::LimitCoarsePass(CoarseVariant::kBaseline);
-  for (CoarseVariant variant : {CoarseVariant::kAvx2, CoarseVariant::kVnni}) {
+  for (CoarseVariant variant :
+       {CoarseVariant::kAvx2, CoarseVariant::kAvx2Bytes, CoarseVariant::kVnni}) {
     if (!screcog::CoarsePassRuns(variant)) continue;
     for (size_t i = 0; i < inks.size(); ++i) {
       for (bool rare : {false, true}) {

@@ -126,6 +126,22 @@ TEST(Recognition, CharactersWithOneStrokeDisplacedComeFirst) {
   EXPECT_GE(hits, tries * 9 / 10) << hits << " of " << tries;
 }
 
+// Loose mouse writing: every stroke turned on its own (11 degrees either way as a standard
+// deviation), and shifted and scaled on its own more than in heavy writing, over the realistic
+// distortion. The character as a whole still carries it: about 91 % of these come first.
+TEST(Recognition, CharactersWithEveryStrokeTurnedComeFirst) {
+  // 中 国 人 我 的 是 永 学 写 书 爱 龙 飞 鸟 马 手 们 说 时 要 就 会 得 想
+  const uint32_t common[] = {0x4E2D, 0x56FD, 0x4EBA, 0x6211, 0x7684, 0x662F, 0x6C38, 0x5B66,
+                             0x5199, 0x4E66, 0x7231, 0x9F99, 0x98DE, 0x9E1F, 0x9A6C, 0x624B,
+                             0x4EEC, 0x8BF4, 0x65F6, 0x8981, 0x5C31, 0x4F1A, 0x5F97, 0x60F3};
+  Distortion loose = RealisticDistortion();
+  loose.turn = 0.2f;
+  loose.placement = 2.2f;
+  int hits = 0;
+  for (uint32_t c : common) hits += TopOneHits(c, loose, kRangeHanzi, false, 913 + c, 16);
+  EXPECT_GE(hits, 340) << hits << " of 384";
+}
+
 TEST(Recognition, TraditionalCharactersOnlyWhenRareIsAsked) {
   // 書 愛 龍 飛 鳥 馬: beyond GB2312, so only re-recognition offers them.
   const uint32_t traditional[] = {0x66F8, 0x611B, 0x9F8D, 0x98DB, 0x9CE5, 0x99AC};

@@ -4,8 +4,9 @@
 //                 [--font FILE[:FACE]]... [--samples N] [--font-samples N] [--dim D]
 //                 [--coarse-dim D] [--protos K] [--printed-weight W] [--subspace-rank R]
 //                 [--subspace-dim D] [--subspace-discount S] [--printed-scatter S]
-//                 [--hands-dim D] [--hands-weight W] [--frequencies WORDS.txt]
-//                 [--rarity-weight W] [--threads T]
+//                 [--hands-dim D] [--hands-weight W] [--turned-main N] [--turned-hands N]
+//                 [--stroke-turn R]
+//                 [--frequencies WORDS.txt] [--rarity-weight W] [--threads T]
 //   screcog-model --eval screcog.model --hanzi DIR --hershey FONT.jhf
 //                 [--profile mild|realistic|heavy] [--count N] [--seed S]
 //
@@ -56,6 +57,12 @@ struct Options {
   // template variant's.
   float printedScatter = 0.3f;
   int handsDim = 64;
+  // Extra heavy variants of each template with every stroke turned on its own (standard
+  // deviation strokeTurn radians), which widen the main and the all-hands space's within-class
+  // scatter but make no prototypes: how many in each. In the main space they hold strongly
+  // turned writing better still, but cost the other hands as much again.
+  int turnedMain = 0, turnedHands = 8;
+  float strokeTurn = 0.15f;
   // Columns from these on are kept at four bits in the model file (prototypes, class
   // directions, all-hands prototypes).
   int packFrom = 64, packDirectionsFrom = 0, packHandsFrom = 1024;
@@ -207,12 +214,15 @@ float ToInt8(const float* values, size_t n, int8_t* out) {
 // withPrinted: whether its printed shapes' variants take part as fully as the template's.
 // Otherwise the class means are the template's alone, and a few of the printed variants (spread
 // over the fonts) widen the within-class scatter, each counting printedScatter of a template
-// variant. sample(i, out) writes sample i's F features. classMeans, when given, receives the
-// class means (classCount x D) in the space.
-template <typename Sample>
+// variant. sample(i, out) writes sample i's F features; scatterOnly(c, k, out) writes the
+// features of class c's k-th of scatterCount samples that count in the within-class scatter
+// alone, or returns false when the class has none. classMeans, when given, receives the class
+// means (classCount x D) in the space.
+template <typename Sample, typename ScatterOnly>
 void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t>& first,
                        const std::vector<size_t>& firstPrinted, bool withPrinted,
-                       float printedScatter, Sample&& sample, std::vector<float>* meanOut,
+                       float printedScatter, Sample&& sample, size_t scatterCount,
+                       ScatterOnly&& scatterOnly, std::vector<float>* meanOut,
                        std::vector<float>* projection, std::vector<float>* classMeans = nullptr) {
   const size_t classCount = firstPrinted.size();
   auto last = [&](size_t c) { return withPrinted ? first[c + 1] : firstPrinted[c]; };
@@ -251,8 +261,7 @@ void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t
       for (size_t i = 0; i < n; ++i)
         picks.emplace_back(firstPrinted[c] + i * printedCount / n, printedScatter);
     }
-    for (const auto& [i, weight] : picks) {
-      sample(i, x.data());
+    auto addToScatter = [&](double weight) {
       const double root = std::sqrt(weight);
       for (size_t k = 0; k < F; ++k) dev[k] = root * (x[k] - classMean[c * F + k]);
       for (size_t a = 0; a < F; ++a) {
@@ -261,7 +270,12 @@ void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t
         for (size_t b = 0; b <= a; ++b) row[b] += da * dev[b];
       }
       ++swCount[t];
+    };
+    for (const auto& [i, weight] : picks) {
+      sample(i, x.data());
+      addToScatter(weight);
     }
+    for (size_t k = 0; k < scatterCount && scatterOnly(c, k, x.data()); ++k) addToScatter(1.0);
     for (size_t k = 0; k < F; ++k) dev[k] = classMean[c * F + k] - mean[k];
     for (size_t a = 0; a < F; ++a) {
       const double da = dev[a];
@@ -408,8 +422,21 @@ int Build(const Options& o) {
   // writing. A little of it makes the space lean less on what sets the template apart from
   // other hands.
   auto copyFeatures = [&](size_t i, float* out) { std::copy(&X[i * F], &X[i * F] + F, out); };
+  // Loose mouse writing turns each stroke on its own. As samples of the prototypes such variants
+  // spread a class over its neighbours; in the within-class scatter alone they teach a space to
+  // look past the turns. Made afresh for each space that takes them (the same ones): cheaper
+  // than keeping them.
+  Distortion turned = HeavyDistortion();
+  turned.turn = o.strokeTurn;
+  auto turnedVariant = [&](size_t c, size_t k, float* out) {
+    if (templates[c].kind >= kDigit) return false;
+    std::mt19937 rng(static_cast<unsigned>(o.seed * 2000029u + c * 104729u + k * 31u));
+    ExtractFeatures(MakeVariant(templates[c], turned, rng), out);
+    return true;
+  };
   LearnDiscriminant(F, D, o.threads, first, firstPrinted, false, o.printedScatter, copyFeatures,
-                    &model.mean, &model.projection);
+                    static_cast<size_t>(o.turnedMain), turnedVariant, &model.mean,
+                    &model.projection);
   std::fprintf(stderr, "screcog-model: discriminant space (%zu of %zu) in %.1f s\n", D, F,
                Seconds(start));
 
@@ -420,7 +447,8 @@ int Build(const Options& o) {
   std::vector<float> handsProtos;
   if (HD > 0) {
     LearnDiscriminant(F, HD, o.threads, first, firstPrinted, true, 0.0f, copyFeatures,
-                      &model.handsMean, &model.handsProjection, &handsProtos);
+                      static_cast<size_t>(o.turnedHands), turnedVariant, &model.handsMean,
+                      &model.handsProjection, &handsProtos);
     std::fprintf(stderr, "screcog-model: all-hands space (%zu of %zu) in %.1f s\n", HD, F,
                  Seconds(start));
   }
@@ -806,6 +834,12 @@ int main(int argc, char** argv) {
       o.handsDim = std::stoi(next());
     else if (a == "--hands-weight")
       o.handsWeight = std::stof(next());
+    else if (a == "--turned-main")
+      o.turnedMain = std::stoi(next());
+    else if (a == "--turned-hands")
+      o.turnedHands = std::stoi(next());
+    else if (a == "--stroke-turn")
+      o.strokeTurn = std::stof(next());
     else if (a == "--pack-from")
       o.packFrom = std::stoi(next());
     else if (a == "--pack-directions-from")
@@ -846,7 +880,8 @@ int main(int argc, char** argv) {
       !(o.printedScatter >= 0 && o.printedScatter <= 1) || o.handsDim < 0 ||
       o.handsDim > kFeatureDim || o.packFrom < 0 || o.packDirectionsFrom < 0 ||
       o.packHandsFrom < 0 || !(o.handsWeight >= 0 && o.handsWeight <= 100) ||
-      !(o.rarityWeight >= 0 && o.rarityWeight <= 100)) {
+      !(o.rarityWeight >= 0 && o.rarityWeight <= 100) || o.turnedMain < 0 || o.turnedMain > 64 ||
+      o.turnedHands < 0 || o.turnedHands > 64 || !(o.strokeTurn >= 0 && o.strokeTurn <= 0.5f)) {
     std::fprintf(stderr, "screcog-model: bad options\n");
     return 2;
   }

@@ -308,7 +308,13 @@ Ink MakeVariant(const Template& t, const Distortion& d, std::mt19937& rng) {
     c = {c.x / s.size(), c.y / s.size()};
     const float scale = 1 + Gauss(rng, 0.07f * d.placement);
     const float ox = Gauss(rng, 18 * d.placement), oy = Gauss(rng, 18 * d.placement);
-    for (Point& p : s) p = {c.x + (p.x - c.x) * scale + ox, c.y + (p.y - c.y) * scale + oy};
+    // Drawn only when asked for, so that the other kinds of variant stay as they were.
+    const float turn = d.turn > 0 ? Gauss(rng, d.turn) : 0;
+    const float tc = std::cos(turn) * scale, ts = std::sin(turn) * scale;
+    for (Point& p : s) {
+      const float x = p.x - c.x, y = p.y - c.y;
+      p = {c.x + tc * x - ts * y + ox, c.y + ts * x + tc * y + oy};
+    }
     s = Resample(s, 6);
   }
   // Smooth local warping: a few low-frequency waves over the box.

@@ -41,6 +41,7 @@ struct Distortion {
   float affine = 1;        // rotation, shear, aspect
   float elastic = 1;       // smooth local warping
   float placement = 1;     // per-stroke shifts and scaling
+  float turn = 0;          // each stroke turned on its own: standard deviation in radians
   float trim = 1;          // stroke ends cut short or overshooting
   float shake = 1;         // hand/mouse tremor
   float joinRate = 0.1f;   // chance that a stroke runs on into the next one

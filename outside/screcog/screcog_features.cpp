@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace screcog {
@@ -42,18 +43,38 @@ constexpr float kDotLength = 0.05f;
 // separately written ones. More weight helps with joins and broken strokes; it costs a little
 // where the strokes come in an unusual order, as the moves between them then differ.
 constexpr float kPenUpWeight = 0.25f;
+// The pen-up moves also count, at this share of ink's weight, where the writing is centred, sized
+// and deslanted: a join carries such a move into the ink, so without them every join moves the
+// character and makes it look smaller (its inner ink lowers the spread) against its separately
+// written self. Less than full weight keeps writing whose strokes come in an unusual order, and
+// whose moves therefore differ, close to the usual order.
+constexpr double kPenUpPlacing = 0.7;
 // Slant is taken out only partly: some characters lean by nature.
 constexpr float kDeslant = 0.75f;
 // Rotation is read off the near-horizontal strokes: most characters have several, and slant,
 // which tilts the verticals, leaves them alone. Chords shorter than this share of the ink's
 // size are pixel and tremor noise.
 constexpr double kChordShare = 0.06;
+// A run of points is straight while none lies further from its chord than this (pixels, and a
+// share of the chord's length).
+constexpr double kStraightPixels = 2.0;
+constexpr double kStraightShare = 0.05;
+// A run ends after this many points even when it goes on straight, so that a stroke of thousands
+// of points costs no more than a few passes over them.
+constexpr size_t kStraightRunPoints = 48;
 constexpr double kHorizontalWithin = 30 * kPi / 180;
 constexpr double kHorizontalNear = 14 * kPi / 180;
 // Below this share of the ink the horizontals are too few to trust fully.
 constexpr double kHorizontalShare = 0.15;
+// A stroke runs level as a whole (a horizontal, even turned a good deal) when its ends lie
+// within this angle of level.
+constexpr double kLevelStroke = 25 * kPi / 180;
 constexpr double kMaxRotation = 20 * kPi / 180;
-// A small tilt is left alone: the model has learned it, and its estimate is mostly noise.
+// Horizontals rise a little to the right by nature (the templates' by about 7 degrees, a
+// printed sans-serif face's not at all): the writing is turned back towards a slight rise, and a
+// tilt within a few degrees of that is left alone, as the model has learned it and its estimate
+// is mostly noise.
+constexpr double kNaturalTilt = -4 * kPi / 180;
 constexpr double kTiltLeft = 4 * kPi / 180;
 
 // exp(-(v - c_i)^2 / 2 sigma^2) at the grid centres c_i = c_0 + i h, cut to zero beyond 3 sigma.
@@ -130,9 +151,9 @@ bool IsRising(const Stroke& stroke) {
 
 namespace {
 
-// How far the writing's near-horizontal strokes are turned from level beyond a small tilt, in
-// radians (clockwise on screen, y growing downwards, is positive); 0 when it has none, and less
-// than that when they are a small share of the ink.
+// How far the writing's near-horizontal strokes are turned beyond their natural slight rise and
+// a few degrees either side of it, in radians (clockwise on screen, y growing downwards, is
+// positive); 0 when it has none, and less than that when they are a small share of the ink.
 double HorizontalTilt(const Ink& ink) {
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (const Stroke& s : ink)
@@ -142,41 +163,68 @@ double HorizontalTilt(const Ink& ink) {
     }
   const double step = kChordShare * std::max(x1 - x0, y1 - y0);
   if (!(step > 0)) return 0;
-  // Chords of about one step along every stroke: their angle, folded into (-90, 90] degrees as
-  // a line's, and their length.
-  std::vector<std::pair<double, double>> chords;
+  // The straight runs of every stroke as chords: their angle, folded into (-90, 90] degrees as a
+  // line's, and their length. Points are whole pixels, so a short chord's angle is coarse (a
+  // 4-pixel chord turned by 12 degrees mostly reads level); a run as long as it stays straight
+  // measures a stroke's lean to a degree or two even in a small box.
+  struct Chord {
+    double angle, length;
+    size_t stroke;
+    bool level;  // its stroke runs level as a whole
+  };
+  std::vector<Chord> chords;
   double total = 0;
   for (const Stroke& s : ink) {
-    size_t from = 0;
-    for (size_t i = 1; i < s.size(); ++i) {
-      const double dx = s[i].x - s[from].x, dy = s[i].y - s[from].y;
+    const auto straight = [&s](size_t a, size_t b) {
+      const double dx = s[b].x - s[a].x, dy = s[b].y - s[a].y;
       const double len = std::sqrt(dx * dx + dy * dy);
-      if (len < step && i + 1 < s.size()) continue;
-      if (len > 0) {
+      for (size_t k = a + 1; k < b; ++k) {
+        const double off = (s[k].x - s[a].x) * dy - (s[k].y - s[a].y) * dx;
+        if (std::fabs(off) > (kStraightPixels + kStraightShare * len) * len) return false;
+      }
+      return true;
+    };
+    const double runX = s.back().x - s.front().x, runY = s.back().y - s.front().y;
+    const bool level = std::fabs(runY) < std::tan(kLevelStroke) * std::fabs(runX);
+    for (size_t from = 0; from + 1 < s.size();) {
+      size_t to = from + 1;
+      while (to + 1 < s.size() && to - from < kStraightRunPoints && straight(from, to + 1)) ++to;
+      const double dx = s[to].x - s[from].x, dy = s[to].y - s[from].y;
+      const double len = std::sqrt(dx * dx + dy * dy);
+      total += len;
+      if (len >= step) {
         double a = std::atan2(dy, dx);
         if (a > kPi / 2) a -= kPi;
         if (a <= -kPi / 2) a += kPi;
-        chords.emplace_back(a, len);
-        total += len;
+        chords.push_back({a, len, static_cast<size_t>(&s - ink.data()), level});
       }
-      from = i;
+      from = to;
     }
   }
   // The mean tilt of the near-horizontal chords, then again of those near that mean.
+  // A flat part of a stroke that is no horizontal as a whole (a right-falling stroke's tail, a
+  // tick) leans its own way: alone, it says nothing of the writing's turn.
+  bool trusted = false;
   auto meanWithin = [&](double centre, double within, double* weight) {
     double sum = 0, w = 0;
-    for (const auto& [a, len] : chords)
-      if (std::fabs(a - centre) < within) sum += a * len, w += len;
+    size_t first = SIZE_MAX;
+    trusted = false;
+    for (const Chord& c : chords)
+      if (std::fabs(c.angle - centre) < within) {
+        sum += c.angle * c.length, w += c.length;
+        if (first == SIZE_MAX) first = c.stroke;
+        trusted = trusted || c.level || c.stroke != first;
+      }
     *weight = w;
     return w > 0 ? sum / w : centre;
   };
   double w = 0;
   double tilt = meanWithin(0, kHorizontalWithin, &w);
   tilt = meanWithin(tilt, kHorizontalNear, &w);
-  if (!(total > 0) || w <= 0) return 0;
-  tilt *= std::min(1.0, w / (kHorizontalShare * total));
-  tilt = std::max(-kMaxRotation, std::min(kMaxRotation, tilt));
-  return tilt > kTiltLeft ? tilt - kTiltLeft : tilt < -kTiltLeft ? tilt + kTiltLeft : 0;
+  if (!(total > 0) || w <= 0 || !trusted) return 0;
+  double beyond = (tilt - kNaturalTilt) * std::min(1.0, w / (kHorizontalShare * total));
+  beyond = std::max(-kMaxRotation, std::min(kMaxRotation, beyond));
+  return beyond > kTiltLeft ? beyond - kTiltLeft : beyond < -kTiltLeft ? beyond + kTiltLeft : 0;
 }
 
 }  // namespace
@@ -200,6 +248,37 @@ int ExtractFeatureReadings(const Ink& ink, float* features, float* reversedFeatu
 
 namespace {
 
+// The pen-up moves as they count in the placing: a straight move from each stroke's end to the
+// next one's start, of weight `share`. A stroke whose sense is in doubt (rising, or run the other
+// way) lends both its ends equally, so that the writing is placed alike whichever way such
+// strokes run: the second reading, which runs the rising ones the other way, then shares the
+// first reading's placing and is still what that writing would give.
+struct Move {
+  Point from, to;
+  double share;
+};
+
+std::vector<Move> PlacingMoves(const Ink& ink) {
+  std::vector<Move> moves;
+  const auto inDoubt = [](const Stroke& s) {
+    return IsRising(s) || IsRising(Stroke{s.back(), s.front()});
+  };
+  for (size_t k = 1; k < ink.size(); ++k) {
+    const Stroke& a = ink[k - 1];
+    const Stroke& b = ink[k];
+    const bool aBoth = inDoubt(a), bBoth = inDoubt(b);
+    const double share = kPenUpPlacing / ((aBoth ? 2 : 1) * (bBoth ? 2 : 1));
+    for (const Point& from : {a.back(), a.front()}) {
+      for (const Point& to : {b.front(), b.back()}) {
+        moves.push_back({from, to, share});
+        if (!bBoth) break;
+      }
+      if (!aBoth) break;
+    }
+  }
+  return moves;
+}
+
 int ReadLevelled(const Ink& ink, float* features, float* reversedFeatures) {
   std::memset(features, 0, sizeof(float) * kFeatureDim);
   // Moments of the ink line (each segment weighted by its length), so that dense or slow writing
@@ -217,8 +296,17 @@ int ReadLevelled(const Ink& ink, float* features, float* reversedFeatures) {
     }
   }
   if (pointCount == 0) return 0;
+  const double inkLength = w;
+  const std::vector<Move> moves = PlacingMoves(ink);
+  for (const Move& m : moves) {
+    const double dx = m.to.x - m.from.x, dy = m.to.y - m.from.y;
+    const double len = m.share * std::sqrt(dx * dx + dy * dy);
+    w += len;
+    sx += len * (m.from.x + m.to.x) / 2;
+    sy += len * (m.from.y + m.to.y) / 2;
+  }
   // Dots weigh as a small share of the ink (or everything, when there is nothing else).
-  const double dotWeight = w > 0 ? 0.02 * w : 1.0;
+  const double dotWeight = inkLength > 0 ? 0.02 * inkLength : 1.0;
   for (const Stroke& s : ink) {
     if (s.size() == 1 || std::all_of(s.begin(), s.end(), [&](const Point& p) {
           return p.x == s[0].x && p.y == s[0].y;
@@ -230,20 +318,23 @@ int ReadLevelled(const Ink& ink, float* features, float* reversedFeatures) {
   }
   const double xc = sx / w, yc = sy / w;
   double m20 = 0, m02 = 0, m11 = 0;
+  // Exact second moments of a uniform line segment, weighing `share` a unit of its length.
+  const auto addSegment = [&](const Point& a, const Point& b, double share) {
+    const double ax = a.x - xc, ay = a.y - yc;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len = share * std::sqrt(dx * dx + dy * dy);
+    const double mx = ax + dx / 2, my = ay + dy / 2;
+    m20 += len * (mx * mx + dx * dx / 12);
+    m02 += len * (my * my + dy * dy / 12);
+    m11 += len * (mx * my + dx * dy / 12);
+  };
+  for (const Move& m : moves) addSegment(m.from, m.to, m.share);
   for (const Stroke& s : ink) {
     bool moved = false;
     for (size_t i = 1; i < s.size(); ++i) {
-      const double ax = s[i - 1].x - xc, ay = s[i - 1].y - yc;
-      const double bx = s[i].x - xc, by = s[i].y - yc;
-      const double dx = bx - ax, dy = by - ay;
-      const double len = std::sqrt(dx * dx + dy * dy);
-      if (len == 0) continue;
+      if (s[i].x == s[i - 1].x && s[i].y == s[i - 1].y) continue;
       moved = true;
-      const double mx = (ax + bx) / 2, my = (ay + by) / 2;
-      // Exact second moments of a uniform line segment.
-      m20 += len * (mx * mx + dx * dx / 12);
-      m02 += len * (my * my + dy * dy / 12);
-      m11 += len * (mx * my + dx * dy / 12);
+      addSegment(s[i - 1], s[i], 1);
     }
     if (!moved) {
       const double ax = s[0].x - xc, ay = s[0].y - yc;

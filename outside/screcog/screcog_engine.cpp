@@ -175,6 +175,16 @@ __attribute__((target("avx2"))) void ScanAvx2(const CoarsePass& pass, size_t fir
   ScanAny(pass, first, last);
 }
 
+bool HasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+// The byte passes are compiled under GCC's target pragmas, which the fuzzing build's clang lacks;
+// there the 16-bit passes serve.
+#if !defined(__clang__)
+#define SCRECOG_BYTE_PASSES 1
+
 // The usual coarse dimensions with byte dot products, eight prototypes at a time. Each reading
 // goes as its values less its smallest, u = z - low, which fit a byte: z.q = u.q + low * sum(q),
 // so every distance is the same integer as in the other passes and the short list the same.
@@ -215,28 +225,27 @@ inline __m256i ByteDots(const __m256i* u, const int8_t* q) {
 #pragma GCC pop_options
 }  // namespace avx2
 
-bool HasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-
 bool HasVnni() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avxvnni");
 }
+#endif  // !__clang__
 #endif
 
 std::atomic<CoarseVariant> g_widestAllowed{CoarseVariant::kVnni};
 
 void ScanPrototypes(const CoarsePass& pass, size_t first, size_t last) {
 #if defined(__x86_64__) || defined(__i386__)
-  static const bool avx2 = HasAvx2(), vnni = HasVnni();
+  static const bool avx2 = HasAvx2();
   const CoarseVariant widest = g_widestAllowed.load(std::memory_order_relaxed);
+#ifdef SCRECOG_BYTE_PASSES
+  static const bool vnni = HasVnni();
   if (pass.zBytes && pass.coarseDim == kUsualCoarseDim) {
     if (vnni && widest >= CoarseVariant::kVnni) return vnni::Scan(pass, first, last);
     if (avx2 && widest >= CoarseVariant::kAvx2Bytes && pass.bytesBelow128)
       return avx2::Scan(pass, first, last);
   }
+#endif
   if (avx2 && widest >= CoarseVariant::kAvx2) return ScanAvx2(pass, first, last);
 #endif
   Scan(pass, first, last);
@@ -402,10 +411,13 @@ bool CoarsePassRuns(CoarseVariant variant) {
       return true;
 #if defined(__x86_64__) || defined(__i386__)
     case CoarseVariant::kAvx2:
+      return HasAvx2();
+#ifdef SCRECOG_BYTE_PASSES
     case CoarseVariant::kAvx2Bytes:
       return HasAvx2();
     case CoarseVariant::kVnni:
       return HasVnni();
+#endif
 #endif
     default:
       return false;

@@ -140,13 +140,21 @@ struct Accumulator {
 
 }  // namespace
 
-bool IsRising(const Stroke& stroke) {
-  if (stroke.empty()) return false;
+namespace {
+
+// Whether the way from `from` to `to` rises to the right as a rising stroke does.
+bool Rises(const Point& from, const Point& to) {
   // The slope bounds as tangents, y growing downwards.
   static const float lo = std::tan(kRisingFrom * kPi / 180), hi = std::tan(kRisingTo * kPi / 180);
-  const float run = stroke.back().x - stroke.front().x;
-  const float rise = stroke.front().y - stroke.back().y;
+  const float run = to.x - from.x;
+  const float rise = from.y - to.y;
   return run > 0 && rise >= lo * run && rise <= hi * run;
+}
+
+}  // namespace
+
+bool IsRising(const Stroke& stroke) {
+  return !stroke.empty() && Rises(stroke.front(), stroke.back());
 }
 
 namespace {
@@ -260,13 +268,13 @@ struct Move {
 
 std::vector<Move> PlacingMoves(const Ink& ink) {
   std::vector<Move> moves;
-  const auto inDoubt = [](const Stroke& s) {
-    return IsRising(s) || IsRising(Stroke{s.back(), s.front()});
-  };
+  std::vector<char> inDoubt(ink.size());
+  for (size_t k = 0; k < ink.size(); ++k)
+    inDoubt[k] = Rises(ink[k].front(), ink[k].back()) || Rises(ink[k].back(), ink[k].front());
   for (size_t k = 1; k < ink.size(); ++k) {
     const Stroke& a = ink[k - 1];
     const Stroke& b = ink[k];
-    const bool aBoth = inDoubt(a), bBoth = inDoubt(b);
+    const bool aBoth = inDoubt[k - 1], bBoth = inDoubt[k];
     const double share = kPenUpPlacing / ((aBoth ? 2 : 1) * (bBoth ? 2 : 1));
     for (const Point& from : {a.back(), a.front()}) {
       for (const Point& to : {b.front(), b.back()}) {

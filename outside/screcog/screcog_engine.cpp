@@ -26,6 +26,17 @@ constexpr size_t kRerank = 30;
 // The writing read with its rising strokes run the other way counts when it comes nearer to a
 // class by more than this factor.
 constexpr float kReversedPenalty = 1.05f;
+// The nearest classes are compared as if the writing were turned a little further, by as much as
+// brings it nearest to each prototype: a whole character turned by some degrees is the commonest
+// departure of mouse writing that its placing leaves in (the tilt of the horizontals takes out
+// only a turn it can read with confidence). The turn is taken along the tangent that a turn by
+// kTurnStep gives in the discriminant space (the first reading's, for both readings), at most
+// kTurnSteps of it either way, and only
+// 1 / (1 + kTurnCost) of the turn that would fit best is taken, so that a class that fits only
+// when much turned does not overtake one that fits as written.
+constexpr float kTurnStep = 8 * 3.14159265f / 180;
+constexpr float kTurnSteps = 1.5f;
+constexpr float kTurnCost = 0.5f;
 
 bool Allowed(uint8_t kind, int range, bool rare) {
   switch (kind) {
@@ -551,6 +562,10 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       ranked.emplace_back(std::numeric_limits<float>::max(), c);
     }
     const size_t rank = model_.subspaceRank, sdim = model_.subspaceDim;
+    std::vector<float> turned(kFeatureDim), turn(dim, 0.0f);
+    TurnedFeatures(f.data(), kTurnStep, turned.data());
+    AddProjection(projectionByFeature_, dim, turned.data(), f.data(), turn.data());
+    const float turnLength = Dot(turn.data(), turn.data(), dim);
     std::vector<float> dev(dim);
     std::vector<int8_t> proto(dim);
     for (const auto& entry : fine) {
@@ -562,6 +577,12 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       float& best = ranked[static_cast<size_t>(slot[c])].first;
       for (const Reading& r : readings) {
         for (size_t d = 0; d < dim; ++d) dev[d] = r.zf[d] - scale * proto[d];
+        if (turnLength > 0) {
+          const float steps =
+              std::max(-kTurnSteps, std::min(kTurnSteps, -Dot(dev.data(), turn.data(), dim) /
+                                                             ((1 + kTurnCost) * turnLength)));
+          for (size_t d = 0; d < dim; ++d) dev[d] += steps * turn[d];
+        }
         const float sq = Dot(dev.data(), dev.data(), dim);
         float forgiven = 0;
         for (size_t j = c * rank; j < (c + 1) * rank; ++j) {

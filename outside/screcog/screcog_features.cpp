@@ -440,4 +440,38 @@ int ReadLevelled(const Ink& ink, float* features, float* reversedFeatures) {
 
 }  // namespace
 
+void TurnedFeatures(const float* features, float radians, float* turned) {
+  // The features are the roots of the planes' values.
+  std::array<float, kFeatureDim> planes;
+  for (int k = 0; k < kFeatureDim; ++k) planes[k] = features[k] * features[k];
+  const auto at = [&planes](int d, int i, int j) {
+    return planes[((d & 7) * kGrid + j) * kGrid + i];
+  };
+  // Slopes between grid points: central differences, one-sided at the edges.
+  const auto slope = [](float before, float here, float after, int i) {
+    if (i == 0) return (after - here) / kGridStep;
+    if (i == kGrid - 1) return (here - before) / kGridStep;
+    return (after - before) / (2 * kGridStep);
+  };
+  constexpr float kDirectionStep = kPi / 4;
+  for (int d = 0; d < kDirections; ++d) {
+    for (int j = 0; j < kGrid; ++j) {
+      const float y = -kGridSpan / 2 + (j + 0.5f) * kGridStep;
+      for (int i = 0; i < kGrid; ++i) {
+        const float x = -kGridSpan / 2 + (i + 0.5f) * kGridStep;
+        const float here = at(d, i, j);
+        const float dx =
+            slope(i > 0 ? at(d, i - 1, j) : 0, here, i + 1 < kGrid ? at(d, i + 1, j) : 0, i);
+        const float dy =
+            slope(j > 0 ? at(d, i, j - 1) : 0, here, j + 1 < kGrid ? at(d, i, j + 1) : 0, j);
+        // A point at (x, y) moves by (-y, x) a radian (y grows downwards); a direction's angle
+        // grows by one radian, so its mass comes from the direction before it.
+        const float change =
+            y * dx - x * dy - (at(d + 1, i, j) - at(d + 7, i, j)) / (2 * kDirectionStep);
+        turned[(d * kGrid + j) * kGrid + i] = std::sqrt(std::max(0.0f, here + radians * change));
+      }
+    }
+  }
+}
+
 }  // namespace screcog

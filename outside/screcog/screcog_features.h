@@ -45,4 +45,10 @@ bool ExtractFeatures(const Ink& ink, float* features);
 // readings were written: 0 (no points), 1 (no rising stroke) or 2.
 int ExtractFeatureReadings(const Ink& ink, float* features, float* reversedFeatures);
 
+// The features of the same writing turned clockwise on screen by a small angle (a few degrees),
+// worked out from the features themselves instead of from the ink: each plane's mass follows the
+// turn of the positions (along its slope between grid points) and passes from each direction to
+// the next. Far cheaper than reading the ink again, and near enough for a small turn.
+void TurnedFeatures(const float* features, float radians, float* turned);
+
 }  // namespace screcog

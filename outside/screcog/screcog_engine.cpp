@@ -446,7 +446,9 @@ std::shared_ptr<const PersonalPrototypes> Engine::PlacePersonal(
     placed->classOf_.push_back(found->second);
     placed->z_.insert(placed->z_.end(), r.zf.begin(), r.zf.end());
     std::fill(hands.begin(), hands.end(), 0.0f);
-    AddProjection(handsByFeature_, hdim, f.data(), model_.handsMean.data(), hands.data());
+    // A model without the all-hands space has no mean there to read.
+    if (hdim > 0)
+      AddProjection(handsByFeature_, hdim, f.data(), model_.handsMean.data(), hands.data());
     placed->hands_.insert(placed->hands_.end(), hands.begin(), hands.end());
   }
   return placed;

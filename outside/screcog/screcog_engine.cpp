@@ -455,12 +455,24 @@ std::shared_ptr<const PersonalPrototypes> Engine::PlacePersonal(
     if (found == classOf.end() || !ExtractFeatures(sample.ink, f.data())) continue;
     const Reading r = Read(f.data(), model_.mean.data(), std::vector<float>(dim, 0.0f), 1.0f);
     placed->classOf_.push_back(found->second);
+    placed->strokes_.push_back(
+        static_cast<uint16_t>(std::min<size_t>(65535, StrokeCount(sample.ink))));
     placed->z_.insert(placed->z_.end(), r.zf.begin(), r.zf.end());
     std::fill(hands.begin(), hands.end(), 0.0f);
-    AddProjection(handsByFeature_, hdim, f.data(), model_.handsMean.data(), hands.data());
+    // A model without the all-hands space has no mean there to read.
+    if (hdim > 0)
+      AddProjection(handsByFeature_, hdim, f.data(), model_.handsMean.data(), hands.data());
     placed->hands_.insert(placed->hands_.end(), hands.begin(), hands.end());
   }
   return placed;
+}
+
+float Engine::StrokeCost(size_t written, size_t classStrokes) const {
+  const size_t side = model_.strokeTable;
+  if (side == 0 || model_.strokeWeight <= 0) return 0;
+  const size_t row = std::min(side, std::max<size_t>(1, classStrokes)) - 1;
+  const size_t col = std::min(side, std::max<size_t>(1, written)) - 1;
+  return model_.strokeWeight * kStrokeCostUnit * model_.strokeCost[row * side + col];
 }
 
 std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t maxCount,
@@ -617,6 +629,13 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       std::sort(ranked.begin(), ranked.end());
     }
   }
+  // How many strokes the writing has against how many each class's template has: the features
+  // compare directions wherever they lie and do not see the count.
+  const size_t written = StrokeCount(ink);
+  if (model_.strokeTable > 0 && model_.strokeWeight > 0) {
+    for (auto& [d, c] : ranked) d += StrokeCost(written, model_.classes[c].strokes);
+    std::sort(ranked.begin(), ranked.end());
+  }
   // The user's own samples: each is one more prototype of its character, compared in the main
   // space in full (nothing is forgiven along the class's directions: it is this very hand) and in
   // the all-hands space with the sample itself in place of the class's mean. A class is as near
@@ -664,6 +683,8 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
                                                                std::numeric_limits<float>::max()));
         d += model_.handsWeight * nearest;
       }
+      // Counted as written when it was taught: it is this hand's count for the character.
+      d += StrokeCost(written, personal->strokes_[i]);
       if (d >= bound) continue;
       auto entry = std::find_if(ranked.begin(), ranked.end(),
                                 [c](const std::pair<float, uint16_t>& e) { return e.second == c; });

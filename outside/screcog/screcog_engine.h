@@ -33,6 +33,7 @@ class PersonalPrototypes {
  private:
   friend class Engine;
   std::vector<uint16_t> classOf_;
+  std::vector<uint16_t> strokes_;  // each sample's own stroke count
   std::vector<float> z_;      // Count x dim: the main space
   std::vector<float> hands_;  // Count x handsDim: the all-hands space
 };
@@ -95,6 +96,10 @@ class Engine {
   // The reading at zf moved by the projection of features - base.
   Reading Read(const float* features, const float* base, std::vector<float> zf,
                float penalty) const;
+
+  // strokeWeight times -ln P(the writing's count | a class of classStrokes strokes); 0 without
+  // the model's table.
+  float StrokeCost(size_t written, size_t classStrokes) const;
 
   explicit Engine(ModelData model);
   // The prototype table is held in two blocks: every prototype's coarse dimensions, one row

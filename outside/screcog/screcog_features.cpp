@@ -28,6 +28,12 @@ Ink ParsePointBuffer(const int16_t* points, size_t pairLimit) {
   return ink;
 }
 
+size_t StrokeCount(const Ink& ink) {
+  size_t n = 0;
+  for (const Stroke& s : ink) n += s.empty() ? 0 : 1;
+  return n;
+}
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;

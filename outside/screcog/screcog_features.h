@@ -21,6 +21,10 @@ using Ink = std::vector<Stroke>;
 // dropped, so an empty character gives no strokes.
 Ink ParsePointBuffer(const int16_t* points, size_t pairLimit);
 
+// How many strokes the ink has (the empty ones do not count). The model builder counts its
+// training variants' strokes as the engine counts the writing's.
+size_t StrokeCount(const Ink& ink);
+
 // A stroke whose ends rise to the right, between kRisingFrom and kRisingTo degrees above the
 // horizontal, is the one kind whose sense writers and printed shapes disagree on: a rising tick
 // is written upwards, a flat left-falling stroke of the same slope downwards, and a shape read off

@@ -212,6 +212,7 @@ std::vector<uint8_t> SerializeModel(const ModelData& m) {
     w.U16(c.gbk);
     w.U8(c.kind);
     w.U8(c.rarity);
+    w.U8(c.strokes);
     w.U32(c.unicode);
   }
   // Prototypes go class by class, so that each class needs only its count.
@@ -244,6 +245,9 @@ std::vector<uint8_t> SerializeModel(const ModelData& m) {
     WriteTable(w, m.handsProtos, m.handsDim, m.handsSteps);
   }
   w.F32(m.rarityWeight);
+  w.U32(m.strokeTable);
+  w.F32(m.strokeWeight);
+  for (uint8_t v : m.strokeCost) w.U8(v);
 
   ByteWriter head;
   for (char c : kMagic) head.U8(static_cast<uint8_t>(c));
@@ -282,7 +286,7 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
     return Fail(error, "bad model dimensions");
   if (classCount == 0 || classCount > 65535 || protoCount == 0 || protoCount > 1000000)
     return Fail(error, "bad model counts");
-  const uint64_t need = 4ull * m.featureDim + 2ull * m.dim * m.featureDim + 10ull * classCount +
+  const uint64_t need = 4ull * m.featureDim + 2ull * m.dim * m.featureDim + 11ull * classCount +
                         2ull * protoCount + 12;
   if (need > size - kModelHeaderSize - 24) return Fail(error, "model tables do not add up");
   m.mean.resize(m.featureDim);
@@ -294,8 +298,10 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
     c.gbk = r.U16();
     c.kind = r.U8();
     c.rarity = r.U8();
+    c.strokes = r.U8();
     c.unicode = r.U32();
-    if (c.kind < kCommonHanzi || c.kind > kLetter || c.gbk < 0x8140 || (c.gbk & 0xFF) < 0x40)
+    if (c.kind < kCommonHanzi || c.kind > kLetter || c.gbk < 0x8140 || (c.gbk & 0xFF) < 0x40 ||
+        c.strokes == 0)
       return Fail(error, "bad class entry in model");
   }
   m.protoClass.reserve(protoCount);
@@ -354,6 +360,24 @@ bool ParseModel(const uint8_t* data, size_t size, ModelData* out, std::string* e
   if (!r.Has(4)) return Fail(error, "model tables do not add up");
   m.rarityWeight = r.F32();
   if (!(m.rarityWeight >= 0 && m.rarityWeight <= 100)) return Fail(error, "bad rarity weight");
+  if (!r.Has(8)) return Fail(error, "model tables do not add up");
+  m.strokeTable = r.U32();
+  m.strokeWeight = r.F32();
+  if (m.strokeTable > kMaxStrokeTable || !(m.strokeWeight >= 0 && m.strokeWeight <= 100) ||
+      (m.strokeTable == 0 && m.strokeWeight > 0))
+    return Fail(error, "bad stroke-count table");
+  const size_t cells = size_t{m.strokeTable} * m.strokeTable;
+  if (!r.Has(cells)) return Fail(error, "model tables do not add up");
+  m.strokeCost.resize(cells);
+  if (cells > 0) r.Bytes(m.strokeCost.data(), cells);
+  // Each row must be a distribution over the writing's counts: rounding to sixteenths of a nat
+  // moves a probability by at most 3 %, the clipping at 255 units loses next to nothing.
+  for (size_t row = 0; row < m.strokeTable; ++row) {
+    double sum = 0;
+    for (size_t n = 0; n < m.strokeTable; ++n)
+      sum += std::exp(-kStrokeCostUnit * m.strokeCost[row * m.strokeTable + n]);
+    if (!(sum >= 0.96 && sum <= 1.04)) return Fail(error, "bad stroke-count table");
+  }
   if (!r.AtEnd()) return Fail(error, "model tables do not add up");
   *out = std::move(m);
   return true;

@@ -13,7 +13,7 @@
 
 namespace screcog {
 
-constexpr uint32_t kModelVersion = 8;
+constexpr uint32_t kModelVersion = 9;
 constexpr size_t kModelHeaderSize = 24;
 // Far beyond any model: a larger file is refused before it is read.
 constexpr long long kMaxModelBytes = 64ll << 20;
@@ -37,11 +37,18 @@ constexpr uint8_t kMaxColumnStep = 18;
 // frequency f in running text against the most frequent character's.
 constexpr float kRarityUnit = 1.0f / 16;
 
+// The stroke-count table is at most this many counts wide: counts beyond its width (the
+// writing's and the class's alike) read as its last one.
+constexpr uint32_t kMaxStrokeTable = 64;
+// Its values are -ln P(n | N) in sixteenths of a nat.
+constexpr float kStrokeCostUnit = 1.0f / 16;
+
 struct ClassInfo {
   uint16_t gbk;  // lead byte << 8 | trail byte
   uint8_t kind;  // ClassKind
   uint32_t unicode;
   uint8_t rarity = 0;  // in kRarityUnit
+  uint8_t strokes = 1;  // how many strokes its template has (at least one)
 };
 
 struct ModelData {
@@ -84,6 +91,15 @@ struct ModelData {
   // distance: of two shapes that fit about as well, the commoner character comes first. Not
   // when the user asks for rare characters.
   float rarityWeight = 0;
+  // How many strokes writing of a class comes in: strokeCost[(N - 1) * strokeTable + n - 1] is
+  // -ln P(n | N), in kStrokeCostUnit, of the writing having n strokes when the class's template
+  // has N (both clipped to strokeTable), learned from the training variants: joins take strokes
+  // away, and other hands' shapes traced from print bring more. Among the nearest classes,
+  // strokeWeight times it (in nats) is added to each one's distance. Every row is a
+  // distribution (its probabilities add up to 1 within the rounding).
+  uint32_t strokeTable = 0;  // 0: none
+  float strokeWeight = 0;
+  std::vector<uint8_t> strokeCost;  // strokeTable x strokeTable
 };
 
 // Puts the columns of a rows x cols byte table from `from` on onto four-bit steps: each value

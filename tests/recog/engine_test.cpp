@@ -555,6 +555,62 @@ TEST(Recognize, TheCommonerOfTwoNearRivalsComesFirst) {
   }
 }
 
+// A stroke-count table of `side` counts in which a class is written with its own count half the
+// time and with each other count equally often: -ln 0.5 = 0.69 nats (11 units), -ln(0.5 / (side
+// - 1)) otherwise (37 units for six counts).
+std::vector<uint8_t> OwnCountHalfTheTime(uint32_t side) {
+  std::vector<uint8_t> cost(size_t{side} * side);
+  const auto other =
+      static_cast<uint8_t>(std::lround(-std::log(0.5 / (side - 1)) / screcog::kStrokeCostUnit));
+  for (uint32_t row = 0; row < side; ++row)
+    for (uint32_t n = 0; n < side; ++n) cost[row * side + n] = row == n ? 11 : other;
+  return cost;
+}
+
+TEST(Recognize, TheStrokeCountDecidesBetweenNearRivals) {
+  // The writing is 十, two strokes. 啊 lies 3 from it (9) and has two strokes in this model, 阿
+  // 2 (4) and five: 0.69 nats against 2.31 for each unit of weight.
+  screcog::ModelData m = TwoRivals();
+  m.classes[0].strokes = 2;
+  m.classes[1].strokes = 5;
+  m.strokeTable = 6;
+  m.strokeCost = OwnCountHalfTheTime(6);
+  struct Case {
+    float weight;
+    uint32_t first;
+    float firstDistance, secondDistance;
+  };
+  for (const Case& t : std::vector<Case>{
+           {0, 0x963F, 4, 9},              // shape alone
+           {1, 0x963F, 6.3125f, 9.6875f},  // 4 + 2.31 against 9 + 0.69
+           {4, 0x554A, 11.75f, 13.25f},    // 9 + 2.75 against 4 + 9.25
+       }) {
+    m.strokeWeight = t.weight;
+    const auto ranked = RankTen(m);
+    ASSERT_EQ(ranked.size(), 2u);
+    EXPECT_EQ(ranked[0].unicode, t.first) << t.weight;
+    EXPECT_NEAR(ranked[0].distance, t.firstDistance, 1e-3) << t.weight;
+    EXPECT_NEAR(ranked[1].distance, t.secondDistance, 1e-3) << t.weight;
+  }
+
+  // A taught sample counts as many strokes as it was taught with: 阿 taught as this very 十
+  // comes first at 0 + 10 * 0.69 against 啊's 9 + 6.9; counted as its class's five strokes it
+  // would stand at 23.1.
+  m.strokeWeight = 10;
+  const auto bytes = screcog::SerializeModel(m);
+  std::string error;
+  auto engine = Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
+  ASSERT_NE(engine, nullptr) << error;
+  const auto ten = Ten();
+  const Ink ink = screcog::ParsePointBuffer(ten.data(), ten.size() / 2);
+  const auto taught = engine->PlacePersonal({{0xB0A2, ink}});
+  const auto ranked = engine->Rank(ink, 1, false, 10, taught.get());
+  ASSERT_EQ(ranked.size(), 2u);
+  EXPECT_EQ(ranked[0].unicode, 0x963Fu);
+  EXPECT_NEAR(ranked[0].distance, 6.875f, 1e-3);
+  EXPECT_NEAR(ranked[1].distance, 15.875f, 1e-3);
+}
+
 // Points every 5 units from (x0, y0) to (x1, y1).
 screcog::Stroke Line(float x0, float y0, float x1, float y1) {
   screcog::Stroke s;
@@ -757,7 +813,7 @@ TEST(ModelFile, ByteColumnsTakeOnlyTheBitsTheirSpreadNeeds) {
   // Widths and smallest values the reader cannot trust: wider than a byte, or holding values
   // beyond one. They follow the table's step count (0) behind the prototypes' weights.
   const size_t widths = screcog::kModelHeaderSize + 24 + 4 * m.featureDim +
-                        2 * m.dim * m.featureDim + 10 * m.classes.size() + 2 * 30 + 4;
+                        2 * m.dim * m.featureDim + 11 * m.classes.size() + 2 * 30 + 4;
   ASSERT_EQ(bytes[widths], 0);  // column 0: 0 bits, smallest 5
   ASSERT_EQ(bytes[widths + 1], 5);
   ASSERT_EQ(bytes[widths + 4], 8);  // column 2: 8 bits, smallest -128
@@ -899,6 +955,56 @@ TEST(ModelFile, ConsistentTablesWithAValidChecksumStillChecked) {
   }
   m.handsDim = 0;
   m.handsScale = 1;
+
+  // How many strokes the classes have and how the writing departs from them: a sound table
+  // loads and comes back as written; a class without strokes, a weight without a table or out
+  // of range, a table wider than the limit, and rows that are no distribution (their
+  // probabilities adding up to far more or less than 1) are refused.
+  struct Strokes {
+    const char* name;
+    uint8_t classStrokes;
+    uint32_t side;
+    float weight;
+    std::vector<uint8_t> cost;
+    bool loads;
+  };
+  std::vector<uint8_t> doubled = OwnCountHalfTheTime(6);
+  doubled[6 * 2 + 3] = 0;  // one row: a probability of 1 besides the others
+  std::vector<uint8_t> starved = OwnCountHalfTheTime(6);
+  std::fill(starved.begin() + 6 * 4, starved.begin() + 6 * 5, 255);
+  const std::vector<uint8_t> even65(65 * 65, static_cast<uint8_t>(std::lround(16 * std::log(65))));
+  for (const Strokes& t : std::vector<Strokes>{
+           {"none", 1, 0, 0, {}, true},
+           {"six counts", 7, 6, 16, OwnCountHalfTheTime(6), true},
+           {"table, weight 0", 1, 6, 0, OwnCountHalfTheTime(6), true},
+           {"no strokes", 0, 6, 16, OwnCountHalfTheTime(6), false},
+           {"weight without a table", 1, 0, 16, {}, false},
+           {"negative weight", 1, 6, -1, OwnCountHalfTheTime(6), false},
+           {"weight 1000", 1, 6, 1000, OwnCountHalfTheTime(6), false},
+           {"weight not a number", 1, 6, std::nanf(""), OwnCountHalfTheTime(6), false},
+           {"65 counts", 1, 65, 16, even65, false},
+           {"a row adding up to 2", 1, 6, 16, doubled, false},
+           {"a row adding up to 0", 1, 6, 16, starved, false},
+           {"all zero", 1, 6, 16, std::vector<uint8_t>(36, 0), false},
+       }) {
+    m.classes[0].strokes = t.classStrokes;
+    m.strokeTable = t.side;
+    m.strokeWeight = t.weight;
+    m.strokeCost = t.cost;
+    bytes = screcog::SerializeModel(m);
+    screcog::ModelData back;
+    EXPECT_EQ(screcog::ParseModel(bytes.data(), bytes.size(), &back, &error), t.loads) << t.name;
+    if (t.loads) {
+      EXPECT_EQ(back.classes[0].strokes, t.classStrokes) << t.name;
+      EXPECT_EQ(back.strokeTable, t.side) << t.name;
+      EXPECT_EQ(back.strokeWeight, t.weight) << t.name;
+      EXPECT_EQ(back.strokeCost, t.cost) << t.name;
+    }
+  }
+  m.classes[0].strokes = 1;
+  m.strokeTable = 0;
+  m.strokeWeight = 0;
+  m.strokeCost.clear();
 
   // How common the characters are: each class's rarity survives; a bad weight is refused.
   m.classes[0].rarity = 200;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -195,6 +197,55 @@ TEST(Recognition, CharactersWithEveryStrokeTurnedComeFirst) {
   int hits = 0;
   for (uint32_t c : common) hits += TopOneHits(c, loose, kRangeHanzi, false, 913 + c, 16);
   EXPECT_GE(hits, 340) << hits << " of 384";
+}
+
+// Characters with a look-alike of another stroke count (阐 and 闹, 鄙 and 邮, 灵 and 灭, 坐 and
+// 生, ...): the direction features do not see the count, the final ordering does. Heavy writing
+// with every stroke turned on its own, with the model's table against the same model with its
+// weight set to 0: written stroke by stroke, more come first (1000 against 981 of 1128); with a
+// quarter of the strokes running on into the next, which the table has learned to expect, about
+// as many (951 against 953).
+TEST(Recognition, TheStrokeCountTellsLookAlikesApart) {
+  const char* chars =
+      u8"钮空秤瘩拢煮造疾咯芽漫撮内铃阐妮枢鄙堂刘跌灵滓胎袁繁淘狭街兹坐呕"
+      u8"勇郸阵橡腰莱川榴纪沿缺愉敦涪孰";
+  std::vector<uint8_t> bytes;
+  {
+    std::ifstream in(std::string(SCV_DATA_DIR) + "/screcog.model", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ModelData m;
+  std::string error;
+  ASSERT_TRUE(ParseModel(bytes.data(), bytes.size(), &m, &error)) << error;
+  ASSERT_GT(m.strokeWeight, 0);
+  m.strokeWeight = 0;
+  const auto blindBytes = SerializeModel(m);
+  const auto blind = Engine::LoadFromMemory(blindBytes.data(), blindBytes.size(), &error);
+  ASSERT_NE(blind, nullptr) << error;
+  const Engine& seeing = *Shared().engine;
+  for (const float joinRate : {0.0f, 0.25f}) {
+    Distortion d = HeavyDistortion();
+    d.turn = 0.15f;
+    d.joinRate = joinRate;
+    int with = 0, without = 0, tries = 0;
+    for (const char* p = chars; *p;) {
+      const uint32_t c = DecodeUtf8(&p);
+      Template t;
+      ASSERT_TRUE(LoadHanziTemplate(SCV_HANZI_WRITER_DATA, c, &t));
+      std::mt19937 rng(4711 + c);
+      for (int i = 0; i < 24; ++i, ++tries) {
+        const Ink ink = MakeVariant(t, d, rng);
+        const auto a = seeing.Rank(ink, kRangeHanzi, false, 1);
+        const auto b = blind->Rank(ink, kRangeHanzi, false, 1);
+        with += !a.empty() && a[0].gbk == t.gbk;
+        without += !b.empty() && b[0].gbk == t.gbk;
+      }
+    }
+    if (joinRate == 0)
+      EXPECT_GE(with, without + tries / 100) << with << " against " << without << " of " << tries;
+    else
+      EXPECT_GE(with, without - tries / 100) << with << " against " << without << " of " << tries;
+  }
 }
 
 TEST(Recognition, TraditionalCharactersOnlyWhenRareIsAsked) {

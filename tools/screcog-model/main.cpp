@@ -6,7 +6,8 @@
 //                 [--subspace-dim D] [--subspace-discount S] [--printed-scatter S]
 //                 [--hands-dim D] [--hands-weight W] [--turned-main N] [--turned-hands N]
 //                 [--stroke-turn R]
-//                 [--frequencies WORDS.txt] [--rarity-weight W] [--threads T]
+//                 [--frequencies WORDS.txt] [--rarity-weight W] [--stroke-weight W]
+//                 [--stroke-spread S] [--stroke-table N] [--threads T]
 //   screcog-model --eval screcog.model --hanzi DIR --hershey FONT.jhf
 //                 [--profile mild|realistic|heavy] [--count N] [--seed S]
 //
@@ -68,6 +69,11 @@ struct Options {
   int packFrom = 64, packDirectionsFrom = 0, packHandsFrom = 1024;
   float handsWeight = 0.8f;  // of the all-hands space's distance in the final ordering
   float rarityWeight = 2;    // of a character's rarity (nats) in the final ordering
+  // Of -ln P(written count | the class's count) in the final ordering; the table's width; the
+  // spread (standard deviation, in strokes) of the counts seen over their neighbours.
+  float strokeWeight = 16;
+  int strokeTable = 48;
+  float strokeSpread = 1;
   int count = 2000;
   int lvqEpochs = 2;
   unsigned seed = 1;
@@ -393,12 +399,14 @@ int Build(const Options& o) {
   const size_t sampleCount = first[classCount];
   const size_t F = kFeatureDim;
   std::vector<float> X(sampleCount * F);
+  std::vector<uint16_t> sampleStrokes(sampleCount);
   ParallelFor(o.threads, classCount, [&](size_t c, int) {
     std::mt19937 rng(static_cast<unsigned>(o.seed * 1000003u + c * 7919u));
     for (size_t i = first[c]; i < firstPrinted[c]; ++i) {
       const Ink ink =
           MakeVariant(templates[c], TrainingDistortion(static_cast<int>(i - first[c])), rng);
       ExtractFeatures(ink, &X[i * F]);
+      sampleStrokes[i] = static_cast<uint16_t>(std::min<size_t>(StrokeCount(ink), 65535));
     }
     for (size_t i = firstPrinted[c]; i < first[c + 1]; ++i) {
       const size_t k = i - firstPrinted[c];
@@ -407,8 +415,23 @@ int Build(const Options& o) {
       const Ink ink = MakeVariant(printed[c][k / o.fontSamples],
                                   k % 2 ? RealisticDistortion() : MildDistortion(), rng);
       ExtractFeatures(ink, &X[i * F]);
+      sampleStrokes[i] = static_cast<uint16_t>(std::min<size_t>(StrokeCount(ink), 65535));
     }
   });
+  // How many strokes the writing of a class comes in against its template's count: joins in the
+  // templates' variants take strokes away, printed shapes traced from outlines are cut where the
+  // tracer sees corners and crossings. Only the hanzi count: digits and letters have no printed
+  // shapes, and they read their rows from the hanzi of their own count.
+  const size_t strokeSide = static_cast<size_t>(o.strokeTable);
+  std::vector<double> strokeCounts(strokeSide * strokeSide, 0);
+  for (size_t c = 0; c < classCount && strokeSide > 0; ++c) {
+    if (templates[c].kind != kCommonHanzi && templates[c].kind != kRareHanzi) continue;
+    const size_t N = std::min(strokeSide, std::max<size_t>(1, StrokeCount(templates[c].strokes)));
+    for (size_t i = first[c]; i < first[c + 1]; ++i) {
+      const size_t n = std::min<size_t>(strokeSide, std::max<uint16_t>(1, sampleStrokes[i]));
+      strokeCounts[(N - 1) * strokeSide + n - 1] += 1;
+    }
+  }
   std::fprintf(stderr, "screcog-model: %zu samples in %.1f s\n", sampleCount, Seconds(start));
 
   const size_t D = static_cast<size_t>(o.dim);
@@ -417,6 +440,20 @@ int Build(const Options& o) {
   model.dim = static_cast<uint32_t>(D);
   model.coarseDim = static_cast<uint32_t>(std::min(o.coarseDim, o.dim));
   if (!o.frequencies.empty()) model.rarityWeight = o.rarityWeight;
+  if (strokeSide > 0) {
+    model.strokeTable = static_cast<uint32_t>(strokeSide);
+    model.strokeWeight = o.strokeWeight;
+    model.strokeCost = LearnStrokeCosts(strokeCounts, strokeSide, 5000, 0.01, o.strokeSpread);
+    // A few rows for the record: the cost of each departure from the class's count, in nats.
+    for (const size_t N : {2, 5, 9, 14}) {
+      if (N > strokeSide) continue;
+      std::fprintf(stderr, "screcog-model: strokes written for %zu:", N);
+      for (size_t n = N > 4 ? N - 4 : 1; n <= std::min(strokeSide, N + 6); ++n)
+        std::fprintf(stderr, " %zu:%.2f", n,
+                     kStrokeCostUnit * model.strokeCost[(N - 1) * strokeSide + n - 1]);
+      std::fprintf(stderr, "\n");
+    }
+  }
   // The main space is learned mostly from the template variants: with the printed shapes' wide
   // spread fully in the within-class scatter, it loses much of its hold on strongly distorted
   // writing. A little of it makes the space lean less on what sets the template apart from
@@ -683,7 +720,9 @@ int Build(const Options& o) {
   model.protoScale = ToInt8(P.data(), P.size(), model.protos.data());
   SnapToSteps(&model.protos, D, static_cast<size_t>(o.packFrom), &model.protoSteps);
   for (size_t c = 0; c < classCount; ++c) {
-    model.classes.push_back({templates[c].gbk, templates[c].kind, templates[c].unicode, rarity[c]});
+    model.classes.push_back({templates[c].gbk, templates[c].kind, templates[c].unicode, rarity[c],
+                             static_cast<uint8_t>(std::min<size_t>(
+                                 255, std::max<size_t>(1, StrokeCount(templates[c].strokes))))});
     for (size_t k = 0; k < K; ++k) {
       model.protoClass.push_back(static_cast<uint16_t>(c));
       model.protoWeight.push_back(RoundedToHalf(weight[c * K + k]));
@@ -850,6 +889,12 @@ int main(int argc, char** argv) {
       o.frequencies = next();
     else if (a == "--rarity-weight")
       o.rarityWeight = std::stof(next());
+    else if (a == "--stroke-weight")
+      o.strokeWeight = std::stof(next());
+    else if (a == "--stroke-spread")
+      o.strokeSpread = std::stof(next());
+    else if (a == "--stroke-table")
+      o.strokeTable = std::stoi(next());
     else if (a == "--subspace-discount")
       o.subspaceDiscount = std::stof(next());
     else if (a == "--lvq")
@@ -880,7 +925,10 @@ int main(int argc, char** argv) {
       !(o.printedScatter >= 0 && o.printedScatter <= 1) || o.handsDim < 0 ||
       o.handsDim > kFeatureDim || o.packFrom < 0 || o.packDirectionsFrom < 0 ||
       o.packHandsFrom < 0 || !(o.handsWeight >= 0 && o.handsWeight <= 100) ||
-      !(o.rarityWeight >= 0 && o.rarityWeight <= 100) || o.turnedMain < 0 || o.turnedMain > 64 ||
+      !(o.rarityWeight >= 0 && o.rarityWeight <= 100) ||
+      !(o.strokeWeight >= 0 && o.strokeWeight <= 100) || o.strokeTable < 0 ||
+      !(o.strokeSpread >= 0 && o.strokeSpread <= 8) ||
+      o.strokeTable > static_cast<int>(kMaxStrokeTable) || o.turnedMain < 0 || o.turnedMain > 64 ||
       o.turnedHands < 0 || o.turnedHands > 64 || !(o.strokeTurn >= 0 && o.strokeTurn <= 0.5f)) {
     std::fprintf(stderr, "screcog-model: bad options\n");
     return 2;

@@ -423,6 +423,56 @@ std::vector<uint8_t> Rarities(const std::vector<Template>& templates,
   return out;
 }
 
+std::vector<uint8_t> LearnStrokeCosts(const std::vector<double>& counts, size_t side,
+                                      double minSamples, double floorShare, double spread) {
+  std::vector<uint8_t> out(side * side);
+  const auto last = static_cast<long>(side);
+  std::vector<double> row(side);
+  for (long N = 1; N <= last; ++N) {
+    std::fill(row.begin(), row.end(), 0.0);
+    double total = 0;
+    // The nearest counts in widening rings, each class's variants moved by N - its count.
+    auto add = [&](long from) {
+      if (from < 1 || from > last) return;
+      for (long n = 1; n <= last; ++n) {
+        const double v = counts[static_cast<size_t>((from - 1) * last + n - 1)];
+        row[static_cast<size_t>(std::max(1l, std::min(last, n + N - from)) - 1)] += v;
+        total += v;
+      }
+    };
+    add(N);
+    for (long k = 1; k < last && total < minSamples; ++k) {
+      add(N - k);
+      add(N + k);
+    }
+    // Spread over the neighbouring counts (a normal kernel, cut at the table's ends).
+    if (spread > 0 && total > 0) {
+      std::vector<double> smooth(side, 0.0);
+      for (size_t a = 0; a < side; ++a) {
+        if (row[a] == 0) continue;
+        double norm = 0;
+        for (size_t b = 0; b < side; ++b) {
+          const double t = (static_cast<double>(b) - static_cast<double>(a)) / spread;
+          norm += std::exp(-0.5 * t * t);
+        }
+        for (size_t b = 0; b < side; ++b) {
+          const double t = (static_cast<double>(b) - static_cast<double>(a)) / spread;
+          smooth[b] += row[a] * std::exp(-0.5 * t * t) / norm;
+        }
+      }
+      row = std::move(smooth);
+    }
+    for (size_t n = 0; n < side; ++n) {
+      const double p =
+          total > 0 ? (1 - floorShare) * row[n] / total + floorShare / side : 1.0 / side;
+      const double units = -std::log(p) / kStrokeCostUnit;
+      out[static_cast<size_t>(N - 1) * side + n] =
+          static_cast<uint8_t>(std::lround(std::min(255.0, std::max(0.0, units))));
+    }
+  }
+  return out;
+}
+
 std::vector<int16_t> ToPointBuffer(const Ink& ink) {
   std::vector<int16_t> buf;
   for (const Stroke& s : ink) {

@@ -66,6 +66,18 @@ std::unordered_map<uint32_t, double> CountCharacters(std::istream& words, size_t
 std::vector<uint8_t> Rarities(const std::vector<Template>& templates,
                               const std::unordered_map<uint32_t, double>& counts);
 
+// The stroke-count table of the model (ModelData::strokeCost, -ln P(n | N) in kStrokeCostUnit)
+// from counts[(N - 1) * side + n - 1]: how many training variants of classes whose templates
+// have N strokes came in n strokes (both clipped to side). A row is learned from the variants of
+// its own count and, while those are fewer than minSamples, of the nearest counts as well, each
+// moved by the difference of the counts; spread over the neighbouring counts (a normal kernel of
+// `spread` strokes: the training's hands are not every hand, and a count one off what they show
+// should cost little more); then floorShare of the row is spread evenly over all counts, so that
+// a departure the training never shows costs much but not without bound. A row with no variants
+// at all is even.
+std::vector<uint8_t> LearnStrokeCosts(const std::vector<double>& counts, size_t side,
+                                      double minSamples, double floorShare, double spread);
+
 // The kernel point buffer for some ink (the inverse of ParsePointBuffer).
 std::vector<int16_t> ToPointBuffer(const Ink& ink);
 

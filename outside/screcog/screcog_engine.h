@@ -14,6 +14,18 @@
 
 namespace screcog {
 
+// The nearest classes are compared as if the writing were turned a little further, by as much as
+// brings it nearest to each prototype: a whole character turned by some degrees is the commonest
+// departure of mouse writing that its placing leaves in (the tilt of the horizontals takes out
+// only a turn it can read with confidence). The turn is taken along the tangent that a turn by
+// kTurnStep gives in the discriminant space (the first reading's, for both readings), at most
+// kTurnSteps of it either way, and only
+// 1 / (1 + kTurnCost) of the turn that would fit best is taken, so that a class that fits only
+// when much turned does not overtake one that fits as written.
+constexpr float kTurnStep = 8 * 3.14159265f / 180;
+constexpr float kTurnSteps = 1.5f;
+constexpr float kTurnCost = 0.5f;
+
 // Range bits (the MatchRange setting).
 enum RangeBits { kRangeHanzi = 1, kRangeDigits = 2, kRangeLetters = 4 };
 
@@ -34,8 +46,8 @@ class PersonalPrototypes {
   friend class Engine;
   std::vector<uint16_t> classOf_;
   std::vector<uint16_t> strokes_;  // each sample's own stroke count
-  std::vector<float> z_;      // Count x dim: the main space
-  std::vector<float> hands_;  // Count x handsDim: the all-hands space
+  std::vector<float> z_;           // Count x dim: the main space
+  std::vector<float> hands_;       // Count x handsDim: the all-hands space
 };
 
 struct Candidate {

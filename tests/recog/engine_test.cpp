@@ -431,6 +431,65 @@ TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
   EXPECT_NEAR(allHands[1].distance, 6.75, 1e-2);
 }
 
+TEST(Recognize, TheNearestClassesAreComparedTurnedALittle) {
+  // 十 at the origin of a space whose first axis is the way a small turn moves it (one step of
+  // the turn is one unit there), the second across it. Of 啊, 1.2 along the turn, and 阿, 0.8
+  // across it, 阿 is nearer as written (0.64 against 1.44); 啊 turned by 0.8 steps, two thirds of
+  // the 1.2 that would fit best, lies 0.4 away: 0.16.
+  const auto ten = Ten();
+  const Ink ink = screcog::ParsePointBuffer(ten.data(), ten.size() / 2);
+  std::vector<float> f(screcog::kFeatureDim), turned(screcog::kFeatureDim);
+  ASSERT_TRUE(screcog::ExtractFeatures(ink, f.data()));
+  screcog::TurnedFeatures(f.data(), screcog::kTurnStep, turned.data());
+  std::vector<float> t(screcog::kFeatureDim), across(screcog::kFeatureDim);
+  double tt = 0;
+  size_t smallest = 0;
+  for (int k = 0; k < screcog::kFeatureDim; ++k) {
+    t[k] = turned[k] - f[k];
+    tt += t[k] * t[k];
+    if (t[k] != 0 && (t[smallest] == 0 || std::fabs(t[k]) < std::fabs(t[smallest]))) smallest = k;
+  }
+  ASSERT_GT(tt, 0.01);
+  double uu = 0;
+  for (int k = 0; k < screcog::kFeatureDim; ++k) {
+    across[k] = (k == static_cast<int>(smallest) ? 1.0f : 0.0f) -
+                static_cast<float>(t[smallest] * t[k] / tt);
+    uu += across[k] * across[k];
+  }
+  screcog::ModelData m = TwoRivals();
+  m.mean = f;
+  for (int k = 0; k < screcog::kFeatureDim; ++k) {
+    m.projection[k] = static_cast<float>(t[k] / tt);
+    m.projection[screcog::kFeatureDim + k] = static_cast<float>(across[k] / std::sqrt(uu));
+  }
+  // Class directions with nothing to forgive: the nearest classes are compared again.
+  m.subspaceRank = 1;
+  m.subspaceDim = 2;
+  m.subspaceScale = {1.0f / 127, 1.0f / 127};
+  m.subspace = {0, 0, 0, 0};
+  const auto rank = [&m, &ink](int8_t along) {
+    m.protos = {along, 0, 0, 8};
+    const auto bytes = screcog::SerializeModel(m);
+    std::string error;
+    auto engine = Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
+    EXPECT_NE(engine, nullptr) << error;
+    return engine ? engine->Rank(ink, 1, false, 10) : std::vector<screcog::Candidate>{};
+  };
+  // Either way round.
+  for (const int8_t along : {12, -12}) {
+    const auto ranked = rank(along);
+    ASSERT_EQ(ranked.size(), 2u);
+    EXPECT_EQ(ranked[0].unicode, 0x554Au) << int{along};
+    EXPECT_NEAR(ranked[0].distance, 0.16, 0.01);
+    EXPECT_NEAR(ranked[1].distance, 0.64, 0.01);
+  }
+  // 3 steps along would fit best turned by 2 steps; 1.5 at most are taken: 2.25 against 0.64.
+  const auto far = rank(30);
+  ASSERT_EQ(far.size(), 2u);
+  EXPECT_EQ(far[0].unicode, 0x963Fu);
+  EXPECT_NEAR(far[1].distance, 2.25, 0.02);
+}
+
 TEST(Recognize, PrototypesRegroupedOnLoadKeepTheirOwnValues) {
   // The engine regroups the prototypes by their class's kind and splits the table into coarse
   // and remaining dimensions. Classes of all three kinds in turn, one or two prototypes each, the

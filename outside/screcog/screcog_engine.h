@@ -17,11 +17,11 @@ namespace screcog {
 // The nearest classes are compared as if the writing were turned a little further, by as much as
 // brings it nearest to each prototype: a whole character turned by some degrees is the commonest
 // departure of mouse writing that its placing leaves in (the tilt of the horizontals takes out
-// only a turn it can read with confidence). The turn is taken along the tangent that a turn by
+// only a turn it can read with confidence). The turn goes along the tangent that a turn by
 // kTurnStep gives in the discriminant space (the first reading's, for both readings), at most
-// kTurnSteps of it either way, and only
-// 1 / (1 + kTurnCost) of the turn that would fit best is taken, so that a class that fits only
-// when much turned does not overtake one that fits as written.
+// kTurnSteps of it either way, and only 1 / (1 + kTurnCost) of the turn that would fit best is
+// taken, so that a class that fits only when much turned does not overtake one that fits as
+// written.
 constexpr float kTurnStep = 8 * 3.14159265f / 180;
 constexpr float kTurnSteps = 1.5f;
 constexpr float kTurnCost = 0.5f;

@@ -106,10 +106,64 @@ void GaussianRow(float v, float* out) {
 
 int ReadLevelled(const Ink& ink, float* features, float* reversedFeatures);
 
+// The pieces of one segment, each spread over the grid around it into two neighbouring direction
+// planes. One body, compiled once for the baseline instruction set and once for AVX2 (a grid row
+// of eight values is one register there), chosen at run time: each value is worked out by the
+// same operations either way, so the features are the same to the last bit.
+inline __attribute__((always_inline)) void SplatPiecesBody(float* p0, float* p1, float x0, float y0,
+                                                           float dx, float dy, int pieces, float w0,
+                                                           float w1) {
+  // A grid row as one vector (two halves without AVX2), element by element the same arithmetic.
+  typedef float Row __attribute__((vector_size(kGrid * sizeof(float))));
+  for (int p = 0; p < pieces; ++p) {
+    const float t = (p + 0.5f) / pieces;
+    float wx[kGrid], wy[kGrid];
+    GaussianRow(x0 + dx * t, wx);
+    GaussianRow(y0 + dy * t, wy);
+    Row across;
+    std::memcpy(&across, wx, sizeof across);
+    for (int j = 0; j < kGrid; ++j) {
+      if (wy[j] == 0) continue;
+      const Row w = across * wy[j];
+      Row a, b;
+      std::memcpy(&a, p0 + j * kGrid, sizeof a);
+      std::memcpy(&b, p1 + j * kGrid, sizeof b);
+      a += w0 * w;
+      b += w1 * w;
+      std::memcpy(p0 + j * kGrid, &a, sizeof a);
+      std::memcpy(p1 + j * kGrid, &b, sizeof b);
+    }
+  }
+}
+
+void SplatPieces(float* p0, float* p1, float x0, float y0, float dx, float dy, int pieces, float w0,
+                 float w1) {
+  SplatPiecesBody(p0, p1, x0, y0, dx, dy, pieces, w0, w1);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void SplatPiecesAvx2(float* p0, float* p1, float x0, float y0,
+                                                     float dx, float dy, int pieces, float w0,
+                                                     float w1) {
+  SplatPiecesBody(p0, p1, x0, y0, dx, dy, pieces, w0, w1);
+}
+#endif
+
+using SplatFunction = void (*)(float*, float*, float, float, float, float, int, float, float);
+
+SplatFunction ChooseSplat() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return SplatPiecesAvx2;
+#endif
+  return SplatPieces;
+}
+
 struct Accumulator {
   float* planes;  // kDirections x kGrid x kGrid
 
   void Add(float x0, float y0, float x1, float y1, float weight) {
+    static const SplatFunction splat = ChooseSplat();
     const float dx = x1 - x0, dy = y1 - y0;
     const float len = std::sqrt(dx * dx + dy * dy);
     if (len <= 0) return;
@@ -121,26 +175,8 @@ struct Accumulator {
     const int d1 = (d0 + 1) & 7;
     const int pieces = std::min(200, std::max(1, static_cast<int>(std::ceil(len / kPieceLength))));
     const float pieceWeight = weight * len / pieces;
-    for (int p = 0; p < pieces; ++p) {
-      const float t = (p + 0.5f) / pieces;
-      Splat(x0 + dx * t, y0 + dy * t, d0, pieceWeight * (1 - frac), d1, pieceWeight * frac);
-    }
-  }
-
-  void Splat(float x, float y, int d0, float w0, int d1, float w1) {
-    float wx[kGrid], wy[kGrid];
-    GaussianRow(x, wx);
-    GaussianRow(y, wy);
-    float* p0 = planes + d0 * kGrid * kGrid;
-    float* p1 = planes + d1 * kGrid * kGrid;
-    for (int j = 0; j < kGrid; ++j) {
-      if (wy[j] == 0) continue;
-      for (int i = 0; i < kGrid; ++i) {
-        const float w = wx[i] * wy[j];
-        p0[j * kGrid + i] += w0 * w;
-        p1[j * kGrid + i] += w1 * w;
-      }
-    }
+    splat(planes + d0 * kGrid * kGrid, planes + d1 * kGrid * kGrid, x0, y0, dx, dy, pieces,
+          pieceWeight * (1 - frac), pieceWeight * frac);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace screcog {
 
@@ -33,16 +34,10 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 // Grid points cover the central +-2 sigma of the ink in both axes.
 constexpr float kGridSpan = 1.0f;
-constexpr float kGridStep = kGridSpan / kGrid;
-constexpr float kBlurSigma = 0.7f * kGridStep;
 // Long segments are spread along their length so that point density does not matter.
 constexpr float kPieceLength = 0.03f;
 // A pen-down with no movement still leaves a mark (a dot); it is drawn as a short falling stroke.
 constexpr float kDotLength = 0.05f;
-// Pen-up moves between strokes count a little, so joined (cursive) strokes stay close to
-// separately written ones. More weight helps with joins and broken strokes; it costs a little
-// where the strokes come in an unusual order, as the moves between them then differ.
-constexpr float kPenUpWeight = 0.25f;
 // The pen-up moves also count, at this share of ink's weight, where the writing is centred, sized
 // and deslanted: a join carries such a move into the ink, so without them every join moves the
 // character and makes it look smaller (its inner ink lowers the spread) against its separately
@@ -77,22 +72,26 @@ constexpr double kMaxRotation = 20 * kPi / 180;
 constexpr double kNaturalTilt = -4 * kPi / 180;
 constexpr double kTiltLeft = 4 * kPi / 180;
 
-// exp(-(v - c_i)^2 / 2 sigma^2) at the grid centres c_i = c_0 + i h, cut to zero beyond 3 sigma.
-// Written as a * r^i * q_i, so that a row costs two exponentials instead of one per centre (in
-// double: r^i and a may lie far outside float range for ink far off the grid).
+// exp(-(v - c_i)^2 / 2 sigma^2) at the centres c_i = c_0 + i h of plane set S's grid, cut to zero
+// beyond 3 sigma. Written as a * r^i * q_i, so that a row costs two exponentials instead of one per
+// centre (in double: r^i and a may lie far outside float range for ink far off the grid).
+template <int S>
 void GaussianRow(float v, float* out) {
-  constexpr double kInv = 1.0 / (2.0 * kBlurSigma * kBlurSigma);
-  constexpr double kFirst = -kGridSpan / 2 + 0.5 * kGridStep;
+  constexpr int kN = kPlaneSets[S].grid;
+  constexpr float kStep = kGridSpan / kN;
+  constexpr float kSigma = kPlaneSets[S].sigma * kStep;
+  constexpr double kInv = 1.0 / (2.0 * kSigma * kSigma);
+  constexpr double kFirst = -kGridSpan / 2 + 0.5 * kStep;
   static const auto q = [] {
-    std::array<double, kGrid> t{};
-    for (int i = 0; i < kGrid; ++i) t[i] = std::exp(-double(i) * i * kGridStep * kGridStep * kInv);
+    std::array<double, kN> t{};
+    for (int i = 0; i < kN; ++i) t[i] = std::exp(-double(i) * i * kStep * kStep * kInv);
     return t;
   }();
   const double u = v - kFirst;
-  const double r = std::exp(2 * u * kGridStep * kInv);
+  const double r = std::exp(2 * u * kStep * kInv);
   double a = std::exp(-u * u * kInv);
-  for (int i = 0; i < kGrid; ++i) {
-    const double d = u - i * double(kGridStep);
+  for (int i = 0; i < kN; ++i) {
+    const double d = u - i * double(kStep);
     out[i] = d * d * kInv < 9 ? static_cast<float>(a * q[i]) : 0.0f;
     a *= r;
   }
@@ -101,9 +100,24 @@ void GaussianRow(float v, float* out) {
 int ReadLevelled(const Ink& ink, float* features, float* reversedFeatures);
 
 struct Accumulator {
-  float* planes;  // kDirections x kGrid x kGrid
+  float* planes;  // each plane set's kDirections x grid x grid, one set after the other
 
-  void Add(float x0, float y0, float x1, float y1, float weight) {
+  void AddInk(float x0, float y0, float x1, float y1) { Add(x0, y0, x1, y1, false); }
+  void AddPenUp(float x0, float y0, float x1, float y1) { Add(x0, y0, x1, y1, true); }
+
+  void Add(float x0, float y0, float x1, float y1, bool penUp) {
+    AddToSets(x0, y0, x1, y1, penUp, std::make_integer_sequence<int, kPlaneSetCount>());
+  }
+
+  template <int... S>
+  void AddToSets(float x0, float y0, float x1, float y1, bool penUp,
+                 std::integer_sequence<int, S...>) {
+    (AddToSet<S>(x0, y0, x1, y1, penUp ? kPlaneSets[S].penUp : kPlaneSets[S].ink), ...);
+  }
+
+  template <int S>
+  void AddToSet(float x0, float y0, float x1, float y1, float weight) {
+    if (weight <= 0) return;
     const float dx = x1 - x0, dy = y1 - y0;
     const float len = std::sqrt(dx * dx + dy * dy);
     if (len <= 0) return;
@@ -117,22 +131,24 @@ struct Accumulator {
     const float pieceWeight = weight * len / pieces;
     for (int p = 0; p < pieces; ++p) {
       const float t = (p + 0.5f) / pieces;
-      Splat(x0 + dx * t, y0 + dy * t, d0, pieceWeight * (1 - frac), d1, pieceWeight * frac);
+      Splat<S>(x0 + dx * t, y0 + dy * t, d0, pieceWeight * (1 - frac), d1, pieceWeight * frac);
     }
   }
 
+  template <int S>
   void Splat(float x, float y, int d0, float w0, int d1, float w1) {
-    float wx[kGrid], wy[kGrid];
-    GaussianRow(x, wx);
-    GaussianRow(y, wy);
-    float* p0 = planes + d0 * kGrid * kGrid;
-    float* p1 = planes + d1 * kGrid * kGrid;
-    for (int j = 0; j < kGrid; ++j) {
+    constexpr int kN = kPlaneSets[S].grid;
+    float wx[kN], wy[kN];
+    GaussianRow<S>(x, wx);
+    GaussianRow<S>(y, wy);
+    float* p0 = planes + PlaneSetOffset(S) + d0 * kN * kN;
+    float* p1 = planes + PlaneSetOffset(S) + d1 * kN * kN;
+    for (int j = 0; j < kN; ++j) {
       if (wy[j] == 0) continue;
-      for (int i = 0; i < kGrid; ++i) {
+      for (int i = 0; i < kN; ++i) {
         const float w = wx[i] * wy[j];
-        p0[j * kGrid + i] += w0 * w;
-        p1[j * kGrid + i] += w1 * w;
+        p0[j * kN + i] += w0 * w;
+        p1[j * kN + i] += w1 * w;
       }
     }
   }
@@ -397,11 +413,11 @@ int ReadLevelled(const Ink& ink, float* features, float* reversedFeatures) {
   for (const Stroke& s : ink) {
     const bool rising = twoReadings && IsRising(s);
     const Point first = map(s[0]);
-    if (havePrevious && kPenUpWeight > 0) {
-      asWritten.Add(previousEnd.x, previousEnd.y, first.x, first.y, kPenUpWeight);
+    if (havePrevious) {
+      asWritten.AddPenUp(previousEnd.x, previousEnd.y, first.x, first.y);
       if (twoReadings) {
         const Point to = rising ? map(s.back()) : first;
-        reversed.Add(previousReversedEnd.x, previousReversedEnd.y, to.x, to.y, kPenUpWeight);
+        reversed.AddPenUp(previousReversedEnd.x, previousReversedEnd.y, to.x, to.y);
       }
     }
     Point prev = first;
@@ -410,17 +426,17 @@ int ReadLevelled(const Ink& ink, float* features, float* reversedFeatures) {
       const Point p = map(s[i]);
       if (p.x == prev.x && p.y == prev.y) continue;
       if (rising) {
-        asWritten.Add(prev.x, prev.y, p.x, p.y, 1);
-        reversed.Add(p.x, p.y, prev.x, prev.y, 1);
+        asWritten.AddInk(prev.x, prev.y, p.x, p.y);
+        reversed.AddInk(p.x, p.y, prev.x, prev.y);
       } else {
-        shared.Add(prev.x, prev.y, p.x, p.y, 1);
+        shared.AddInk(prev.x, prev.y, p.x, p.y);
       }
       moved = true;
       prev = p;
     }
     if (!moved) {
       const float d = kDotLength / 2 / std::sqrt(2.0f);
-      shared.Add(first.x - d, first.y - d, first.x + d, first.y + d, 1);
+      shared.AddInk(first.x - d, first.y - d, first.x + d, first.y + d);
     }
     previousEnd = prev;
     previousReversedEnd = rising ? first : prev;

@@ -29,11 +29,13 @@ constexpr float kRisingFrom = 15.0f;
 constexpr float kRisingTo = 80.0f;
 bool IsRising(const Stroke& stroke);
 
-// 8 stroke directions sampled on grids of Gaussian blurring points, in sets of planes. The one set
-// is the ink on an 8 x 8 grid, with the pen-up moves between strokes counting a little, so that
-// joined (cursive) strokes stay close to separately written ones. More weight helps with joins
-// and broken strokes; it costs a little where the strokes come in an unusual order, as the moves
-// between them then differ.
+// 8 stroke directions sampled on grids of Gaussian blurring points, in sets of planes. The first
+// set is the ink on an 8 x 8 grid, with the pen-up moves between strokes counting a little, so
+// that joined (cursive) strokes stay close to separately written ones. The second holds the
+// pen-up moves alone, on a coarse 4 x 4 grid: how far the strokes lie from each other, which
+// moving a single stroke changes far less than the fine ink, and which a join turns into ink.
+// In planes of their own the model learns how far to trust them; mixed into the ink at full
+// weight they would cost writing whose strokes come in an unusual order, as its moves differ.
 struct PlaneSet {
   int grid;     // grid points along each axis, spread evenly over the same span
   float sigma;  // blur, in steps of this grid
@@ -42,6 +44,7 @@ struct PlaneSet {
 };
 constexpr PlaneSet kPlaneSets[] = {
     {8, 0.7f, 1.0f, 0.25f},
+    {4, 0.8f, 0.0f, 1.0f},
 };
 constexpr int kPlaneSetCount = sizeof(kPlaneSets) / sizeof(kPlaneSets[0]);
 // The fine ink planes come first: kDirections planes of kGrid x kGrid, direction by direction.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace screcog {
 
@@ -39,16 +40,10 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 // Grid points cover the central +-2 sigma of the ink in both axes.
 constexpr float kGridSpan = 1.0f;
-constexpr float kGridStep = kGridSpan / kGrid;
-constexpr float kBlurSigma = 0.7f * kGridStep;
 // Long segments are spread along their length so that point density does not matter.
 constexpr float kPieceLength = 0.03f;
 // A pen-down with no movement still leaves a mark (a dot); it is drawn as a short falling stroke.
 constexpr float kDotLength = 0.05f;
-// Pen-up moves between strokes count a little, so joined (cursive) strokes stay close to
-// separately written ones. More weight helps with joins and broken strokes; it costs a little
-// where the strokes come in an unusual order, as the moves between them then differ.
-constexpr float kPenUpWeight = 0.25f;
 // The pen-up moves also count, at this share of ink's weight, where the writing is centred, sized
 // and deslanted: a join carries such a move into the ink, so without them every join moves the
 // character and makes it look smaller (its inner ink lowers the spread) against its separately
@@ -83,22 +78,26 @@ constexpr double kMaxRotation = 20 * kPi / 180;
 constexpr double kNaturalTilt = -4 * kPi / 180;
 constexpr double kTiltLeft = 4 * kPi / 180;
 
-// exp(-(v - c_i)^2 / 2 sigma^2) at the grid centres c_i = c_0 + i h, cut to zero beyond 3 sigma.
-// Written as a * r^i * q_i, so that a row costs two exponentials instead of one per centre (in
-// double: r^i and a may lie far outside float range for ink far off the grid).
+// exp(-(v - c_i)^2 / 2 sigma^2) at the centres c_i = c_0 + i h of plane set S's grid, cut to zero
+// beyond 3 sigma. Written as a * r^i * q_i, so that a row costs two exponentials instead of one per
+// centre (in double: r^i and a may lie far outside float range for ink far off the grid).
+template <int S>
 void GaussianRow(float v, float* out) {
-  constexpr double kInv = 1.0 / (2.0 * kBlurSigma * kBlurSigma);
-  constexpr double kFirst = -kGridSpan / 2 + 0.5 * kGridStep;
+  constexpr int kN = kPlaneSets[S].grid;
+  constexpr float kStep = kGridSpan / kN;
+  constexpr float kSigma = kPlaneSets[S].sigma * kStep;
+  constexpr double kInv = 1.0 / (2.0 * kSigma * kSigma);
+  constexpr double kFirst = -kGridSpan / 2 + 0.5 * kStep;
   static const auto q = [] {
-    std::array<double, kGrid> t{};
-    for (int i = 0; i < kGrid; ++i) t[i] = std::exp(-double(i) * i * kGridStep * kGridStep * kInv);
+    std::array<double, kN> t{};
+    for (int i = 0; i < kN; ++i) t[i] = std::exp(-double(i) * i * kStep * kStep * kInv);
     return t;
   }();
   const double u = v - kFirst;
-  const double r = std::exp(2 * u * kGridStep * kInv);
+  const double r = std::exp(2 * u * kStep * kInv);
   double a = std::exp(-u * u * kInv);
-  for (int i = 0; i < kGrid; ++i) {
-    const double d = u - i * double(kGridStep);
+  for (int i = 0; i < kN; ++i) {
+    const double d = u - i * double(kStep);
     out[i] = d * d * kInv < 9 ? static_cast<float>(a * q[i]) : 0.0f;
     a *= r;
   }
@@ -106,64 +105,85 @@ void GaussianRow(float v, float* out) {
 
 int ReadLevelled(const Ink& ink, float* features, float* reversedFeatures);
 
-// The pieces of one segment, each spread over the grid around it into two neighbouring direction
-// planes. One body, compiled once for the baseline instruction set and once for AVX2 (a grid row
-// of eight values is one register there), chosen at run time: each value is worked out by the
+// The pieces of one segment, each spread over plane set S's grid around it into two neighbouring
+// direction planes. One body, compiled once for the baseline instruction set and once for AVX2 (a
+// row of the fine grid is one register there), chosen at run time: each value is worked out by the
 // same operations either way, so the features are the same to the last bit.
+template <int S>
 inline __attribute__((always_inline)) void SplatPiecesBody(float* p0, float* p1, float x0, float y0,
                                                            float dx, float dy, int pieces, float w0,
                                                            float w1) {
-  // A grid row as one vector (two halves without AVX2), element by element the same arithmetic.
-  typedef float Row __attribute__((vector_size(kGrid * sizeof(float))));
+  constexpr int kN = kPlaneSets[S].grid;
+  // A grid row as one vector (in parts where it is wider than a register), element by element the
+  // same arithmetic.
+  typedef float Row __attribute__((vector_size(kN * sizeof(float))));
   for (int p = 0; p < pieces; ++p) {
     const float t = (p + 0.5f) / pieces;
-    float wx[kGrid], wy[kGrid];
-    GaussianRow(x0 + dx * t, wx);
-    GaussianRow(y0 + dy * t, wy);
+    float wx[kN], wy[kN];
+    GaussianRow<S>(x0 + dx * t, wx);
+    GaussianRow<S>(y0 + dy * t, wy);
     Row across;
     std::memcpy(&across, wx, sizeof across);
-    for (int j = 0; j < kGrid; ++j) {
+    for (int j = 0; j < kN; ++j) {
       if (wy[j] == 0) continue;
       const Row w = across * wy[j];
       Row a, b;
-      std::memcpy(&a, p0 + j * kGrid, sizeof a);
-      std::memcpy(&b, p1 + j * kGrid, sizeof b);
+      std::memcpy(&a, p0 + j * kN, sizeof a);
+      std::memcpy(&b, p1 + j * kN, sizeof b);
       a += w0 * w;
       b += w1 * w;
-      std::memcpy(p0 + j * kGrid, &a, sizeof a);
-      std::memcpy(p1 + j * kGrid, &b, sizeof b);
+      std::memcpy(p0 + j * kN, &a, sizeof a);
+      std::memcpy(p1 + j * kN, &b, sizeof b);
     }
   }
 }
 
+template <int S>
 void SplatPieces(float* p0, float* p1, float x0, float y0, float dx, float dy, int pieces, float w0,
                  float w1) {
-  SplatPiecesBody(p0, p1, x0, y0, dx, dy, pieces, w0, w1);
+  SplatPiecesBody<S>(p0, p1, x0, y0, dx, dy, pieces, w0, w1);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+template <int S>
 __attribute__((target("avx2"))) void SplatPiecesAvx2(float* p0, float* p1, float x0, float y0,
                                                      float dx, float dy, int pieces, float w0,
                                                      float w1) {
-  SplatPiecesBody(p0, p1, x0, y0, dx, dy, pieces, w0, w1);
+  SplatPiecesBody<S>(p0, p1, x0, y0, dx, dy, pieces, w0, w1);
 }
 #endif
 
 using SplatFunction = void (*)(float*, float*, float, float, float, float, int, float, float);
 
+template <int S>
 SplatFunction ChooseSplat() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return SplatPiecesAvx2;
+  if (__builtin_cpu_supports("avx2")) return SplatPiecesAvx2<S>;
 #endif
-  return SplatPieces;
+  return SplatPieces<S>;
 }
 
 struct Accumulator {
-  float* planes;  // kDirections x kGrid x kGrid
+  float* planes;  // each plane set's kDirections x grid x grid, one set after the other
 
-  void Add(float x0, float y0, float x1, float y1, float weight) {
-    static const SplatFunction splat = ChooseSplat();
+  void AddInk(float x0, float y0, float x1, float y1) { Add(x0, y0, x1, y1, false); }
+  void AddPenUp(float x0, float y0, float x1, float y1) { Add(x0, y0, x1, y1, true); }
+
+  void Add(float x0, float y0, float x1, float y1, bool penUp) {
+    AddToSets(x0, y0, x1, y1, penUp, std::make_integer_sequence<int, kPlaneSetCount>());
+  }
+
+  template <int... S>
+  void AddToSets(float x0, float y0, float x1, float y1, bool penUp,
+                 std::integer_sequence<int, S...>) {
+    (AddToSet<S>(x0, y0, x1, y1, penUp ? kPlaneSets[S].penUp : kPlaneSets[S].ink), ...);
+  }
+
+  template <int S>
+  void AddToSet(float x0, float y0, float x1, float y1, float weight) {
+    static const SplatFunction splat = ChooseSplat<S>();
+    if (weight <= 0) return;
     const float dx = x1 - x0, dy = y1 - y0;
     const float len = std::sqrt(dx * dx + dy * dy);
     if (len <= 0) return;
@@ -175,8 +195,10 @@ struct Accumulator {
     const int d1 = (d0 + 1) & 7;
     const int pieces = std::min(200, std::max(1, static_cast<int>(std::ceil(len / kPieceLength))));
     const float pieceWeight = weight * len / pieces;
-    splat(planes + d0 * kGrid * kGrid, planes + d1 * kGrid * kGrid, x0, y0, dx, dy, pieces,
-          pieceWeight * (1 - frac), pieceWeight * frac);
+    constexpr int kN = kPlaneSets[S].grid;
+    float* set = planes + PlaneSetOffset(S);
+    splat(set + d0 * kN * kN, set + d1 * kN * kN, x0, y0, dx, dy, pieces, pieceWeight * (1 - frac),
+          pieceWeight * frac);
   }
 };
 
@@ -439,11 +461,11 @@ int ReadLevelled(const Ink& ink, float* features, float* reversedFeatures) {
   for (const Stroke& s : ink) {
     const bool rising = twoReadings && IsRising(s);
     const Point first = map(s[0]);
-    if (havePrevious && kPenUpWeight > 0) {
-      asWritten.Add(previousEnd.x, previousEnd.y, first.x, first.y, kPenUpWeight);
+    if (havePrevious) {
+      asWritten.AddPenUp(previousEnd.x, previousEnd.y, first.x, first.y);
       if (twoReadings) {
         const Point to = rising ? map(s.back()) : first;
-        reversed.Add(previousReversedEnd.x, previousReversedEnd.y, to.x, to.y, kPenUpWeight);
+        reversed.AddPenUp(previousReversedEnd.x, previousReversedEnd.y, to.x, to.y);
       }
     }
     Point prev = first;
@@ -452,17 +474,17 @@ int ReadLevelled(const Ink& ink, float* features, float* reversedFeatures) {
       const Point p = map(s[i]);
       if (p.x == prev.x && p.y == prev.y) continue;
       if (rising) {
-        asWritten.Add(prev.x, prev.y, p.x, p.y, 1);
-        reversed.Add(p.x, p.y, prev.x, prev.y, 1);
+        asWritten.AddInk(prev.x, prev.y, p.x, p.y);
+        reversed.AddInk(p.x, p.y, prev.x, prev.y);
       } else {
-        shared.Add(prev.x, prev.y, p.x, p.y, 1);
+        shared.AddInk(prev.x, prev.y, p.x, p.y);
       }
       moved = true;
       prev = p;
     }
     if (!moved) {
       const float d = kDotLength / 2 / std::sqrt(2.0f);
-      shared.Add(first.x - d, first.y - d, first.x + d, first.y + d, 1);
+      shared.AddInk(first.x - d, first.y - d, first.x + d, first.y + d);
     }
     previousEnd = prev;
     previousReversedEnd = rising ? first : prev;
@@ -486,31 +508,35 @@ void TurnedFeatures(const float* features, float radians, float* turned) {
   // The features are the roots of the planes' values.
   std::array<float, kFeatureDim> planes;
   for (int k = 0; k < kFeatureDim; ++k) planes[k] = features[k] * features[k];
-  const auto at = [&planes](int d, int i, int j) {
-    return planes[((d & 7) * kGrid + j) * kGrid + i];
-  };
-  // Slopes between grid points: central differences, one-sided at the edges.
-  const auto slope = [](float before, float here, float after, int i) {
-    if (i == 0) return (after - here) / kGridStep;
-    if (i == kGrid - 1) return (here - before) / kGridStep;
-    return (after - before) / (2 * kGridStep);
-  };
   constexpr float kDirectionStep = kPi / 4;
-  for (int d = 0; d < kDirections; ++d) {
-    for (int j = 0; j < kGrid; ++j) {
-      const float y = -kGridSpan / 2 + (j + 0.5f) * kGridStep;
-      for (int i = 0; i < kGrid; ++i) {
-        const float x = -kGridSpan / 2 + (i + 0.5f) * kGridStep;
-        const float here = at(d, i, j);
-        const float dx =
-            slope(i > 0 ? at(d, i - 1, j) : 0, here, i + 1 < kGrid ? at(d, i + 1, j) : 0, i);
-        const float dy =
-            slope(j > 0 ? at(d, i, j - 1) : 0, here, j + 1 < kGrid ? at(d, i, j + 1) : 0, j);
-        // A point at (x, y) moves by (-y, x) a radian (y grows downwards); a direction's angle
-        // grows by one radian, so its mass comes from the direction before it.
-        const float change =
-            y * dx - x * dy - (at(d + 1, i, j) - at(d + 7, i, j)) / (2 * kDirectionStep);
-        turned[(d * kGrid + j) * kGrid + i] = std::sqrt(std::max(0.0f, here + radians * change));
+  for (int set = 0; set < kPlaneSetCount; ++set) {
+    const int n = kPlaneSets[set].grid;
+    const float step = kGridSpan / n;
+    const float* in = planes.data() + PlaneSetOffset(set);
+    float* out = turned + PlaneSetOffset(set);
+    const auto at = [in, n](int d, int i, int j) { return in[((d & 7) * n + j) * n + i]; };
+    // Slopes between grid points: central differences, one-sided at the edges.
+    const auto slope = [n, step](float before, float here, float after, int i) {
+      if (i == 0) return (after - here) / step;
+      if (i == n - 1) return (here - before) / step;
+      return (after - before) / (2 * step);
+    };
+    for (int d = 0; d < kDirections; ++d) {
+      for (int j = 0; j < n; ++j) {
+        const float y = -kGridSpan / 2 + (j + 0.5f) * step;
+        for (int i = 0; i < n; ++i) {
+          const float x = -kGridSpan / 2 + (i + 0.5f) * step;
+          const float here = at(d, i, j);
+          const float dx =
+              slope(i > 0 ? at(d, i - 1, j) : 0, here, i + 1 < n ? at(d, i + 1, j) : 0, i);
+          const float dy =
+              slope(j > 0 ? at(d, i, j - 1) : 0, here, j + 1 < n ? at(d, i, j + 1) : 0, j);
+          // A point at (x, y) moves by (-y, x) a radian (y grows downwards); a direction's angle
+          // grows by one radian, so its mass comes from the direction before it.
+          const float change =
+              y * dx - x * dy - (at(d + 1, i, j) - at(d + 7, i, j)) / (2 * kDirectionStep);
+          out[(d * n + j) * n + i] = std::sqrt(std::max(0.0f, here + radians * change));
+        }
       }
     }
   }

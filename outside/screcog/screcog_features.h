@@ -33,10 +33,35 @@ constexpr float kRisingFrom = 15.0f;
 constexpr float kRisingTo = 80.0f;
 bool IsRising(const Stroke& stroke);
 
-// 8 stroke directions sampled on an 8 x 8 grid of Gaussian blurring points.
-constexpr int kGrid = 8;
+// 8 stroke directions sampled on grids of Gaussian blurring points, in sets of planes. The first
+// set is the ink on an 8 x 8 grid, with the pen-up moves between strokes counting a little, so
+// that joined (cursive) strokes stay close to separately written ones. The second holds the
+// pen-up moves alone, on a coarse 4 x 4 grid: how far the strokes lie from each other, which
+// moving a single stroke changes far less than the fine ink, and which a join turns into ink.
+// In planes of their own the model learns how far to trust them; mixed into the ink at full
+// weight they would cost writing whose strokes come in an unusual order, as its moves differ.
+struct PlaneSet {
+  int grid;     // grid points along each axis, spread evenly over the same span
+  float sigma;  // blur, in steps of this grid
+  float ink;    // weight of ink
+  float penUp;  // weight of pen-up moves
+};
+constexpr PlaneSet kPlaneSets[] = {
+    {8, 0.7f, 1.0f, 0.25f},
+    {4, 0.8f, 0.0f, 1.0f},
+};
+constexpr int kPlaneSetCount = sizeof(kPlaneSets) / sizeof(kPlaneSets[0]);
+// The fine ink planes come first: kDirections planes of kGrid x kGrid, direction by direction.
+constexpr int kGrid = kPlaneSets[0].grid;
 constexpr int kDirections = 8;
-constexpr int kFeatureDim = kGrid * kGrid * kDirections;
+// Where a plane set's values start among the features.
+constexpr int PlaneSetOffset(int set) {
+  int offset = 0;
+  for (int k = 0; k < set; ++k)
+    offset += kPlaneSets[k].grid * kPlaneSets[k].grid * kDirections;
+  return offset;
+}
+constexpr int kFeatureDim = PlaneSetOffset(kPlaneSetCount);
 
 // Writes kFeatureDim values into features. Position, size, aspect, writing speed and point
 // density are normalised away, and so is most of a turn of the whole writing beyond a few

@@ -724,6 +724,35 @@ TEST(Features, RisingStrokesAreAlsoReadReversed) {
   EXPECT_EQ(screcog::ExtractFeatureReadings({}, asWritten.data(), other.data()), 0);
 }
 
+TEST(Features, PenUpMovesHavePlanesOfTheirOwn) {
+  // The second plane set holds the moves between strokes and nothing else: none for one stroke or
+  // a dot, and for each move only the two directions either side of its own.
+  constexpr int kSet = 1;
+  ASSERT_EQ(screcog::kPlaneSets[kSet].ink, 0.0f);
+  constexpr int kCells = screcog::kPlaneSets[kSet].grid * screcog::kPlaneSets[kSet].grid;
+  const struct {
+    const char* name;
+    Ink ink;
+    std::vector<int> planes;  // the directions (0 right, 2 down, y growing downwards) with weight
+  } cases[] = {
+      {"one stroke", {Line(0, 0, 100, 30)}, {}},
+      {"a dot", {{{40, 40}}}, {}},
+      {"back to the left, lower down", {Line(0, 0, 100, 0), Line(0, 50, 100, 50)}, {3, 4}},
+      {"down, a little to the left", {Line(0, 0, 100, 0), Line(75, 60, 0, 60)}, {2, 3}},
+      {"up and to the right", {Line(0, 100, 0, 70), Line(25, 10, 25, 40)}, {6, 7}},
+  };
+  std::vector<float> f(screcog::kFeatureDim);
+  for (const auto& c : cases) {
+    ASSERT_TRUE(screcog::ExtractFeatures(c.ink, f.data())) << c.name;
+    for (int d = 0; d < screcog::kDirections; ++d) {
+      float sum = 0;
+      for (int i = 0; i < kCells; ++i) sum += f[screcog::PlaneSetOffset(kSet) + d * kCells + i];
+      const bool expected = std::count(c.planes.begin(), c.planes.end(), d) > 0;
+      EXPECT_EQ(sum > 0, expected) << c.name << ", direction " << d;
+    }
+  }
+}
+
 TEST(Recognize, RisingStrokesCountReversedWhenThatIsClearlyNearer) {
   // One stroke rising at 45 degrees. The model's two dimensions gather the ink moving up (and up
   // to the right) and the ink moving down (and down to the left), so the writing lies at

@@ -251,11 +251,11 @@ TEST(PersonalSamples, ATaughtCharacterComesFirstWhenWrittenTheSameWay) {
        Lines({{{40, 20}, {40, 160}, {140, 160}, {140, 20}, {40, 20}, {40, 90}, {140, 90}}})},
       {"乙 as a Z", 0xD2D2, Lines({{{20, 20}, {160, 20}, {20, 160}, {160, 160}}})},
   };
-  // Written plainly, these stay what they are whatever was taught.
+  // Written plainly (strokes in their usual order), these stay what they are whatever was taught.
   const std::pair<uint16_t, Ink> plain[] = {
       {0xCAAE, Lines({{{20, 60}, {160, 120}}, {{110, 10}, {70, 170}}})},   // 十
       {0xC8CB, Lines({{{90, 20}, {30, 160}, {90, 100}, {150, 160}}})},     // 人
-      {0xD2E5, Lines({{{20, 20}, {160, 160}}, {{160, 20}, {20, 160}}})}};  // 义
+      {0xD2E5, Lines({{{160, 20}, {20, 160}}, {{20, 20}, {160, 160}}})}};  // 义
   PersonalStore store;
   for (const Case& c : cases) {
     ASSERT_NE(First(c.ink, nullptr), c.gbk) << c.name;

@@ -643,7 +643,10 @@ int Build(const Options& o) {
   std::vector<double> residual(classCount, 0);
   ParallelFor(o.threads, rank > 0 ? classCount : 0, [&](size_t c, int) {
     const size_t from = firstPrinted[c] < first[c + 1] ? firstPrinted[c] : first[c];
-    const size_t n = first[c + 1] - from;
+    // At most 384 samples: a Latin class has eight times a hanzi's template variants and no
+    // printed shapes, and the Gram matrix's eigenvectors cost the cube of its size (with 512 a
+    // class, as 64 variants give, they took a third of the build).
+    const size_t n = std::min<size_t>(first[c + 1] - from, 384);
     std::vector<float> A(n * SD);
     for (size_t i = 0; i < n; ++i) {
       const float* z = &Z[(from + i) * D];

@@ -5,7 +5,7 @@
 //                 [--coarse-dim D] [--protos K] [--printed-weight W] [--subspace-rank R]
 //                 [--subspace-dim D] [--subspace-discount S] [--printed-scatter S]
 //                 [--hands-dim D] [--hands-weight W] [--turned-main N] [--turned-hands N]
-//                 [--stroke-turn R]
+//                 [--stroke-turn R] [--lda-reg S] [--lvq N] [--lvq-slope S]
 //                 [--frequencies WORDS.txt] [--rarity-weight W] [--stroke-weight W]
 //                 [--stroke-spread S] [--stroke-table N] [--threads T]
 //   screcog-model --eval screcog.model --hanzi DIR --hershey FONT.jhf
@@ -50,13 +50,21 @@ using screcog::Utf8;
 struct Options {
   std::string hanzi, hershey, out, missing, eval, profile = "realistic", frequencies;
   std::vector<std::string> fonts;  // "file" or "file:face"
-  int samples = 48, fontSamples = 4, dim = 160, coarseDim = 96, protos = 3, threads = 2;
+  // 64 template variants a class instead of 48: more of the heavy ones the strongly distorted
+  // writing needs (heavy, strong and joined +0.2-0.3 points over three seeds).
+  int samples = 64, fontSamples = 4, dim = 160, coarseDim = 96, protos = 3, threads = 2;
   float printedWeight = 1.05f;  // distance weight of the printed shapes' prototypes
   int subspaceRank = 2, subspaceDim = 96;
   float subspaceDiscount = 0.5f;  // share of the extra variance along a class direction forgiven
   // Weight of a printed shape's variant in the main space's within-class scatter, against a
-  // template variant's.
-  float printedScatter = 0.3f;
+  // template variant's: 0.4 rather than 0.3 keeps the other hands' share of it with the larger
+  // count of template variants.
+  float printedScatter = 0.4f;
+  // Added to the main space's within-class scatter eigenvalues, as a share of their mean: how
+  // little its weakest directions are trusted. 0.1 rather than 0.05: per-stroke shifts of loose
+  // writing run along such directions (strong +0.3-0.4 points, heavy +0.1); 0.02 cost the other
+  // hands 0.2, 0.2 gave no more than 0.1.
+  double ldaReg = 0.1;
   int handsDim = 64;
   // Extra heavy variants of each template with every stroke turned on its own (standard
   // deviation strokeTurn radians), which widen the main and the all-hands space's within-class
@@ -79,6 +87,10 @@ struct Options {
   float strokeSpread = 1;
   int count = 2000;
   int lvqEpochs = 2;
+  // Slope of the LVQ's sigmoid of the relative margin: 16 rather than 8 moves prototypes only
+  // for near-ties and errors, not for samples their class already holds (strong +0.5, heavy and
+  // joined +0.1-0.4 over 8; 4 cost every weak set about a point).
+  float lvqSlope = 16;
   unsigned seed = 1;
   bool rare = false;
 };
@@ -231,7 +243,7 @@ template <typename Sample, typename ScatterOnly>
 void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t>& first,
                        const std::vector<size_t>& firstPrinted, bool withPrinted,
                        float printedScatter, Sample&& sample, size_t scatterCount,
-                       ScatterOnly&& scatterOnly, std::vector<float>* meanOut,
+                       ScatterOnly&& scatterOnly, double reg, std::vector<float>* meanOut,
                        std::vector<float>* projection, std::vector<float>* classMeans = nullptr) {
   const size_t classCount = firstPrinted.size();
   auto last = [&](size_t c) { return withPrinted ? first[c + 1] : firstPrinted[c]; };
@@ -318,7 +330,7 @@ void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t
   for (double l : lw) avg += std::max(0.0, l) / F;
   std::vector<double> W(F * F);  // F x F: column j = v_j / sqrt(l_j + reg)
   for (size_t j = 0; j < F; ++j) {
-    const double s = 1 / std::sqrt(std::max(0.0, lw[j]) + 0.05 * avg);
+    const double s = 1 / std::sqrt(std::max(0.0, lw[j]) + reg * avg);
     for (size_t k = 0; k < F; ++k) W[k * F + j] = vw[k * F + j] * s;
   }
   // Sb' = W^T Sb W
@@ -475,7 +487,7 @@ int Build(const Options& o) {
     return true;
   };
   LearnDiscriminant(F, D, o.threads, first, firstPrinted, false, o.printedScatter, copyFeatures,
-                    static_cast<size_t>(o.turnedMain), turnedVariant, &model.mean,
+                    static_cast<size_t>(o.turnedMain), turnedVariant, o.ldaReg, &model.mean,
                     &model.projection);
   std::fprintf(stderr, "screcog-model: discriminant space (%zu of %zu) in %.1f s\n", D, F,
                Seconds(start));
@@ -487,7 +499,7 @@ int Build(const Options& o) {
   std::vector<float> handsProtos;
   if (HD > 0) {
     LearnDiscriminant(F, HD, o.threads, first, firstPrinted, true, 0.0f, copyFeatures,
-                      static_cast<size_t>(o.turnedHands), turnedVariant, &model.handsMean,
+                      static_cast<size_t>(o.turnedHands), turnedVariant, 0.05, &model.handsMean,
                       &model.handsProjection, &handsProtos);
     std::fprintf(stderr, "screcog-model: all-hands space (%zu of %zu) in %.1f s\n", HD, F,
                  Seconds(start));
@@ -646,7 +658,7 @@ int Build(const Options& o) {
         if (dOther < dOwn) ++errors;
         // Sigmoid of the relative margin: only near-ties and errors move prototypes.
         const float mu = (dOwn - dOther) / (dOwn + dOther + 1e-6f);
-        const float g = 1 / (1 + std::exp(-mu * 8));
+        const float g = 1 / (1 + std::exp(-mu * o.lvqSlope));
         const float step = rate * g * (1 - g) * 4;
         if (step < 1e-5f) continue;
         float* pOwn = &P[own * D];
@@ -671,7 +683,10 @@ int Build(const Options& o) {
   std::vector<double> residual(classCount, 0);
   ParallelFor(o.threads, rank > 0 ? classCount : 0, [&](size_t c, int) {
     const size_t from = firstPrinted[c] < first[c + 1] ? firstPrinted[c] : first[c];
-    const size_t n = first[c + 1] - from;
+    // At most 384 samples: a Latin class has eight times a hanzi's template variants and no
+    // printed shapes, and the Gram matrix's eigenvectors cost the cube of its size (with 512 a
+    // class, as 64 variants give, they took a third of the build).
+    const size_t n = std::min<size_t>(first[c + 1] - from, 384);
     std::vector<float> A(n * SD);
     for (size_t i = 0; i < n; ++i) {
       const float* z = &Z[(from + i) * D];
@@ -902,6 +917,10 @@ int main(int argc, char** argv) {
       o.subspaceDiscount = std::stof(next());
     else if (a == "--lvq")
       o.lvqEpochs = std::stoi(next());
+    else if (a == "--lvq-slope")
+      o.lvqSlope = std::stof(next());
+    else if (a == "--lda-reg")
+      o.ldaReg = std::stod(next());
     else if (a == "--threads")
       o.threads = std::max(1, std::stoi(next()));
     else if (a == "--count")
@@ -932,7 +951,8 @@ int main(int argc, char** argv) {
       !(o.strokeWeight >= 0 && o.strokeWeight <= 100) || o.strokeTable < 0 ||
       !(o.strokeSpread >= 0 && o.strokeSpread <= 8) ||
       o.strokeTable > static_cast<int>(kMaxStrokeTable) || o.turnedMain < 0 || o.turnedMain > 64 ||
-      o.turnedHands < 0 || o.turnedHands > 64 || !(o.strokeTurn >= 0 && o.strokeTurn <= 0.5f)) {
+      o.turnedHands < 0 || o.turnedHands > 64 || !(o.strokeTurn >= 0 && o.strokeTurn <= 0.5f) ||
+      !(o.ldaReg > 0 && o.ldaReg <= 10) || !(o.lvqSlope > 0 && o.lvqSlope <= 1000)) {
     std::fprintf(stderr, "screcog-model: bad options\n");
     return 2;
   }

@@ -50,15 +50,15 @@ using screcog::Utf8;
 struct Options {
   std::string hanzi, hershey, out, missing, eval, profile = "realistic", frequencies;
   std::vector<std::string> fonts;  // "file" or "file:face"
-  // 64 template variants a class instead of 48: more of the heavy ones the strongly distorted
-  // writing needs (heavy, strong and joined +0.2-0.3 points over three seeds).
-  int samples = 64, fontSamples = 4, dim = 160, coarseDim = 96, protos = 3, threads = 2;
+  // Template variants a class. 64 gave strongly distorted writing a little more (strong +0.5
+  // points over three seeds) but cost the other hands 0.3 and the build a third longer.
+  int samples = 48, fontSamples = 4, dim = 160, coarseDim = 96, protos = 3, threads = 2;
   float printedWeight = 1.05f;  // distance weight of the printed shapes' prototypes
   int subspaceRank = 2, subspaceDim = 96;
   float subspaceDiscount = 0.5f;  // share of the extra variance along a class direction forgiven
   // Weight of a printed shape's variant in the main space's within-class scatter, against a
-  // template variant's: 0.4 rather than 0.3 keeps the other hands' share of it with the larger
-  // count of template variants.
+  // template variant's: 0.4 rather than 0.3 holds the other hands a little better (+0.1-0.2
+  // points) at no measurable cost elsewhere.
   float printedScatter = 0.4f;
   // Added to the main space's within-class scatter eigenvalues, as a share of their mean: how
   // little its weakest directions are trusted. 0.1 rather than 0.05: per-stroke shifts of loose

@@ -273,15 +273,44 @@ std::vector<float> Transposed(const std::vector<float>& m, size_t rows, size_t c
   return t;
 }
 
-// z (dim values) += the projection of features - base, byFeature column-major.
-void AddProjection(const std::vector<float>& byFeature, size_t dim, const float* features,
-                   const float* base, float* z) {
+// z (dim values) += the projection of features - base, byFeature column-major. One body,
+// compiled for the baseline instruction set and for AVX2 (twice the width), chosen at run time:
+// each value gets the same multiplications and additions in the same order either way, so the
+// readings are the same to the last bit.
+inline __attribute__((always_inline)) void ProjectBody(const float* byFeature, size_t dim,
+                                                       const float* features, const float* base,
+                                                       float* __restrict z) {
   for (size_t i = 0; i < kFeatureDim; ++i) {
     const float fi = features[i] - base[i];
     if (fi == 0) continue;
     const float* column = &byFeature[i * dim];
     for (size_t d = 0; d < dim; ++d) z[d] += fi * column[d];
   }
+}
+
+void Project(const float* byFeature, size_t dim, const float* features, const float* base,
+             float* z) {
+  ProjectBody(byFeature, dim, features, base, z);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void ProjectAvx2(const float* byFeature, size_t dim,
+                                                 const float* features, const float* base,
+                                                 float* z) {
+  ProjectBody(byFeature, dim, features, base, z);
+}
+#endif
+
+void AddProjection(const std::vector<float>& byFeature, size_t dim, const float* features,
+                   const float* base, float* z) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+  }();
+  if (avx2) return ProjectAvx2(byFeature.data(), dim, features, base, z);
+#endif
+  Project(byFeature.data(), dim, features, base, z);
 }
 
 }  // namespace

@@ -75,10 +75,7 @@ struct Options {
   // Columns from these on are kept at four bits in the model file (prototypes, class
   // directions, all-hands prototypes).
   int packFrom = 64, packDirectionsFrom = 0, packHandsFrom = 1024;
-  // Of the all-hands space's distance in the final ordering: with the pen-up moves in planes of
-  // their own the main space leans on stroke order more, and this space, learned across hands
-  // and printed shapes, holds writing of another order to its characters.
-  float handsWeight = 1.2f;
+  float handsWeight = 0.8f;  // of the all-hands space's distance in the final ordering
   float rarityWeight = 2;    // of a character's rarity (nats) in the final ordering
   // Of -ln P(written count | the class's count) in the final ordering; the table's width; the
   // spread (standard deviation, in strokes) of the counts seen over their neighbours.

@@ -5,7 +5,8 @@
 //                 [--coarse-dim D] [--protos K] [--printed-weight W] [--subspace-rank R]
 //                 [--subspace-dim D] [--subspace-discount S] [--printed-scatter S]
 //                 [--hands-dim D] [--hands-weight W] [--turned-main N] [--turned-hands N]
-//                 [--stroke-turn R] [--lda-reg S] [--lvq N] [--lvq-slope S]
+//                 [--stroke-turn R] [--reordered-main N] [--reordered-hands N]
+//                 [--reorder-steps N] [--reorder-share S] [--lda-reg S] [--lvq N] [--lvq-slope S]
 //                 [--frequencies WORDS.txt] [--rarity-weight W] [--stroke-weight W]
 //                 [--stroke-spread S] [--stroke-table N] [--threads T]
 //   screcog-model --eval screcog.model --hanzi DIR --hershey FONT.jhf
@@ -72,6 +73,16 @@ struct Options {
   // turned writing better still, but cost the other hands as much again.
   int turnedMain = 0, turnedHands = 8;
   float strokeTurn = 0.15f;
+  // Extra variants of each template in a stroke order of the writer's own (a component before
+  // another, a stroke moved several places), likewise for the within-class scatter alone: how
+  // many in each space. They teach the spaces how much the pen-up moves between strokes vary
+  // between writers. reorderShare: the share of the prototypes' own training variants written
+  // so. In the main space (a few, each with three changes of order) they hold the other hands
+  // better but strong distortion and joins a little worse; in the all-hands space, or as
+  // prototypes' variants, they helped less.
+  int reorderedMain = 4, reorderedHands = 0;
+  float reorderShare = 0;
+  int reorderSteps = 3;  // changes of order in each scatter-only reordered variant
   // Columns from these on are kept at four bits in the model file (prototypes, class
   // directions, all-hands prototypes).
   int packFrom = 64, packDirectionsFrom = 0, packHandsFrom = 1024;
@@ -415,8 +426,9 @@ int Build(const Options& o) {
   ParallelFor(o.threads, classCount, [&](size_t c, int) {
     std::mt19937 rng(static_cast<unsigned>(o.seed * 1000003u + c * 7919u));
     for (size_t i = first[c]; i < firstPrinted[c]; ++i) {
-      const Ink ink =
-          MakeVariant(templates[c], TrainingDistortion(static_cast<int>(i - first[c])), rng);
+      Distortion d = TrainingDistortion(static_cast<int>(i - first[c]));
+      d.reorder = o.reorderShare;
+      const Ink ink = MakeVariant(templates[c], d, rng);
       ExtractFeatures(ink, &X[i * F]);
       sampleStrokes[i] = static_cast<uint16_t>(std::min<size_t>(StrokeCount(ink), 65535));
     }
@@ -483,8 +495,27 @@ int Build(const Options& o) {
     ExtractFeatures(MakeVariant(templates[c], turned, rng), out);
     return true;
   };
+  // Writers differ in stroke order, and so in the pen-up moves between strokes; the templates
+  // mostly show one order. Variants in another order, in the within-class scatter alone, teach
+  // a space how little those moves can be trusted, without spreading the prototypes.
+  Distortion reordered = RealisticDistortion();
+  reordered.reorder = 1;
+  reordered.reorderSteps = o.reorderSteps;
+  auto reorderedVariant = [&](size_t c, size_t k, float* out) {
+    if (templates[c].kind >= kDigit || templates[c].strokes.size() < 3) return false;
+    std::mt19937 rng(static_cast<unsigned>(o.seed * 3000017u + c * 130363u + k * 37u));
+    ExtractFeatures(MakeVariant(templates[c], reordered, rng), out);
+    return true;
+  };
+  // The first `turnedCount` scatter-only variants turned, the rest reordered.
+  auto scatterOnly = [&](size_t turnedCount) {
+    return [&, turnedCount](size_t c, size_t k, float* out) {
+      return k < turnedCount ? turnedVariant(c, k, out) : reorderedVariant(c, k - turnedCount, out);
+    };
+  };
   LearnDiscriminant(F, D, o.threads, first, firstPrinted, false, o.printedScatter, copyFeatures,
-                    static_cast<size_t>(o.turnedMain), turnedVariant, o.ldaReg, &model.mean,
+                    static_cast<size_t>(o.turnedMain + o.reorderedMain),
+                    scatterOnly(static_cast<size_t>(o.turnedMain)), o.ldaReg, &model.mean,
                     &model.projection);
   std::fprintf(stderr, "screcog-model: discriminant space (%zu of %zu) in %.1f s\n", D, F,
                Seconds(start));
@@ -496,7 +527,8 @@ int Build(const Options& o) {
   std::vector<float> handsProtos;
   if (HD > 0) {
     LearnDiscriminant(F, HD, o.threads, first, firstPrinted, true, 0.0f, copyFeatures,
-                      static_cast<size_t>(o.turnedHands), turnedVariant, 0.05, &model.handsMean,
+                      static_cast<size_t>(o.turnedHands + o.reorderedHands),
+                      scatterOnly(static_cast<size_t>(o.turnedHands)), 0.05, &model.handsMean,
                       &model.handsProjection, &handsProtos);
     std::fprintf(stderr, "screcog-model: all-hands space (%zu of %zu) in %.1f s\n", HD, F,
                  Seconds(start));
@@ -892,6 +924,14 @@ int main(int argc, char** argv) {
       o.turnedMain = std::stoi(next());
     else if (a == "--turned-hands")
       o.turnedHands = std::stoi(next());
+    else if (a == "--reordered-main")
+      o.reorderedMain = std::stoi(next());
+    else if (a == "--reordered-hands")
+      o.reorderedHands = std::stoi(next());
+    else if (a == "--reorder-steps")
+      o.reorderSteps = std::stoi(next());
+    else if (a == "--reorder-share")
+      o.reorderShare = std::stof(next());
     else if (a == "--stroke-turn")
       o.strokeTurn = std::stof(next());
     else if (a == "--pack-from")
@@ -949,7 +989,10 @@ int main(int argc, char** argv) {
       !(o.strokeSpread >= 0 && o.strokeSpread <= 8) ||
       o.strokeTable > static_cast<int>(kMaxStrokeTable) || o.turnedMain < 0 || o.turnedMain > 64 ||
       o.turnedHands < 0 || o.turnedHands > 64 || !(o.strokeTurn >= 0 && o.strokeTurn <= 0.5f) ||
-      !(o.ldaReg > 0 && o.ldaReg <= 10) || !(o.lvqSlope > 0 && o.lvqSlope <= 1000)) {
+      o.reorderedMain < 0 || o.reorderedMain > 64 || o.reorderedHands < 0 ||
+      o.reorderedHands > 64 || !(o.reorderShare >= 0 && o.reorderShare <= 1) ||
+      o.reorderSteps < 1 || o.reorderSteps > 8 || !(o.ldaReg > 0 && o.ldaReg <= 10) ||
+      !(o.lvqSlope > 0 && o.lvqSlope <= 1000)) {
     std::fprintf(stderr, "screcog-model: bad options\n");
     return 2;
   }

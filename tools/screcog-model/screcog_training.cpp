@@ -288,6 +288,54 @@ void TrimEnd(Stroke& s, float amount) {
   }
 }
 
+struct Box {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  void Add(const Stroke& s) {
+    for (const Point& p : s) {
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+  }
+  float Area() const { return std::max(x1 - x0, 24.0f) * std::max(y1 - y0, 24.0f); }
+};
+
+// Share of the smaller box that the two boxes have in common (thin boxes count as 24 wide).
+float Overlap(const Box& a, const Box& b) {
+  const float w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+  const float h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+  if (w <= 0 || h <= 0) return 0;
+  return std::max(w, 24.0f) * std::max(h, 24.0f) / std::min(a.Area(), b.Area());
+}
+
+// Stroke orders that differ from the template's more than by a neighbouring slip. Half the time
+// two neighbouring runs of strokes that lie apart (such as a radical and the rest, or the top
+// and the bottom) change places; otherwise one or two strokes move two to four places.
+void Reorder(Ink& ink, std::mt19937& rng) {
+  const int n = static_cast<int>(ink.size());
+  if (n < 3) return;
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  if (Uniform(rng, 0, 1) < 0.5f) {
+    for (int attempt = 0; attempt < 24; ++attempt) {
+      const int a = pick(0, n - 2), c = pick(a + 2, n), b = pick(a + 1, c - 1);
+      Box first, second;
+      for (int i = a; i < b; ++i) first.Add(ink[i]);
+      for (int i = b; i < c; ++i) second.Add(ink[i]);
+      if (Overlap(first, second) > 0.2f) continue;
+      std::rotate(ink.begin() + a, ink.begin() + b, ink.begin() + c);
+      return;
+    }
+  }
+  const int moves = Uniform(rng, 0, 1) < 0.6f ? 1 : 2;
+  for (int m = 0; m < moves; ++m) {
+    const int from = pick(0, n - 1);
+    const int by = pick(2, 4) * (Uniform(rng, 0, 1) < 0.5f ? -1 : 1);
+    const int to = std::clamp(from + by, 0, n - 1);
+    Stroke s = std::move(ink[from]);
+    ink.erase(ink.begin() + from);
+    ink.insert(ink.begin() + to, std::move(s));
+  }
+}
+
 }  // namespace
 
 Ink MakeVariant(const Template& t, const Distortion& d, std::mt19937& rng) {
@@ -296,6 +344,9 @@ Ink MakeVariant(const Template& t, const Distortion& d, std::mt19937& rng) {
   for (size_t i = 1; i < ink.size(); ++i) {
     if (Uniform(rng, 0, 1) < d.swapRate) std::swap(ink[i - 1], ink[i]);
   }
+  // Drawn only when asked for, so that the other kinds of variant stay as they were.
+  if (d.reorder > 0 && Uniform(rng, 0, 1) < d.reorder)
+    for (int k = 0; k < d.reorderSteps; ++k) Reorder(ink, rng);
   for (Stroke& s : ink) {
     // Ends cut short or overshooting, then shifted and scaled on their own.
     const float trim = 0.08f * d.trim;

@@ -46,6 +46,10 @@ struct Distortion {
   float shake = 1;         // hand/mouse tremor
   float joinRate = 0.1f;   // chance that a stroke runs on into the next one
   float swapRate = 0.05f;  // chance of writing a pair of neighbouring strokes in reverse order
+  // Chance of a stroke order of the writer's own: a component written before the one the
+  // template writes first, or a stroke or two written several places earlier or later.
+  float reorder = 0;
+  int reorderSteps = 1;  // how many such changes a reordered variant gets
 };
 
 Distortion MildDistortion();

@@ -57,8 +57,7 @@ constexpr int kDirections = 8;
 // Where a plane set's values start among the features.
 constexpr int PlaneSetOffset(int set) {
   int offset = 0;
-  for (int k = 0; k < set; ++k)
-    offset += kPlaneSets[k].grid * kPlaneSets[k].grid * kDirections;
+  for (int k = 0; k < set; ++k) offset += kPlaneSets[k].grid * kPlaneSets[k].grid * kDirections;
   return offset;
 }
 constexpr int kFeatureDim = PlaneSetOffset(kPlaneSetCount);

@@ -47,7 +47,7 @@ struct ClassInfo {
   uint16_t gbk;  // lead byte << 8 | trail byte
   uint8_t kind;  // ClassKind
   uint32_t unicode;
-  uint8_t rarity = 0;  // in kRarityUnit
+  uint8_t rarity = 0;   // in kRarityUnit
   uint8_t strokes = 1;  // how many strokes its template has (at least one)
 };
 

@@ -467,13 +467,9 @@ TEST(Recognize, TheNearestClassesAreComparedTurnedALittle) {
   m.subspaceDim = 2;
   m.subspaceScale = {1.0f / 127, 1.0f / 127};
   m.subspace = {0, 0, 0, 0};
-  const auto rank = [&m, &ink](int8_t along) {
+  const auto rank = [&m](int8_t along) {
     m.protos = {along, 0, 0, 8};
-    const auto bytes = screcog::SerializeModel(m);
-    std::string error;
-    auto engine = Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
-    EXPECT_NE(engine, nullptr) << error;
-    return engine ? engine->Rank(ink, 1, false, 10) : std::vector<screcog::Candidate>{};
+    return RankTen(m);
   };
   // Either way round.
   for (const int8_t along : {12, -12}) {

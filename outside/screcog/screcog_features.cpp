@@ -221,11 +221,6 @@ bool IsRising(const Stroke& stroke) {
   return !stroke.empty() && Rises(stroke.front(), stroke.back());
 }
 
-namespace {
-
-// How far the writing's near-horizontal strokes are turned beyond their natural slight rise and
-// a few degrees either side of it, in radians (clockwise on screen, y growing downwards, is
-// positive); 0 when it has none, and less than that when they are a small share of the ink.
 double HorizontalTilt(const Ink& ink) {
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (const Stroke& s : ink)
@@ -235,10 +230,12 @@ double HorizontalTilt(const Ink& ink) {
     }
   const double step = kChordShare * std::max(x1 - x0, y1 - y0);
   if (!(step > 0)) return 0;
-  // The straight runs of every stroke as chords: their angle, folded into (-90, 90] degrees as a
-  // line's, and their length. Points are whole pixels, so a short chord's angle is coarse (a
-  // 4-pixel chord turned by 12 degrees mostly reads level); a run as long as it stays straight
-  // measures a stroke's lean to a degree or two even in a small box.
+  // The straight runs of every stroke as chords: their angle and length. Points are whole
+  // pixels, so a short chord's angle is coarse (a 4-pixel chord turned by 12 degrees mostly reads
+  // level); a run as long as it stays straight measures a stroke's lean to a degree or two even
+  // in a small box. Horizontals are written left to right: a flat run back to the left is a join
+  // carried from one stroke's end to the next stroke's start, or a flat left-falling stroke, and
+  // leans its own way, so it counts in the ink's length but not among the chords.
   struct Chord {
     double angle, length;
     size_t stroke;
@@ -264,12 +261,8 @@ double HorizontalTilt(const Ink& ink) {
       const double dx = s[to].x - s[from].x, dy = s[to].y - s[from].y;
       const double len = std::sqrt(dx * dx + dy * dy);
       total += len;
-      if (len >= step) {
-        double a = std::atan2(dy, dx);
-        if (a > kPi / 2) a -= kPi;
-        if (a <= -kPi / 2) a += kPi;
-        chords.push_back({a, len, static_cast<size_t>(&s - ink.data()), level});
-      }
+      if (len >= step && dx >= 0)
+        chords.push_back({std::atan2(dy, dx), len, static_cast<size_t>(&s - ink.data()), level});
       from = to;
     }
   }
@@ -298,8 +291,6 @@ double HorizontalTilt(const Ink& ink) {
   beyond = std::max(-kMaxRotation, std::min(kMaxRotation, beyond));
   return beyond > kTiltLeft ? beyond - kTiltLeft : beyond < -kTiltLeft ? beyond + kTiltLeft : 0;
 }
-
-}  // namespace
 
 bool ExtractFeatures(const Ink& ink, float* features) {
   return ExtractFeatureReadings(ink, features, nullptr) > 0;

@@ -33,6 +33,12 @@ constexpr float kRisingFrom = 15.0f;
 constexpr float kRisingTo = 80.0f;
 bool IsRising(const Stroke& stroke);
 
+// How far the writing's near-horizontal strokes are turned beyond their natural slight rise and
+// a few degrees either side of it, in radians (clockwise on screen, y growing downwards, is
+// positive); 0 when it has none, and less than that when they are a small share of the ink.
+// The features are taken of the writing turned back by this much.
+double HorizontalTilt(const Ink& ink);
+
 // 8 stroke directions sampled on grids of Gaussian blurring points, in sets of planes. The first
 // set is the ink on an 8 x 8 grid, with the pen-up moves between strokes counting a little, so
 // that joined (cursive) strokes stay close to separately written ones. The second holds the

@@ -720,6 +720,31 @@ TEST(Features, RisingStrokesAreAlsoReadReversed) {
   EXPECT_EQ(screcog::ExtractFeatureReadings({}, asWritten.data(), other.data()), 0);
 }
 
+TEST(Features, TheTurnIsReadOffHorizontalsWrittenToTheRight) {
+  // Three horizontals 400 long and 80 apart, turned clockwise by 12 degrees: written apart, and
+  // with the pen carried straight back to the left from the second to the third. The join lies
+  // within a degree of level, but it runs right to left: only the horizontals tell how far
+  // the writing is turned (all of its 12 degrees here: 16 beyond the natural rise of 4, less the
+  // 4 either side of that left alone).
+  constexpr float kTurn = 12 * 3.14159265f / 180;
+  const auto turned = [&](float x, float y) {
+    return screcog::Point{x * std::cos(kTurn) - y * std::sin(kTurn),
+                          x * std::sin(kTurn) + y * std::cos(kTurn)};
+  };
+  Ink apart;
+  for (int k = 0; k < 3; ++k) {
+    const screcog::Point a = turned(0, 80.0f * k), b = turned(400, 80.0f * k);
+    apart.push_back(Line(a.x, a.y, b.x, b.y));
+  }
+  Ink joined = {apart[0], apart[1]};
+  const screcog::Stroke back =
+      Line(apart[1].back().x, apart[1].back().y, apart[2].front().x, apart[2].front().y);
+  joined[1].insert(joined[1].end(), back.begin() + 1, back.end());
+  joined[1].insert(joined[1].end(), apart[2].begin() + 1, apart[2].end());
+  EXPECT_NEAR(screcog::HorizontalTilt(apart), kTurn, 0.01);
+  EXPECT_NEAR(screcog::HorizontalTilt(joined), kTurn, 0.01);
+}
+
 TEST(Features, PenUpMovesHavePlanesOfTheirOwn) {
   // The second plane set holds the moves between strokes and nothing else: none for one stroke or
   // a dot, and for each move only the two directions either side of its own.

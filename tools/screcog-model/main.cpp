@@ -6,7 +6,8 @@
 //                 [--subspace-dim D] [--subspace-discount S] [--printed-scatter S]
 //                 [--hands-dim D] [--hands-weight W] [--turned-main N] [--turned-hands N]
 //                 [--stroke-turn R] [--reordered-main N] [--reordered-hands N]
-//                 [--reorder-steps N] [--reorder-share S] [--lda-reg S] [--lvq N] [--lvq-slope S]
+//                 [--reorder-steps N] [--reorder-share S] [--joined-main N] [--joined-hands N]
+//                 [--joined-rate R] [--join-carry C] [--lda-reg S] [--lvq N] [--lvq-slope S]
 //                 [--frequencies WORDS.txt] [--rarity-weight W] [--stroke-weight W]
 //                 [--stroke-spread S] [--stroke-table N] [--threads T]
 //   screcog-model --eval screcog.model --hanzi DIR --hershey FONT.jhf
@@ -83,6 +84,15 @@ struct Options {
   int reorderedMain = 4, reorderedHands = 0;
   float reorderShare = 0;
   int reorderSteps = 3;  // changes of order in each scatter-only reordered variant
+  // Joins: how far the pen carries on along a stroke before it turns into the next
+  // (Distortion::joinCarry of every variant), and extra variants of each template, in the
+  // within-class scatter alone, in which each stroke runs on into the next at joinedRate: how
+  // many in each space. Together (means over three seeds of the model): joined writing +0.35
+  // points, strongly distorted writing +0.15, the other hands -0.2; in the all-hands space such
+  // variants gave nothing.
+  float joinCarry = 0.3f;
+  int joinedMain = 4, joinedHands = 0;
+  float joinedRate = 0.5f;
   // Columns from these on are kept at four bits in the model file (prototypes, class
   // directions, all-hands prototypes).
   int packFrom = 64, packDirectionsFrom = 0, packHandsFrom = 1024;
@@ -428,6 +438,7 @@ int Build(const Options& o) {
     for (size_t i = first[c]; i < firstPrinted[c]; ++i) {
       Distortion d = TrainingDistortion(static_cast<int>(i - first[c]));
       d.reorder = o.reorderShare;
+      d.joinCarry = o.joinCarry;
       const Ink ink = MakeVariant(templates[c], d, rng);
       ExtractFeatures(ink, &X[i * F]);
       sampleStrokes[i] = static_cast<uint16_t>(std::min<size_t>(StrokeCount(ink), 65535));
@@ -489,6 +500,7 @@ int Build(const Options& o) {
   // than keeping them.
   Distortion turned = HeavyDistortion();
   turned.turn = o.strokeTurn;
+  turned.joinCarry = o.joinCarry;
   auto turnedVariant = [&](size_t c, size_t k, float* out) {
     if (templates[c].kind >= kDigit) return false;
     std::mt19937 rng(static_cast<unsigned>(o.seed * 2000029u + c * 104729u + k * 31u));
@@ -501,22 +513,38 @@ int Build(const Options& o) {
   Distortion reordered = RealisticDistortion();
   reordered.reorder = 1;
   reordered.reorderSteps = o.reorderSteps;
+  reordered.joinCarry = o.joinCarry;
   auto reorderedVariant = [&](size_t c, size_t k, float* out) {
     if (templates[c].kind >= kDigit || templates[c].strokes.size() < 3) return false;
     std::mt19937 rng(static_cast<unsigned>(o.seed * 3000017u + c * 130363u + k * 37u));
     ExtractFeatures(MakeVariant(templates[c], reordered, rng), out);
     return true;
   };
-  // The first `turnedCount` scatter-only variants turned, the rest reordered.
-  auto scatterOnly = [&](size_t turnedCount) {
-    return [&, turnedCount](size_t c, size_t k, float* out) {
-      return k < turnedCount ? turnedVariant(c, k, out) : reorderedVariant(c, k - turnedCount, out);
+  // Cursive writers run many strokes into the next: their pen-up moves become ink. Variants
+  // so written, in the within-class scatter alone, teach a space how far a join moves writing.
+  Distortion cursive = RealisticDistortion();
+  cursive.joinRate = o.joinedRate;
+  cursive.joinCarry = o.joinCarry;
+  auto joinedVariant = [&](size_t c, size_t k, float* out) {
+    if (templates[c].kind >= kDigit || templates[c].strokes.size() < 2) return false;
+    std::mt19937 rng(static_cast<unsigned>(o.seed * 4000037u + c * 160001u + k * 41u));
+    ExtractFeatures(MakeVariant(templates[c], cursive, rng), out);
+    return true;
+  };
+  // The first `turnedCount` scatter-only variants turned, the next `reorderedCount` reordered,
+  // the rest joined.
+  auto scatterOnly = [&](size_t turnedCount, size_t reorderedCount) {
+    return [&, turnedCount, reorderedCount](size_t c, size_t k, float* out) {
+      if (k < turnedCount) return turnedVariant(c, k, out);
+      if (k < turnedCount + reorderedCount) return reorderedVariant(c, k - turnedCount, out);
+      return joinedVariant(c, k - turnedCount - reorderedCount, out);
     };
   };
-  LearnDiscriminant(F, D, o.threads, first, firstPrinted, false, o.printedScatter, copyFeatures,
-                    static_cast<size_t>(o.turnedMain + o.reorderedMain),
-                    scatterOnly(static_cast<size_t>(o.turnedMain)), o.ldaReg, &model.mean,
-                    &model.projection);
+  LearnDiscriminant(
+      F, D, o.threads, first, firstPrinted, false, o.printedScatter, copyFeatures,
+      static_cast<size_t>(o.turnedMain + o.reorderedMain + o.joinedMain),
+      scatterOnly(static_cast<size_t>(o.turnedMain), static_cast<size_t>(o.reorderedMain)),
+      o.ldaReg, &model.mean, &model.projection);
   std::fprintf(stderr, "screcog-model: discriminant space (%zu of %zu) in %.1f s\n", D, F,
                Seconds(start));
 
@@ -526,10 +554,11 @@ int Build(const Options& o) {
   const size_t HD = static_cast<size_t>(o.handsDim);
   std::vector<float> handsProtos;
   if (HD > 0) {
-    LearnDiscriminant(F, HD, o.threads, first, firstPrinted, true, 0.0f, copyFeatures,
-                      static_cast<size_t>(o.turnedHands + o.reorderedHands),
-                      scatterOnly(static_cast<size_t>(o.turnedHands)), 0.05, &model.handsMean,
-                      &model.handsProjection, &handsProtos);
+    LearnDiscriminant(
+        F, HD, o.threads, first, firstPrinted, true, 0.0f, copyFeatures,
+        static_cast<size_t>(o.turnedHands + o.reorderedHands + o.joinedHands),
+        scatterOnly(static_cast<size_t>(o.turnedHands), static_cast<size_t>(o.reorderedHands)),
+        0.05, &model.handsMean, &model.handsProjection, &handsProtos);
     std::fprintf(stderr, "screcog-model: all-hands space (%zu of %zu) in %.1f s\n", HD, F,
                  Seconds(start));
   }
@@ -930,6 +959,14 @@ int main(int argc, char** argv) {
       o.reorderedHands = std::stoi(next());
     else if (a == "--reorder-steps")
       o.reorderSteps = std::stoi(next());
+    else if (a == "--joined-main")
+      o.joinedMain = std::stoi(next());
+    else if (a == "--joined-hands")
+      o.joinedHands = std::stoi(next());
+    else if (a == "--joined-rate")
+      o.joinedRate = std::stof(next());
+    else if (a == "--join-carry")
+      o.joinCarry = std::stof(next());
     else if (a == "--reorder-share")
       o.reorderShare = std::stof(next());
     else if (a == "--stroke-turn")
@@ -991,7 +1028,9 @@ int main(int argc, char** argv) {
       o.turnedHands < 0 || o.turnedHands > 64 || !(o.strokeTurn >= 0 && o.strokeTurn <= 0.5f) ||
       o.reorderedMain < 0 || o.reorderedMain > 64 || o.reorderedHands < 0 ||
       o.reorderedHands > 64 || !(o.reorderShare >= 0 && o.reorderShare <= 1) ||
-      o.reorderSteps < 1 || o.reorderSteps > 8 || !(o.ldaReg > 0 && o.ldaReg <= 10) ||
+      o.reorderSteps < 1 || o.reorderSteps > 8 || o.joinedMain < 0 || o.joinedMain > 64 ||
+      o.joinedHands < 0 || o.joinedHands > 64 || !(o.joinedRate >= 0 && o.joinedRate <= 1) ||
+      !(o.joinCarry >= 0 && o.joinCarry <= 2) || !(o.ldaReg > 0 && o.ldaReg <= 10) ||
       !(o.lvqSlope > 0 && o.lvqSlope <= 1000)) {
     std::fprintf(stderr, "screcog-model: bad options\n");
     return 2;

@@ -252,6 +252,12 @@ Stroke Resample(const Stroke& s, float step) {
   return out;
 }
 
+// The unit vector from a to b (0, 0 when they coincide).
+Point Direction(Point a, Point b) {
+  const float len = std::hypot(b.x - a.x, b.y - a.y);
+  return len > 0 ? Point{(b.x - a.x) / len, (b.y - a.y) / len} : Point{0, 0};
+}
+
 // Moves one end of a stroke: a negative amount cuts that share of its length off, a positive one
 // carries on in the direction the stroke ends in.
 void TrimEnd(Stroke& s, float amount) {
@@ -402,7 +408,25 @@ Ink MakeVariant(const Template& t, const Distortion& d, std::mt19937& rng) {
   Ink joined;
   for (Stroke& s : ink) {
     if (!joined.empty() && Uniform(rng, 0, 1) < d.joinRate) {
-      joined.back().insert(joined.back().end(), s.begin(), s.end());
+      Stroke& run = joined.back();
+      // The pen leaves along the stroke's last direction and comes into the next one along its
+      // first (a cubic curve). Drawn only when asked for, so that the other kinds of variant
+      // stay as they were.
+      if (d.joinCarry > 0 && run.size() >= 2 && s.size() >= 2) {
+        const Point a = run.back(), b = s.front();
+        const Point out = Direction(run[run.size() - 2], a), in = Direction(b, s[1]);
+        const float reach =
+            Uniform(rng, 0.5f, 1.5f) * d.joinCarry * std::hypot(b.x - a.x, b.y - a.y);
+        const Point c1{a.x + out.x * reach, a.y + out.y * reach};
+        const Point c2{b.x - in.x * reach, b.y - in.y * reach};
+        for (int k = 1; k < 8; ++k) {
+          const float t = k / 8.0f, u = 1 - t;
+          const float w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+          run.push_back({w0 * a.x + w1 * c1.x + w2 * c2.x + w3 * b.x,
+                         w0 * a.y + w1 * c1.y + w2 * c2.y + w3 * b.y});
+        }
+      }
+      run.insert(run.end(), s.begin(), s.end());
     } else {
       joined.push_back(std::move(s));
     }

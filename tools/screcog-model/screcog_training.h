@@ -38,13 +38,16 @@ std::vector<Template> LoadHersheyTemplates(const std::string& jhfPath, std::stri
 
 // How strongly a variant departs from its template; 0 leaves a quantity unchanged.
 struct Distortion {
-  float affine = 1;        // rotation, shear, aspect
-  float elastic = 1;       // smooth local warping
-  float placement = 1;     // per-stroke shifts and scaling
-  float turn = 0;          // each stroke turned on its own: standard deviation in radians
-  float trim = 1;          // stroke ends cut short or overshooting
-  float shake = 1;         // hand/mouse tremor
-  float joinRate = 0.1f;   // chance that a stroke runs on into the next one
+  float affine = 1;       // rotation, shear, aspect
+  float elastic = 1;      // smooth local warping
+  float placement = 1;    // per-stroke shifts and scaling
+  float turn = 0;         // each stroke turned on its own: standard deviation in radians
+  float trim = 1;         // stroke ends cut short or overshooting
+  float shake = 1;        // hand/mouse tremor
+  float joinRate = 0.1f;  // chance that a stroke runs on into the next one
+  // How far the pen carries on in the stroke's own direction when it runs on into the next one,
+  // and comes in along the next one's, as a share of the gap (on average); 0 goes straight.
+  float joinCarry = 0;
   float swapRate = 0.05f;  // chance of writing a pair of neighbouring strokes in reverse order
   // Chance of a stroke order of the writer's own: a component written before the one the
   // template writes first, or a stroke or two written several places earlier or later.

@@ -494,19 +494,32 @@ int Build(const Options& o) {
   // writing. A little of it makes the space lean less on what sets the template apart from
   // other hands.
   auto copyFeatures = [&](size_t i, float* out) { std::copy(&X[i * F], &X[i * F] + F, out); };
+  // Variants of the templates for the within-class scatter alone, each kind with its distortion,
+  // the fewest strokes a template needs for it, and the steps that give each variant a seed of
+  // its own: made afresh for each space that takes them (the same ones), which is cheaper than
+  // keeping them.
+  struct ScatterKind {
+    Distortion distortion;
+    size_t minStrokes;
+    unsigned seedStep, classStep, variantStep;
+  };
+  auto scatterVariant = [&](const ScatterKind& kind) {
+    return [&, kind](size_t c, size_t k, float* out) {
+      if (templates[c].kind >= kDigit || templates[c].strokes.size() < kind.minStrokes)
+        return false;
+      std::mt19937 rng(static_cast<unsigned>(o.seed * kind.seedStep + c * kind.classStep +
+                                             k * kind.variantStep));
+      ExtractFeatures(MakeVariant(templates[c], kind.distortion, rng), out);
+      return true;
+    };
+  };
   // Loose mouse writing turns each stroke on its own. As samples of the prototypes such variants
   // spread a class over its neighbours; in the within-class scatter alone they teach a space to
-  // look past the turns. Made afresh for each space that takes them (the same ones): cheaper
-  // than keeping them.
+  // look past the turns.
   Distortion turned = HeavyDistortion();
   turned.turn = o.strokeTurn;
   turned.joinCarry = o.joinCarry;
-  auto turnedVariant = [&](size_t c, size_t k, float* out) {
-    if (templates[c].kind >= kDigit) return false;
-    std::mt19937 rng(static_cast<unsigned>(o.seed * 2000029u + c * 104729u + k * 31u));
-    ExtractFeatures(MakeVariant(templates[c], turned, rng), out);
-    return true;
-  };
+  const auto turnedVariant = scatterVariant({turned, 0, 2000029u, 104729u, 31u});
   // Writers differ in stroke order, and so in the pen-up moves between strokes; the templates
   // mostly show one order. Variants in another order, in the within-class scatter alone, teach
   // a space how little those moves can be trusted, without spreading the prototypes.
@@ -514,23 +527,13 @@ int Build(const Options& o) {
   reordered.reorder = 1;
   reordered.reorderSteps = o.reorderSteps;
   reordered.joinCarry = o.joinCarry;
-  auto reorderedVariant = [&](size_t c, size_t k, float* out) {
-    if (templates[c].kind >= kDigit || templates[c].strokes.size() < 3) return false;
-    std::mt19937 rng(static_cast<unsigned>(o.seed * 3000017u + c * 130363u + k * 37u));
-    ExtractFeatures(MakeVariant(templates[c], reordered, rng), out);
-    return true;
-  };
-  // Cursive writers run many strokes into the next: their pen-up moves become ink. Variants
-  // so written, in the within-class scatter alone, teach a space how far a join moves writing.
+  const auto reorderedVariant = scatterVariant({reordered, 3, 3000017u, 130363u, 37u});
+  // Cursive writers run many strokes into the next: their pen-up moves become ink. Variants so
+  // written teach a space how far a join moves writing.
   Distortion cursive = RealisticDistortion();
   cursive.joinRate = o.joinedRate;
   cursive.joinCarry = o.joinCarry;
-  auto joinedVariant = [&](size_t c, size_t k, float* out) {
-    if (templates[c].kind >= kDigit || templates[c].strokes.size() < 2) return false;
-    std::mt19937 rng(static_cast<unsigned>(o.seed * 4000037u + c * 160001u + k * 41u));
-    ExtractFeatures(MakeVariant(templates[c], cursive, rng), out);
-    return true;
-  };
+  const auto joinedVariant = scatterVariant({cursive, 2, 4000037u, 160001u, 41u});
   // The first `turnedCount` scatter-only variants turned, the next `reorderedCount` reordered,
   // the rest joined.
   auto scatterOnly = [&](size_t turnedCount, size_t reorderedCount) {

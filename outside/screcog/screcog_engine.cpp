@@ -304,10 +304,7 @@ __attribute__((target("avx2"))) void ProjectAvx2(const float* byFeature, size_t 
 void AddProjection(const std::vector<float>& byFeature, size_t dim, const float* features,
                    const float* base, float* z) {
 #if defined(__x86_64__) || defined(__i386__)
-  static const bool avx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-  }();
+  static const bool avx2 = HasAvx2();
   if (avx2) return ProjectAvx2(byFeature.data(), dim, features, base, z);
 #endif
   Project(byFeature.data(), dim, features, base, z);

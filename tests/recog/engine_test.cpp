@@ -385,14 +385,25 @@ screcog::ModelData TwoRivals() {
   return m;
 }
 
-std::vector<screcog::Candidate> RankTen(const screcog::ModelData& model, bool rare = false) {
+// The engine of a model made in a test, loaded from the model file's own bytes; a model it
+// refuses is a failure of the test, with the reason.
+std::unique_ptr<Engine> LoadModel(const screcog::ModelData& model) {
   const auto bytes = screcog::SerializeModel(model);
   std::string error;
   auto engine = Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
-  EXPECT_NE(engine, nullptr) << error;
+  if (!engine) ADD_FAILURE() << error;
+  return engine;
+}
+
+// Ten() as the engine reads it.
+Ink TenInk() {
   const auto ten = Ten();
-  const Ink ink = screcog::ParsePointBuffer(ten.data(), ten.size() / 2);
-  return engine ? engine->Rank(ink, 1, rare, 10) : std::vector<screcog::Candidate>{};
+  return screcog::ParsePointBuffer(ten.data(), ten.size() / 2);
+}
+
+std::vector<screcog::Candidate> RankTen(const screcog::ModelData& model, bool rare = false) {
+  const auto engine = LoadModel(model);
+  return engine ? engine->Rank(TenInk(), 1, rare, 10) : std::vector<screcog::Candidate>{};
 }
 
 TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
@@ -436,8 +447,7 @@ TEST(Recognize, TheNearestClassesAreComparedTurnedALittle) {
   // the turn is one unit there), the second across it. Of 啊, 1.2 along the turn, and 阿, 0.8
   // across it, 阿 is nearer as written (0.64 against 1.44); 啊 turned by 0.8 steps, two thirds of
   // the 1.2 that would fit best, lies 0.4 away: 0.16.
-  const auto ten = Ten();
-  const Ink ink = screcog::ParsePointBuffer(ten.data(), ten.size() / 2);
+  const Ink ink = TenInk();
   std::vector<float> f(screcog::kFeatureDim), turned(screcog::kFeatureDim);
   ASSERT_TRUE(screcog::ExtractFeatures(ink, f.data()));
   screcog::TurnedFeatures(f.data(), screcog::kTurnStep, turned.data());
@@ -530,13 +540,9 @@ TEST(Recognize, PrototypesRegroupedOnLoadKeepTheirOwnValues) {
     }
     std::sort(expected.begin(), expected.end());
 
-    const auto bytes = screcog::SerializeModel(m);
-    std::string error;
-    auto engine = Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
-    ASSERT_NE(engine, nullptr) << error;
-    const auto ten = Ten();
-    const auto ranked =
-        engine->Rank(screcog::ParsePointBuffer(ten.data(), ten.size() / 2), 7, true, 10);
+    const auto engine = LoadModel(m);
+    ASSERT_NE(engine, nullptr);
+    const auto ranked = engine->Rank(TenInk(), 7, true, 10);
     ASSERT_EQ(ranked.size(), expected.size()) << shape.dim;
     for (size_t i = 0; i < ranked.size(); ++i) {
       EXPECT_EQ(ranked[i].unicode, expected[i].second) << shape.dim << " " << i;
@@ -652,12 +658,9 @@ TEST(Recognize, TheStrokeCountDecidesBetweenNearRivals) {
   // comes first at 0 + 10 * 0.69 against 啊's 9 + 6.9; counted as its class's five strokes it
   // would stand at 23.1.
   m.strokeWeight = 10;
-  const auto bytes = screcog::SerializeModel(m);
-  std::string error;
-  auto engine = Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
-  ASSERT_NE(engine, nullptr) << error;
-  const auto ten = Ten();
-  const Ink ink = screcog::ParsePointBuffer(ten.data(), ten.size() / 2);
+  const auto engine = LoadModel(m);
+  ASSERT_NE(engine, nullptr);
+  const Ink ink = TenInk();
   const auto taught = engine->PlacePersonal({{0xB0A2, ink}});
   const auto ranked = engine->Rank(ink, 1, false, 10, taught.get());
   ASSERT_EQ(ranked.size(), 2u);
@@ -806,10 +809,8 @@ TEST(Recognize, RisingStrokesCountReversedWhenThatIsClearlyNearer) {
   m.protoClass = {0, 1, 2};
   m.protoWeight = {1, 1, 1};
   m.protos = {100, 10, 10, 100, 60, 60};
-  const auto bytes = screcog::SerializeModel(m);
-  std::string error;
-  auto engine = Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
-  ASSERT_NE(engine, nullptr) << error;
+  const auto engine = LoadModel(m);
+  ASSERT_NE(engine, nullptr);
   const auto ranked = engine->Rank(ink, 1, false, 10);
   ASSERT_EQ(ranked.size(), 3u);
   const float unit = m.protoScale * m.protoScale;
@@ -829,9 +830,8 @@ TEST(Recognize, RisingStrokesCountReversedWhenThatIsClearlyNearer) {
     m.protoWeight.push_back(1);
     m.protos.insert(m.protos.end(), {100, 30});
   }
-  const auto crowdedBytes = screcog::SerializeModel(m);
-  auto crowded = Engine::LoadFromMemory(crowdedBytes.data(), crowdedBytes.size(), &error);
-  ASSERT_NE(crowded, nullptr) << error;
+  const auto crowded = LoadModel(m);
+  ASSERT_NE(crowded, nullptr);
   const auto among = crowded->Rank(ink, 1, false, 10);
   ASSERT_EQ(among.size(), 10u);
   EXPECT_EQ(among[0].unicode, 0x63D0u);

@@ -26,6 +26,9 @@ constexpr size_t kRerank = 30;
 // The writing read with its rising strokes run the other way counts when it comes nearer to a
 // class by more than this factor.
 constexpr float kReversedPenalty = 1.05f;
+// The writing read again with the joins it seems to have lifted (pieces that may as well be a
+// stroke's own) counts when it comes nearer by more than this factor.
+constexpr float kLiftedPenalty = 1.1f;
 
 bool Allowed(uint8_t kind, int range, bool rare) {
   switch (kind) {
@@ -500,14 +503,28 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
 
   const size_t dim = model_.dim;
   // The writing as written and, where it has rising strokes, with them reversed (projected as
-  // its difference from the first: most features are the same). A prototype is as near as its
-  // nearer reading, the second taken with its penalty.
+  // its difference from the first: most features are the same); where it seems to have joins,
+  // also read again with them lifted, placed as that writing would be. A prototype is as near as
+  // its nearest reading, each but the first taken with its penalty. The coarse pass takes the
+  // writing as written and reversed alone: joined writing as it is comes near enough to its
+  // class for the short list.
   std::vector<Reading> readings{
       Read(f.data(), model_.mean.data(), std::vector<float>(dim, 0.0f), 1.0f)};
-  if (readingCount == 2)
+  std::vector<const float*> readingFeatures{f.data()};
+  if (readingCount == 2) {
     readings.push_back(Read(reversed.data(), f.data(), readings[0].zf, kReversedPenalty));
+    readingFeatures.push_back(reversed.data());
+  }
+  Ink lifted;
+  std::vector<float> liftedFeatures;
+  if (LiftJoins(ink, &lifted) > 0) {
+    liftedFeatures.resize(kFeatureDim);
+    ExtractFeatures(lifted, liftedFeatures.data());
+    readings.push_back(Read(liftedFeatures.data(), f.data(), readings[0].zf, kLiftedPenalty));
+    readingFeatures.push_back(liftedFeatures.data());
+  }
   const int16_t* z = readings[0].z.data();
-  const Reading* second = readings.size() > 1 ? &readings[1] : nullptr;
+  const Reading* second = readingCount == 2 ? &readings[1] : nullptr;
 
   // Coarse pass on the leading (most discriminating) dimensions over every allowed prototype, both
   // readings at once: each prototype is fetched from memory and widened once for both, which
@@ -520,7 +537,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   alignas(32) uint8_t bytes[2][kUsualCoarseDim];
   int32_t lows[2] = {};
   bool asBytes = cdim == kUsualCoarseDim, below128 = true;
-  for (size_t r = 0; r < readings.size() && asBytes; ++r) {
+  for (size_t r = 0; r < (second ? 2u : 1u) && asBytes; ++r) {
     const int16_t* v = readings[r].z.data();
     const auto [low, high] = std::minmax_element(v, v + cdim);
     asBytes = *high - *low <= 255;
@@ -628,9 +645,9 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       zh.assign(readings.size(), std::vector<float>(hdim, 0.0f));
       dev.resize(std::max(dim, hdim));
       AddProjection(handsByFeature_, hdim, f.data(), model_.handsMean.data(), zh[0].data());
-      if (readings.size() > 1) {
-        zh[1] = zh[0];
-        AddProjection(handsByFeature_, hdim, reversed.data(), f.data(), zh[1].data());
+      for (size_t r = 1; r < readings.size(); ++r) {
+        zh[r] = zh[0];
+        AddProjection(handsByFeature_, hdim, readingFeatures[r], f.data(), zh[r].data());
       }
       for (auto& [d, c] : ranked) {
         const int8_t* proto = &model_.handsProtos[c * hdim];

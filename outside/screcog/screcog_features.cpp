@@ -292,6 +292,83 @@ double HorizontalTilt(const Ink& ink) {
   return beyond > kTiltLeft ? beyond - kTiltLeft : beyond < -kTiltLeft ? beyond + kTiltLeft : 0;
 }
 
+namespace {
+
+// A join's corners turn by more than this, measured between chords of kJoinLook of the ink's
+// size on either side of a point (shorter ones see tremor and pixel steps).
+constexpr double kJoinCorner = 60 * kPi / 180;
+constexpr double kJoinLook = 0.05;
+// A join is at least this share of the ink's size long (a stroke's hook is shorter), and its
+// path at most this much longer than its chord.
+constexpr double kJoinLength = 0.12;
+constexpr double kJoinStraight = 1.5;
+// It runs upwards by at least this share of its length, or back to the left by this much.
+constexpr double kJoinUp = 0.25;
+constexpr double kJoinLeft = 0.7;
+
+// The points of s where it turns sharply: the sharpest of each run of points turning by more
+// than kJoinCorner. arc: the length of the way to each point.
+std::vector<size_t> SharpCorners(const Stroke& s, const std::vector<double>& arc, double look) {
+  const size_t n = s.size();
+  std::vector<double> turn(n, 0);
+  for (size_t i = 0, back = 0, ahead = 0; i < n; ++i) {
+    while (back + 1 < i && arc[i] - arc[back + 1] >= look) ++back;
+    ahead = std::max(ahead, i + 1);
+    while (ahead < n && arc[ahead] - arc[i] < look) ++ahead;
+    if (ahead == n || arc[i] - arc[back] < look) continue;
+    const double ax = s[i].x - s[back].x, ay = s[i].y - s[back].y;
+    const double bx = s[ahead].x - s[i].x, by = s[ahead].y - s[i].y;
+    turn[i] = std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by));
+  }
+  std::vector<size_t> corners;
+  for (size_t i = 0; i < n; ++i) {
+    if (turn[i] <= kJoinCorner) continue;
+    size_t sharpest = i;
+    for (; i < n && turn[i] > kJoinCorner; ++i)
+      if (turn[i] > turn[sharpest]) sharpest = i;
+    corners.push_back(sharpest);
+  }
+  return corners;
+}
+
+}  // namespace
+
+size_t LiftJoins(const Ink& ink, Ink* lifted) {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const Stroke& s : ink)
+    for (const Point& p : s) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+  const double size = std::max(x1 - x0, y1 - y0);
+  if (!(size > 0)) return 0;
+  Ink out;
+  size_t found = 0;
+  std::vector<double> arc;
+  for (const Stroke& s : ink) {
+    arc.assign(s.size(), 0);
+    for (size_t i = 1; i < s.size(); ++i)
+      arc[i] = arc[i - 1] + std::hypot(s[i].x - s[i - 1].x, s[i].y - s[i - 1].y);
+    const std::vector<size_t> corners = SharpCorners(s, arc, kJoinLook * size);
+    size_t from = 0;  // where the stroke's part still to be written out starts
+    for (size_t k = 0; k + 1 < corners.size(); ++k) {
+      const size_t a = corners[k], b = corners[k + 1];
+      if (from > 0 && a == from) continue;  // the piece before was taken out
+      const double dx = s[b].x - s[a].x, dy = s[b].y - s[a].y;
+      const double chord = std::hypot(dx, dy);
+      if (chord < kJoinLength * size || arc[b] - arc[a] > kJoinStraight * chord) continue;
+      if (!(dy < -kJoinUp * chord || dx < -kJoinLeft * chord)) continue;
+      out.emplace_back(s.begin() + static_cast<std::ptrdiff_t>(from),
+                       s.begin() + static_cast<std::ptrdiff_t>(a) + 1);
+      from = b;
+      ++found;
+    }
+    out.emplace_back(s.begin() + static_cast<std::ptrdiff_t>(from), s.end());
+  }
+  if (found > 0) *lifted = std::move(out);
+  return found;
+}
+
 bool ExtractFeatures(const Ink& ink, float* features) {
   return ExtractFeatureReadings(ink, features, nullptr) > 0;
 }

@@ -39,6 +39,16 @@ bool IsRising(const Stroke& stroke);
 // The features are taken of the writing turned back by this much.
 double HorizontalTilt(const Ink& ink);
 
+// Cursive writing carries the pen from a stroke's end to the next stroke's start without lifting
+// it. Strokes run rightwards and downwards, and the next one mostly starts above or to the left of
+// where the last one ended, so such a join is a fairly straight piece of a stroke, between two
+// sharp corners, that runs upwards or back to the left. Writes into *lifted the ink with every
+// such piece taken out (its stroke split in two there, so that the way from one part to the other
+// is a pen-up move again) and returns how many were taken out; with none, *lifted is left alone.
+// A stroke's own piece of that kind (the left-falling middle of 乙 or 阝) is taken out as well:
+// the engine reads the writing both ways.
+size_t LiftJoins(const Ink& ink, Ink* lifted);
+
 // 8 stroke directions sampled on grids of Gaussian blurring points, in sets of planes. The first
 // set is the ink on an 8 x 8 grid, with the pen-up moves between strokes counting a little, so
 // that joined (cursive) strokes stay close to separately written ones. The second holds the

@@ -748,6 +748,59 @@ TEST(Features, TheTurnIsReadOffHorizontalsWrittenToTheRight) {
   EXPECT_NEAR(screcog::HorizontalTilt(joined), kTurn, 0.01);
 }
 
+// A stroke along the given corners, a point every 5 units.
+screcog::Stroke Path(std::initializer_list<screcog::Point> corners) {
+  screcog::Stroke s;
+  for (auto a = corners.begin(), b = a + 1; b != corners.end(); ++a, ++b) {
+    const screcog::Stroke piece = Line(a->x, a->y, b->x, b->y);
+    s.insert(s.end(), piece.begin() + (s.empty() ? 0 : 1), piece.end());
+  }
+  return s;
+}
+
+TEST(Features, JoinsAreLiftedAtTheirCorners) {
+  const struct {
+    const char* name;
+    Ink ink;
+    Ink lifted;  // empty: nothing is lifted
+  } cases[] = {
+      {"back to the left into the next horizontal",
+       {Path({{0, 0}, {100, 0}, {0, 40}, {100, 40}})},
+       {Path({{0, 0}, {100, 0}}), Path({{0, 40}, {100, 40}})}},
+      {"two joins in one stroke",
+       {Path({{0, 0}, {100, 0}, {0, 40}, {100, 40}, {0, 80}, {100, 80}})},
+       {Path({{0, 0}, {100, 0}}), Path({{0, 40}, {100, 40}}), Path({{0, 80}, {100, 80}})}},
+      {"up from a horizontal's end to a vertical's top, beside a stroke of its own",
+       {Path({{0, 50}, {100, 50}, {50, 0}, {50, 100}}), Path({{20, 120}, {80, 120}})},
+       {Path({{0, 50}, {100, 50}}), Path({{50, 0}, {50, 100}}), Path({{20, 120}, {80, 120}})}},
+      {"a horizontal turning down, with its hook", {Path({{0, 0}, {100, 0}, {100, 100}, {85, 88}})},
+       {}},
+      {"a horizontal turning down", {Path({{0, 0}, {100, 0}, {100, 100}})}, {}},
+      {"a way back up too short for a join", {Path({{0, 50}, {100, 50}, {95, 45}, {95, 100}})},
+       {}},
+      {"strokes apart and a dot", {Line(0, 0, 100, 0), Line(0, 40, 100, 40), {{50, 80}}}, {}},
+      {"nothing", {}, {}},
+  };
+  for (const auto& c : cases) {
+    Ink lifted = {{{-1, -1}}};
+    const size_t count = screcog::LiftJoins(c.ink, &lifted);
+    if (c.lifted.empty()) {
+      EXPECT_EQ(count, 0u) << c.name;
+      EXPECT_EQ(lifted.size(), 1u) << c.name << ": left alone";
+      continue;
+    }
+    EXPECT_EQ(count, c.lifted.size() - c.ink.size()) << c.name;
+    ASSERT_EQ(lifted.size(), c.lifted.size()) << c.name;
+    for (size_t k = 0; k < lifted.size(); ++k) {
+      ASSERT_EQ(lifted[k].size(), c.lifted[k].size()) << c.name << ", stroke " << k;
+      for (size_t i = 0; i < lifted[k].size(); ++i) {
+        EXPECT_EQ(lifted[k][i].x, c.lifted[k][i].x) << c.name << ", stroke " << k << ", " << i;
+        EXPECT_EQ(lifted[k][i].y, c.lifted[k][i].y) << c.name << ", stroke " << k << ", " << i;
+      }
+    }
+  }
+}
+
 TEST(Features, PenUpMovesHavePlanesOfTheirOwn) {
   // The second plane set holds the moves between strokes and nothing else: none for one stroke or
   // a dot, and for each move only the two directions either side of its own.

@@ -81,6 +81,29 @@ uint32_t DecodeUtf8(const char** p) {
   return (s[0] & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
 }
 
+// Strokes k .. k + count - 1 of a template written as one, the pen carried from each end to the
+// next start along a shallow bow.
+void JoinStrokes(Template* t, size_t k, size_t count) {
+  Stroke joined = t->strokes[k];
+  for (size_t j = k + 1; j < k + count; ++j) {
+    const Point a = joined.back(), b = t->strokes[j].front();
+    for (int i = 1; i < 6; ++i) {
+      const float u = i / 6.0f, bow = 0.3f * u * (1 - u);
+      joined.push_back({a.x + (b.x - a.x) * u - (b.y - a.y) * bow,
+                        a.y + (b.y - a.y) * u + (b.x - a.x) * bow});
+    }
+    joined.insert(joined.end(), t->strokes[j].begin(), t->strokes[j].end());
+  }
+  const auto first = t->strokes.begin() + static_cast<std::ptrdiff_t>(k);
+  t->strokes.erase(first, first + static_cast<std::ptrdiff_t>(count));
+  t->strokes.insert(t->strokes.begin() + static_cast<std::ptrdiff_t>(k), joined);
+}
+
+// Common characters of many strokes, for the joins.
+const char* const kJoinTestCharacters =
+    u8"我的是国学书爱飞马东西南北生年青语里面看出想起得说过还要家道进到能都没事情多长时候"
+    u8"天下开着地用实样现当经对成然部最高因为明两新正外体理全者发意问种方知使提报真第感话";
+
 }  // namespace
 
 TEST(Recognition, WellKnownCharactersComeFirst) {
@@ -148,32 +171,15 @@ TEST(Recognition, CharactersWithOneStrokeDisplacedComeFirst) {
 // the pen carried from each end to the next start along a shallow bow, at every place in turn.
 // A join must not move the character or make it look smaller than the same strokes apart.
 TEST(Recognition, CharactersWithJoinedStrokesComeFirst) {
-  // (u8: the test sources are compiled to GBK)
-  const char* common =
-      u8"我的是国学书爱飞马东西南北生年青语里面看出想起得说过还要家道进到能都没事情多长时候"
-      u8"天下开着地用实样现当经对成然部最高因为明两新正外体理全者发意问种方知使提报真第感话";
   Distortion d = RealisticDistortion();
   d.joinRate = 0;
   int hits = 0, apart = 0, tries = 0;
-  for (const char* p = common; *p;) {
+  for (const char* p = kJoinTestCharacters; *p;) {
     const uint32_t c = DecodeUtf8(&p);
     Template t;
     ASSERT_TRUE(LoadHanziTemplate(SCV_HANZI_WRITER_DATA, c, &t));
     for (size_t k = 0; k + 4 <= t.strokes.size(); ++k) {
-      const auto join = [k](Template* t) {
-        Stroke joined = t->strokes[k];
-        for (size_t j = k + 1; j < k + 4; ++j) {
-          const Point a = joined.back(), b = t->strokes[j].front();
-          for (int i = 1; i < 6; ++i) {
-            const float u = i / 6.0f, bow = 0.3f * u * (1 - u);
-            joined.push_back({a.x + (b.x - a.x) * u - (b.y - a.y) * bow,
-                              a.y + (b.y - a.y) * u + (b.x - a.x) * bow});
-          }
-          joined.insert(joined.end(), t->strokes[j].begin(), t->strokes[j].end());
-        }
-        t->strokes.erase(t->strokes.begin() + k, t->strokes.begin() + k + 4);
-        t->strokes.insert(t->strokes.begin() + k, joined);
-      };
+      const auto join = [k](Template* t) { JoinStrokes(t, k, 4); };
       hits += TopOneHits(c, d, kRangeHanzi, false, 91 + c + k, 2, join);
       apart += TopOneHits(c, d, kRangeHanzi, false, 91 + c + k, 2);
       tries += 2;
@@ -181,6 +187,34 @@ TEST(Recognition, CharactersWithJoinedStrokesComeFirst) {
   }
   // Joins cost at most two points against the same writing with the strokes apart.
   EXPECT_GE(hits, apart - tries / 50) << hits << " joined, " << apart << " apart, of " << tries;
+}
+
+// Real characters, each pair of neighbouring strokes joined in turn, in shaky writing: the joins
+// that run upwards or back to the left (most of them: the next stroke mostly starts there) are
+// found and lifted; the same writing with its strokes apart seldom has a piece lifted, though
+// some strokes of their own have such a piece (乙, 阝, 及).
+TEST(Recognition, JoinsBetweenStrokesAreFound) {
+  Distortion d = RealisticDistortion();
+  d.joinRate = 0;
+  size_t joins = 0, foundJoined = 0, foundApart = 0, apart = 0;
+  Ink lifted;
+  for (const char* p = kJoinTestCharacters; *p;) {
+    const uint32_t c = DecodeUtf8(&p);
+    Template t;
+    ASSERT_TRUE(LoadHanziTemplate(SCV_HANZI_WRITER_DATA, c, &t));
+    std::mt19937 rng(c);
+    foundApart += LiftJoins(MakeVariant(t, d, rng), &lifted);
+    ++apart;
+    for (size_t k = 0; k + 2 <= t.strokes.size(); ++k) {
+      Template joined = t;
+      JoinStrokes(&joined, k, 2);
+      foundJoined += std::min<size_t>(1, LiftJoins(MakeVariant(joined, d, rng), &lifted));
+      ++joins;
+    }
+  }
+  // 469 of 558 joins found, 3 pieces lifted in 82 characters written apart.
+  EXPECT_GE(foundJoined, joins * 3 / 4) << foundJoined << " of " << joins;
+  EXPECT_LE(foundApart, apart / 10) << foundApart << " in " << apart;
 }
 
 // Loose mouse writing: every stroke turned on its own (11 degrees either way as a standard

@@ -99,7 +99,7 @@ void JoinStrokes(Template* t, size_t k, size_t count) {
   t->strokes.insert(t->strokes.begin() + static_cast<std::ptrdiff_t>(k), joined);
 }
 
-// Common characters of many strokes, for the joins.
+// Common characters of many strokes, for the joins (u8: the test sources are compiled to GBK).
 const char* const kJoinTestCharacters =
     u8"我的是国学书爱飞马东西南北生年青语里面看出想起得说过还要家道进到能都没事情多长时候"
     u8"天下开着地用实样现当经对成然部最高因为明两新正外体理全者发意问种方知使提报真第感话";

@@ -89,8 +89,8 @@ void JoinStrokes(Template* t, size_t k, size_t count) {
     const Point a = joined.back(), b = t->strokes[j].front();
     for (int i = 1; i < 6; ++i) {
       const float u = i / 6.0f, bow = 0.3f * u * (1 - u);
-      joined.push_back({a.x + (b.x - a.x) * u - (b.y - a.y) * bow,
-                        a.y + (b.y - a.y) * u + (b.x - a.x) * bow});
+      joined.push_back(
+          {a.x + (b.x - a.x) * u - (b.y - a.y) * bow, a.y + (b.y - a.y) * u + (b.x - a.x) * bow});
     }
     joined.insert(joined.end(), t->strokes[j].begin(), t->strokes[j].end());
   }

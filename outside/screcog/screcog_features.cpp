@@ -221,14 +221,23 @@ bool IsRising(const Stroke& stroke) {
   return !stroke.empty() && Rises(stroke.front(), stroke.back());
 }
 
-double HorizontalTilt(const Ink& ink) {
+namespace {
+
+// The longer side of the box around the ink's points (0 for none or a single point).
+double InkSize(const Ink& ink) {
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (const Stroke& s : ink)
     for (const Point& p : s) {
       x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
       y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
-  const double step = kChordShare * std::max(x1 - x0, y1 - y0);
+  return std::max(0.0f, std::max(x1 - x0, y1 - y0));
+}
+
+}  // namespace
+
+double HorizontalTilt(const Ink& ink) {
+  const double step = kChordShare * InkSize(ink);
   if (!(step > 0)) return 0;
   // The straight runs of every stroke as chords: their angle and length. Points are whole
   // pixels, so a short chord's angle is coarse (a 4-pixel chord turned by 12 degrees mostly reads
@@ -334,39 +343,46 @@ std::vector<size_t> SharpCorners(const Stroke& s, const std::vector<double>& arc
 }  // namespace
 
 size_t LiftJoins(const Ink& ink, Ink* lifted) {
-  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-  for (const Stroke& s : ink)
-    for (const Point& p : s) {
-      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
-  const double size = std::max(x1 - x0, y1 - y0);
+  const double size = InkSize(ink);
   if (!(size > 0)) return 0;
-  Ink out;
-  size_t found = 0;
+  // The joins first, as each one's stroke and the points of its two corners; the lifted ink is
+  // made only when there are any.
+  struct Join {
+    size_t stroke, from, to;
+  };
+  std::vector<Join> joins;
   std::vector<double> arc;
-  for (const Stroke& s : ink) {
+  for (size_t k = 0; k < ink.size(); ++k) {
+    const Stroke& s = ink[k];
     arc.assign(s.size(), 0);
     for (size_t i = 1; i < s.size(); ++i)
       arc[i] = arc[i - 1] + std::hypot(s[i].x - s[i - 1].x, s[i].y - s[i - 1].y);
     const std::vector<size_t> corners = SharpCorners(s, arc, kJoinLook * size);
-    size_t from = 0;  // where the stroke's part still to be written out starts
-    for (size_t k = 0; k + 1 < corners.size(); ++k) {
-      const size_t a = corners[k], b = corners[k + 1];
-      if (from > 0 && a == from) continue;  // the piece before was taken out
+    for (size_t c = 0; c + 1 < corners.size(); ++c) {
+      const size_t a = corners[c], b = corners[c + 1];
+      // The piece before was taken out.
+      if (!joins.empty() && joins.back().stroke == k && joins.back().to == a) continue;
       const double dx = s[b].x - s[a].x, dy = s[b].y - s[a].y;
       const double chord = std::hypot(dx, dy);
       if (chord < kJoinLength * size || arc[b] - arc[a] > kJoinStraight * chord) continue;
-      if (!(dy < -kJoinUp * chord || dx < -kJoinLeft * chord)) continue;
+      if (dy < -kJoinUp * chord || dx < -kJoinLeft * chord) joins.push_back({k, a, b});
+    }
+  }
+  if (joins.empty()) return 0;
+  Ink out;
+  auto join = joins.begin();
+  for (size_t k = 0; k < ink.size(); ++k) {
+    const Stroke& s = ink[k];
+    size_t from = 0;  // where the stroke's part still to be written out starts
+    for (; join != joins.end() && join->stroke == k; ++join) {
       out.emplace_back(s.begin() + static_cast<std::ptrdiff_t>(from),
-                       s.begin() + static_cast<std::ptrdiff_t>(a) + 1);
-      from = b;
-      ++found;
+                       s.begin() + static_cast<std::ptrdiff_t>(join->from) + 1);
+      from = join->to;
     }
     out.emplace_back(s.begin() + static_cast<std::ptrdiff_t>(from), s.end());
   }
-  if (found > 0) *lifted = std::move(out);
-  return found;
+  *lifted = std::move(out);
+  return joins.size();
 }
 
 bool ExtractFeatures(const Ink& ink, float* features) {

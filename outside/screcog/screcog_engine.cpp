@@ -420,7 +420,7 @@ std::unique_ptr<Engine> Engine::LoadFromMemory(const uint8_t* data, size_t size,
 Engine::Reading Engine::Read(const float* features, const float* base, std::vector<float> zf,
                              float penalty) const {
   const size_t dim = model_.dim;
-  Reading r{std::move(zf), std::vector<int16_t>(dim), penalty};
+  Reading r{std::move(zf), std::vector<int16_t>(dim), penalty, features};
   AddProjection(projectionByFeature_, dim, features, base, r.zf.data());
   // In prototype units (far outliers are clamped; they are far from every prototype either way).
   const float inv = 1 / model_.protoScale;
@@ -510,18 +510,14 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   // class for the short list.
   std::vector<Reading> readings{
       Read(f.data(), model_.mean.data(), std::vector<float>(dim, 0.0f), 1.0f)};
-  std::vector<const float*> readingFeatures{f.data()};
-  if (readingCount == 2) {
+  if (readingCount == 2)
     readings.push_back(Read(reversed.data(), f.data(), readings[0].zf, kReversedPenalty));
-    readingFeatures.push_back(reversed.data());
-  }
   Ink lifted;
   std::vector<float> liftedFeatures;
   if (LiftJoins(ink, &lifted) > 0) {
     liftedFeatures.resize(kFeatureDim);
     ExtractFeatures(lifted, liftedFeatures.data());
     readings.push_back(Read(liftedFeatures.data(), f.data(), readings[0].zf, kLiftedPenalty));
-    readingFeatures.push_back(liftedFeatures.data());
   }
   const int16_t* z = readings[0].z.data();
   const Reading* second = readingCount == 2 ? &readings[1] : nullptr;
@@ -647,7 +643,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       AddProjection(handsByFeature_, hdim, f.data(), model_.handsMean.data(), zh[0].data());
       for (size_t r = 1; r < readings.size(); ++r) {
         zh[r] = zh[0];
-        AddProjection(handsByFeature_, hdim, readingFeatures[r], f.data(), zh[r].data());
+        AddProjection(handsByFeature_, hdim, readings[r].features, f.data(), zh[r].data());
       }
       for (auto& [d, c] : ranked) {
         const int8_t* proto = &model_.handsProtos[c * hdim];

@@ -99,11 +99,13 @@ class Engine {
 
  private:
   // One reading of the writing: its place in the discriminant space (as is, and in prototype
-  // units), and the factor its distances are taken with.
+  // units), the factor its distances are taken with, and the features it was read from (the
+  // caller's, kept while the reading is used).
   struct Reading {
     std::vector<float> zf;
     std::vector<int16_t> z;
     float penalty;
+    const float* features;
   };
   // The reading at zf moved by the projection of features - base.
   Reading Read(const float* features, const float* base, std::vector<float> zf,

@@ -237,6 +237,14 @@ bool HasVnni() {
 
 std::atomic<CoarseVariant> g_widestAllowed{CoarseVariant::kVnni};
 
+#if defined(__x86_64__) || defined(__i386__)
+// Whether the AVX2 bodies of the projections and the full comparisons may run.
+bool Avx2Allowed() {
+  static const bool avx2 = HasAvx2();
+  return avx2 && g_widestAllowed.load(std::memory_order_relaxed) >= CoarseVariant::kAvx2;
+}
+#endif
+
 void ScanPrototypes(const CoarsePass& pass, size_t first, size_t last) {
 #if defined(__x86_64__) || defined(__i386__)
   static const bool avx2 = HasAvx2();
@@ -257,7 +265,7 @@ void ScanPrototypes(const CoarsePass& pass, size_t first, size_t last) {
 // Float sums in eight partial sums, so that the compiler can vectorise them (it keeps the order
 // of a single sum).
 template <typename T>
-float Dot(const T* a, const float* b, size_t n) {
+inline __attribute__((always_inline)) float Dot(const T* a, const float* b, size_t n) {
   float part[8] = {};
   size_t i = 0;
   for (; i + 8 <= n; i += 8)
@@ -276,39 +284,159 @@ std::vector<float> Transposed(const std::vector<float>& m, size_t rows, size_t c
   return t;
 }
 
-// z (dim values) += the projection of features - base, byFeature column-major. One body,
-// compiled for the baseline instruction set and for AVX2 (twice the width), chosen at run time:
-// each value gets the same multiplications and additions in the same order either way, so the
-// readings are the same to the last bit.
-inline __attribute__((always_inline)) void ProjectBody(const float* byFeature, size_t dim,
-                                                       const float* features, const float* base,
-                                                       float* __restrict z) {
+// z (dim values) += the projection of features - base, byFeature column-major. Two bodies, for
+// the baseline instruction set and for AVX2, chosen at run time: each value gets the same
+// multiplications and additions in the same order either way, so the readings are the same to the
+// last bit. z is summed a block at a time, held in registers while every feature passes, instead
+// of being loaded and stored again for each.
+template <size_t N>
+void ProjectBlock(const float* byFeature, size_t dim, const float* features, const float* base,
+                  float* __restrict z) {
+  float sum[N];
+  std::memcpy(sum, z, sizeof sum);
   for (size_t i = 0; i < kFeatureDim; ++i) {
     const float fi = features[i] - base[i];
     if (fi == 0) continue;
     const float* column = &byFeature[i * dim];
-    for (size_t d = 0; d < dim; ++d) z[d] += fi * column[d];
+    for (size_t d = 0; d < N; ++d) sum[d] += fi * column[d];
   }
+  std::memcpy(z, sum, sizeof sum);
 }
 
 void Project(const float* byFeature, size_t dim, const float* features, const float* base,
              float* z) {
-  ProjectBody(byFeature, dim, features, base, z);
+  size_t from = 0;
+  for (; from + 32 <= dim; from += 32)
+    ProjectBlock<32>(byFeature + from, dim, features, base, z + from);
+  for (; from < dim; ++from) ProjectBlock<1>(byFeature + from, dim, features, base, z + from);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// Eight registers of eight values: 64 at a time.
+template <size_t kRegisters>
+__attribute__((target("avx2"), always_inline)) inline void ProjectBlockAvx2(
+    const float* byFeature, size_t dim, const float* features, const float* base, float* z) {
+  __m256 sum[kRegisters];
+  for (size_t r = 0; r < kRegisters; ++r) sum[r] = _mm256_loadu_ps(z + 8 * r);
+  for (size_t i = 0; i < kFeatureDim; ++i) {
+    const float fi = features[i] - base[i];
+    if (fi == 0) continue;
+    const __m256 f = _mm256_set1_ps(fi);
+    const float* column = &byFeature[i * dim];
+    for (size_t r = 0; r < kRegisters; ++r)
+      sum[r] = _mm256_add_ps(sum[r], _mm256_mul_ps(f, _mm256_loadu_ps(column + 8 * r)));
+  }
+  for (size_t r = 0; r < kRegisters; ++r) _mm256_storeu_ps(z + 8 * r, sum[r]);
+}
+
 __attribute__((target("avx2"))) void ProjectAvx2(const float* byFeature, size_t dim,
                                                  const float* features, const float* base,
                                                  float* z) {
-  ProjectBody(byFeature, dim, features, base, z);
+  size_t from = 0;
+  for (; from + 64 <= dim; from += 64)
+    ProjectBlockAvx2<8>(byFeature + from, dim, features, base, z + from);
+  for (; from + 8 <= dim; from += 8)
+    ProjectBlockAvx2<1>(byFeature + from, dim, features, base, z + from);
+  for (; from < dim; ++from) ProjectBlock<1>(byFeature + from, dim, features, base, z + from);
 }
 #endif
+
+// A reading's squared distance from a prototype over all dim values: its first cdim at coarse,
+// the rest at rest. Integers, so the AVX2 body chosen at run time gives the same sums.
+inline __attribute__((always_inline)) int32_t FullDistanceBody(const int16_t* z,
+                                                               const int8_t* coarse,
+                                                               const int8_t* rest, size_t cdim,
+                                                               size_t dim) {
+  return Distance(z, coarse, 0, cdim) + Distance(z + cdim, rest, 0, dim - cdim);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) int32_t FullDistanceAvx2(const int16_t* z, const int8_t* coarse,
+                                                         const int8_t* rest, size_t cdim,
+                                                         size_t dim) {
+  return FullDistanceBody(z, coarse, rest, cdim, dim);
+}
+#endif
+
+int32_t FullDistance(const int16_t* z, const int8_t* coarse, const int8_t* rest, size_t cdim,
+                     size_t dim) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (Avx2Allowed()) return FullDistanceAvx2(z, coarse, rest, cdim, dim);
+#endif
+  return FullDistanceBody(z, coarse, rest, cdim, dim);
+}
+
+// How far a reading (zf) lies from a prototype of its class in the main space: the squared
+// departure once the writing is turned by the step along `turn` that brings it nearest (within
+// bounds), less what the class's own directions of variation forgive. dev: dim values of room.
+struct Departure {
+  const float* turn;
+  float turnLength;
+  const int8_t* directions;  // rank rows of sdim values
+  const float* directionScale;
+  size_t rank, sdim, dim;
+  float scale;  // of the prototype's values
+};
+
+inline __attribute__((always_inline)) float DepartureBody(const Departure& m, const float* zf,
+                                                          const int8_t* proto, float* dev) {
+  for (size_t d = 0; d < m.dim; ++d) dev[d] = zf[d] - m.scale * proto[d];
+  if (m.turnLength > 0) {
+    const float steps =
+        std::max(-kTurnSteps,
+                 std::min(kTurnSteps, -Dot(dev, m.turn, m.dim) / ((1 + kTurnCost) * m.turnLength)));
+    for (size_t d = 0; d < m.dim; ++d) dev[d] += steps * m.turn[d];
+  }
+  const float sq = Dot(dev, dev, m.dim);
+  float forgiven = 0;
+  for (size_t j = 0; j < m.rank; ++j) {
+    const float t = m.directionScale[j] * Dot(&m.directions[j * m.sdim], dev, m.sdim);
+    forgiven += t * t;
+  }
+  return std::max(0.0f, sq - forgiven);
+}
+
+// |z - scale * proto|^2 over n values.
+inline __attribute__((always_inline)) float SquaredDepartureBody(const float* z,
+                                                                 const int8_t* proto, float scale,
+                                                                 size_t n, float* dev) {
+  for (size_t k = 0; k < n; ++k) dev[k] = z[k] - scale * proto[k];
+  return Dot(dev, dev, n);
+}
+
+// Both compiled for the baseline instruction set and for AVX2, chosen at run time; the same
+// operations in the same order either way (the dot products keep eight partial sums), so the
+// distances are the same to the last bit.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) float DepartureAvx2(const Departure& m, const float* zf,
+                                                    const int8_t* proto, float* dev) {
+  return DepartureBody(m, zf, proto, dev);
+}
+
+__attribute__((target("avx2"))) float SquaredDepartureAvx2(const float* z, const int8_t* proto,
+                                                           float scale, size_t n, float* dev) {
+  return SquaredDepartureBody(z, proto, scale, n, dev);
+}
+#endif
+
+float DepartureFrom(const Departure& m, const float* zf, const int8_t* proto, float* dev) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (Avx2Allowed()) return DepartureAvx2(m, zf, proto, dev);
+#endif
+  return DepartureBody(m, zf, proto, dev);
+}
+
+float SquaredDeparture(const float* z, const int8_t* proto, float scale, size_t n, float* dev) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (Avx2Allowed()) return SquaredDepartureAvx2(z, proto, scale, n, dev);
+#endif
+  return SquaredDepartureBody(z, proto, scale, n, dev);
+}
 
 void AddProjection(const std::vector<float>& byFeature, size_t dim, const float* features,
                    const float* base, float* z) {
 #if defined(__x86_64__) || defined(__i386__)
-  static const bool avx2 = HasAvx2();
-  if (avx2) return ProjectAvx2(byFeature.data(), dim, features, base, z);
+  if (Avx2Allowed()) return ProjectAvx2(byFeature.data(), dim, features, base, z);
 #endif
   Project(byFeature.data(), dim, features, base, z);
 }
@@ -571,9 +699,8 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
     const auto p = static_cast<uint32_t>(entry);
     float d = std::numeric_limits<float>::max();
     for (const Reading& r : readings)
-      d = std::min(d, r.penalty * static_cast<float>(
-                                      Distance(r.z.data(), CoarseRow(p), 0, cdim) +
-                                      Distance(r.z.data() + cdim, RestRow(p), 0, dim - cdim)));
+      d = std::min(d, r.penalty * static_cast<float>(FullDistance(r.z.data(), CoarseRow(p),
+                                                                  RestRow(p), cdim, dim)));
     fine.emplace_back(model_.protoWeight[p] * d, p);
   }
   std::sort(fine.begin(), fine.end());
@@ -605,7 +732,8 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
     std::vector<float> turned(kFeatureDim), turn(dim, 0.0f);
     TurnedFeatures(f.data(), kTurnStep, turned.data());
     AddProjection(projectionByFeature_, dim, turned.data(), f.data(), turn.data());
-    const float turnLength = Dot(turn.data(), turn.data(), dim);
+    Departure departure{
+        turn.data(), Dot(turn.data(), turn.data(), dim), nullptr, nullptr, rank, sdim, dim, scale};
     std::vector<float> dev(dim);
     std::vector<int8_t> proto(dim);
     for (const auto& entry : fine) {
@@ -615,23 +743,11 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       std::copy_n(CoarseRow(p), cdim, proto.data());
       std::copy_n(RestRow(p), dim - cdim, proto.data() + cdim);
       float& best = ranked[static_cast<size_t>(slot[c])].first;
-      for (const Reading& r : readings) {
-        for (size_t d = 0; d < dim; ++d) dev[d] = r.zf[d] - scale * proto[d];
-        if (turnLength > 0) {
-          const float steps =
-              std::max(-kTurnSteps, std::min(kTurnSteps, -Dot(dev.data(), turn.data(), dim) /
-                                                             ((1 + kTurnCost) * turnLength)));
-          for (size_t d = 0; d < dim; ++d) dev[d] += steps * turn[d];
-        }
-        const float sq = Dot(dev.data(), dev.data(), dim);
-        float forgiven = 0;
-        for (size_t j = c * rank; j < (c + 1) * rank; ++j) {
-          const float t =
-              model_.subspaceScale[j] * Dot(&model_.subspace[j * sdim], dev.data(), sdim);
-          forgiven += t * t;
-        }
-        best = std::min(best, r.penalty * model_.protoWeight[p] * std::max(0.0f, sq - forgiven));
-      }
+      departure.directions = model_.subspace.data() + c * rank * sdim;
+      departure.directionScale = model_.subspaceScale.data() + c * rank;
+      for (const Reading& r : readings)
+        best = std::min(best, r.penalty * model_.protoWeight[p] *
+                                  DepartureFrom(departure, r.zf.data(), proto.data(), dev.data()));
     }
     std::sort(ranked.begin(), ranked.end());
     // Ordered anew with the distance in the all-hands space added (as near as the nearer
@@ -648,10 +764,10 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       for (auto& [d, c] : ranked) {
         const int8_t* proto = &model_.handsProtos[c * hdim];
         float nearest = std::numeric_limits<float>::max();
-        for (size_t r = 0; r < zh.size(); ++r) {
-          for (size_t k = 0; k < hdim; ++k) dev[k] = zh[r][k] - model_.handsScale * proto[k];
-          nearest = std::min(nearest, readings[r].penalty * Dot(dev.data(), dev.data(), hdim));
-        }
+        for (size_t r = 0; r < zh.size(); ++r)
+          nearest = std::min(
+              nearest, readings[r].penalty * SquaredDeparture(zh[r].data(), proto,
+                                                              model_.handsScale, hdim, dev.data()));
         d += model_.handsWeight * nearest;
       }
       std::sort(ranked.begin(), ranked.end());

@@ -58,9 +58,11 @@ struct Candidate {
 
 // The coarse pass comes compiled several ways, and the widest the processor has runs: with the
 // baseline instructions; with AVX2, on 16-bit values or, where the writing allows, on bytes; and
-// with AVX2 and the byte dot products of AVX-VNNI. All give the same candidates to the last bit.
+// with AVX2 and the byte dot products of AVX-VNNI. The projections and the full comparisons come
+// with the baseline instructions and with AVX2. All give the same candidates to the last bit.
 enum class CoarseVariant { kBaseline, kAvx2, kAvx2Bytes, kVnni };
-// Caps the variant that may run (tests compare them); returns the previous cap.
+// Caps the variant that may run, for the projections and full comparisons as well (kBaseline:
+// baseline instructions throughout; tests compare them); returns the previous cap.
 CoarseVariant LimitCoarsePass(CoarseVariant widest);
 // Whether this processor can run the variant.
 bool CoarsePassRuns(CoarseVariant variant);

@@ -259,9 +259,10 @@ TEST(Recognize, ConcurrentCallsAgree) {
   EXPECT_EQ(mismatches.load(), 0);
 }
 
-TEST(Recognize, CoarsePassesAgreeOnEveryProcessor) {
+TEST(Recognize, WidePassesAgreeOnEveryProcessor) {
   // Each coarse pass this processor runs (AVX2 on 16-bit values and on bytes, the byte dot
-  // products of AVX-VNNI) ranks as the baseline one does, to the last bit of every distance: on
+  // products of AVX-VNNI), with the AVX2 projections and full comparisons beside it, ranks as the
+  // baseline instructions do, to the last bit of every distance: on
   // scribbles, on writing placed far off the usual values (the readings as bytes then need their
   // offsets), and on writing spread too wide for bytes.
   using screcog::CoarseVariant;

@@ -12,13 +12,36 @@ ForeignEditor::ForeignEditor() {
   GetTempPathA(sizeof temp, temp);
   m_log = std::string(temp) + "foreign_editor.log";
   DeleteFileA(m_log.c_str());
-  std::string cmd = "\"" + ExeFolder() + "e2e_target.exe\" \"" + m_log + "\" 40 300 420 260";
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &m_process))
-    return;
-  PumpUntil([&] { return (frame = FrameOf(m_process.dwProcessId)) != nullptr; }, 30000);
+  // Now and then Wine fails to bring up a new process (it ends before its first window, or
+  // the start itself fails): such a start is tried again, and the last reason is told.
+  for (int attempt = 1; attempt <= 3 && !frame; ++attempt) {
+    std::string cmd = "\"" + ExeFolder() + "e2e_target.exe\" \"" + m_log + "\" 40 300 420 260";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &m_process)) {
+      std::fprintf(stderr, "the editor's start %d failed: error %lu\n", attempt,
+                   static_cast<unsigned long>(GetLastError()));
+      m_process = {};
+      continue;
+    }
+    PumpUntil(
+        [&] {
+          return (frame = FrameOf(m_process.dwProcessId)) != nullptr ||
+                 WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0;
+        },
+        30000);
+    if (!frame) {
+      DWORD code = 0;
+      GetExitCodeProcess(m_process.hProcess, &code);
+      std::fprintf(stderr, "the editor's start %d showed no window (exit code %lu)\n", attempt,
+                   static_cast<unsigned long>(code));
+      TerminateProcess(m_process.hProcess, 1);
+      CloseHandle(m_process.hProcess);
+      CloseHandle(m_process.hThread);
+      m_process = {};
+    }
+  }
   if (frame) edit = FindWindowExA(frame, nullptr, "EDIT", nullptr);
 }
 

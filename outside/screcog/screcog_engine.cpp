@@ -367,8 +367,9 @@ int32_t FullDistance(const int16_t* z, const int8_t* coarse, const int8_t* rest,
 }
 
 // How far a reading (zf) lies from a prototype of its class in the main space: the squared
-// departure once the writing is turned by the step along `turn` that brings it nearest (within
-// bounds), less what the class's own directions of variation forgive. dev: dim values of room.
+// departure less kExplainedWeight times what explains it: the step along `turn` that brings the
+// writing nearest (within bounds) and the part the class's own directions of variation forgive.
+// dev: dim values of room.
 struct Departure {
   const float* turn;
   float turnLength;
@@ -381,6 +382,7 @@ struct Departure {
 inline __attribute__((always_inline)) float DepartureBody(const Departure& m, const float* zf,
                                                           const int8_t* proto, float* dev) {
   for (size_t d = 0; d < m.dim; ++d) dev[d] = zf[d] - m.scale * proto[d];
+  const float plain = Dot(dev, dev, m.dim);
   if (m.turnLength > 0) {
     const float steps =
         std::max(-kTurnSteps,
@@ -393,7 +395,8 @@ inline __attribute__((always_inline)) float DepartureBody(const Departure& m, co
     const float t = m.directionScale[j] * Dot(&m.directions[j * m.sdim], dev, m.sdim);
     forgiven += t * t;
   }
-  return std::max(0.0f, sq - forgiven);
+  const float explained = plain - (sq - forgiven);
+  return std::max(0.0f, plain - kExplainedWeight * explained);
 }
 
 // |z - scale * proto|^2 over n values.

@@ -25,6 +25,11 @@ namespace screcog {
 constexpr float kTurnStep = 8 * 3.14159265f / 180;
 constexpr float kTurnSteps = 1.5f;
 constexpr float kTurnCost = 0.5f;
+// What the turn and the class's own directions of variation explain of a departure from a
+// prototype counts this many times over in the comparison of near rivals: a look-alike that
+// comes as near only as written does not overtake the class whose usual variation the writing
+// shows (the other hands +0.2 points, every other set +0.1).
+constexpr float kExplainedWeight = 1.5f;
 
 // Range bits (the MatchRange setting).
 enum RangeBits { kRangeHanzi = 1, kRangeDigits = 2, kRangeLetters = 4 };

@@ -106,34 +106,43 @@ void GaussianRow(float v, float* out) {
 int ReadLevelled(const Ink& ink, float* features, float* reversedFeatures);
 
 // The pieces of one segment, each spread over plane set S's grid around it into two neighbouring
-// direction planes. One body, compiled once for the baseline instruction set and once for AVX2 (a
-// row of the fine grid is one register there), chosen at run time: each value is worked out by the
-// same operations either way, so the features are the same to the last bit.
+// direction planes. One body, compiled once for the baseline instruction set and once for AVX2,
+// chosen at run time: each value is worked out by the same operations either way, so the features
+// are the same to the last bit.
 template <int S>
 inline __attribute__((always_inline)) void SplatPiecesBody(float* p0, float* p1, float x0, float y0,
                                                            float dx, float dy, int pieces, float w0,
                                                            float w1) {
   constexpr int kN = kPlaneSets[S].grid;
-  // A grid row as one vector (in parts where it is wider than a register), element by element the
-  // same arithmetic.
-  typedef float Row __attribute__((vector_size(kN * sizeof(float))));
+  // A piece reaches only the grid points within 3 sqrt(2) sigma of it, so a run of kW columns
+  // holds all that a row takes: the whole row where it is a power of two of up to eight, else
+  // eight columns from the first one reached (one AVX2 register), element by element the same
+  // arithmetic.
+  constexpr int kW = (kN & (kN - 1)) == 0 && kN <= 8 ? kN : 8;
+  static_assert(kW == kN || 2 * 4.2427f * kPlaneSets[S].sigma <= kW,
+                "a row's reach fits the run of columns");
+  typedef float Row __attribute__((vector_size(kW * sizeof(float))));
   for (int p = 0; p < pieces; ++p) {
     const float t = (p + 0.5f) / pieces;
     float wx[kN], wy[kN];
     GaussianRow<S>(x0 + dx * t, wx);
     GaussianRow<S>(y0 + dy * t, wy);
+    int c0 = 0;
+    while (c0 < kN - kW && wx[c0] == 0) ++c0;
     Row across;
-    std::memcpy(&across, wx, sizeof across);
+    std::memcpy(&across, wx + c0, sizeof across);
     for (int j = 0; j < kN; ++j) {
       if (wy[j] == 0) continue;
       const Row w = across * wy[j];
+      float* r0 = p0 + j * kN + c0;
+      float* r1 = p1 + j * kN + c0;
       Row a, b;
-      std::memcpy(&a, p0 + j * kN, sizeof a);
-      std::memcpy(&b, p1 + j * kN, sizeof b);
+      std::memcpy(&a, r0, sizeof a);
+      std::memcpy(&b, r1, sizeof b);
       a += w0 * w;
       b += w1 * w;
-      std::memcpy(p0 + j * kN, &a, sizeof a);
-      std::memcpy(p1 + j * kN, &b, sizeof b);
+      std::memcpy(r0, &a, sizeof a);
+      std::memcpy(r1, &b, sizeof b);
     }
   }
 }

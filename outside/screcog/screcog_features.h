@@ -50,7 +50,7 @@ double HorizontalTilt(const Ink& ink);
 size_t LiftJoins(const Ink& ink, Ink* lifted);
 
 // 8 stroke directions sampled on grids of Gaussian blurring points, in sets of planes. The first
-// set is the ink on an 8 x 8 grid, with the pen-up moves between strokes counting a little, so
+// set is the ink on a 10 x 10 grid, with the pen-up moves between strokes counting a little, so
 // that joined (cursive) strokes stay close to separately written ones. The second holds the
 // pen-up moves alone, on a coarse 4 x 4 grid: how far the strokes lie from each other, which
 // moving a single stroke changes far less than the fine ink, and which a join turns into ink.
@@ -63,7 +63,7 @@ struct PlaneSet {
   float penUp;  // weight of pen-up moves
 };
 constexpr PlaneSet kPlaneSets[] = {
-    {8, 0.7f, 1.0f, 0.25f},
+    {10, 0.75f, 1.0f, 0.25f},
     {4, 0.8f, 0.0f, 1.0f},
 };
 constexpr int kPlaneSetCount = sizeof(kPlaneSets) / sizeof(kPlaneSets[0]);

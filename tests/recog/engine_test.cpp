@@ -408,8 +408,9 @@ std::vector<screcog::Candidate> RankTen(const screcog::ModelData& model, bool ra
 }
 
 TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
-  // 啊's prototype lies 3 from the writing, 阿's 2; but 啊 varies along the first axis, and three
-  // quarters of a departure along it are forgiven: 9 - 6.75 = 2.25 beats 4.
+  // 啊's prototype lies 3 from the writing, 阿's 2; but 啊 varies along the first axis, and half
+  // of a departure along it is forgiven, which counts one and a half times: 9 - 6.75 = 2.25
+  // beats 4.
   screcog::ModelData m = TwoRivals();
   std::vector<screcog::Candidate> plain = RankTen(m);
   ASSERT_EQ(plain.size(), 2u);
@@ -419,7 +420,7 @@ TEST(Recognize, ClassDirectionsForgiveDeparturesAlongThem) {
   // Both classes vary along the first axis; 阿's departure is across it.
   m.subspaceRank = 1;
   m.subspaceDim = 2;
-  m.subspaceScale = {std::sqrt(0.75f) / 127, std::sqrt(0.75f) / 127};
+  m.subspaceScale = {std::sqrt(0.5f) / 127, std::sqrt(0.5f) / 127};
   m.subspace = {127, 0, 127, 0};
   std::vector<screcog::Candidate> forgiving = RankTen(m);
   ASSERT_EQ(forgiving.size(), 2u);
@@ -447,7 +448,8 @@ TEST(Recognize, TheNearestClassesAreComparedTurnedALittle) {
   // 十 at the origin of a space whose first axis is the way a small turn moves it (one step of
   // the turn is one unit there), the second across it. Of 啊, 1.2 along the turn, and 阿, 0.8
   // across it, 阿 is nearer as written (0.64 against 1.44); 啊 turned by 0.8 steps, two thirds of
-  // the 1.2 that would fit best, lies 0.4 away: 0.16.
+  // the 1.2 that would fit best, lies 0.4 away: 0.16, and the 1.28 the turn explains counts one
+  // and a half times, which leaves nothing (a departure never goes below none).
   const Ink ink = TenInk();
   std::vector<float> f(screcog::kFeatureDim), turned(screcog::kFeatureDim);
   ASSERT_TRUE(screcog::ExtractFeatures(ink, f.data()));
@@ -487,14 +489,15 @@ TEST(Recognize, TheNearestClassesAreComparedTurnedALittle) {
     const auto ranked = rank(along);
     ASSERT_EQ(ranked.size(), 2u);
     EXPECT_EQ(ranked[0].unicode, 0x554Au) << int{along};
-    EXPECT_NEAR(ranked[0].distance, 0.16, 0.01);
+    EXPECT_NEAR(ranked[0].distance, 0, 0.01);
     EXPECT_NEAR(ranked[1].distance, 0.64, 0.01);
   }
-  // 3 steps along would fit best turned by 2 steps; 1.5 at most are taken: 2.25 against 0.64.
-  const auto far = rank(30);
+  // 5 steps along would fit best turned by 3.3 steps; 1.5 at most are taken, which leaves 3.5:
+  // 25 - 1.5 * (25 - 12.25) = 5.875 against 0.64.
+  const auto far = rank(50);
   ASSERT_EQ(far.size(), 2u);
   EXPECT_EQ(far[0].unicode, 0x963Fu);
-  EXPECT_NEAR(far[1].distance, 2.25, 0.02);
+  EXPECT_NEAR(far[1].distance, 5.875, 0.05);
 }
 
 TEST(Recognize, PrototypesRegroupedOnLoadKeepTheirOwnValues) {

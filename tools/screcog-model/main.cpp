@@ -94,8 +94,9 @@ struct Options {
   int joinedMain = 4, joinedHands = 0;
   float joinedRate = 0.5f;
   // Columns from these on are kept at four bits in the model file (prototypes, class
-  // directions, all-hands prototypes).
-  int packFrom = 64, packDirectionsFrom = 0, packHandsFrom = 1024;
+  // directions, all-hands prototypes). The all-hands prototypes at four bits throughout pay for
+  // the finer ink grid's larger projections (within 0.1 point everywhere at eight bits).
+  int packFrom = 64, packDirectionsFrom = 0, packHandsFrom = 0;
   float handsWeight = 0.8f;  // of the all-hands space's distance in the final ordering
   float rarityWeight = 2;    // of a character's rarity (nats) in the final ordering
   // Of -ln P(written count | the class's count) in the final ordering; the table's width; the
@@ -288,6 +289,10 @@ void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t
     std::vector<float> x(F);
     double* sw = swPart[t].data();
     double* sb = sbPart[t].data();
+    // The class's deviations, one row each, go into the scatter together: each of its rows is
+    // then read and written once for the class instead of once for each sample, in the same order
+    // of additions.
+    std::vector<double> devs;
     std::vector<std::pair<size_t, double>> picks;  // sample, weight
     for (size_t i = first[c]; i < std::min(first[c] + perClass, firstPrinted[c]); ++i)
       picks.emplace_back(i, 1.0);
@@ -302,12 +307,7 @@ void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t
     }
     auto addToScatter = [&](double weight) {
       const double root = std::sqrt(weight);
-      for (size_t k = 0; k < F; ++k) dev[k] = root * (x[k] - classMean[c * F + k]);
-      for (size_t a = 0; a < F; ++a) {
-        const double da = dev[a];
-        double* row = sw + a * F;
-        for (size_t b = 0; b <= a; ++b) row[b] += da * dev[b];
-      }
+      for (size_t k = 0; k < F; ++k) devs.push_back(root * (x[k] - classMean[c * F + k]));
       ++swCount[t];
     };
     for (const auto& [i, weight] : picks) {
@@ -315,6 +315,15 @@ void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t
       addToScatter(weight);
     }
     for (size_t k = 0; k < scatterCount && scatterOnly(c, k, x.data()); ++k) addToScatter(1.0);
+    const size_t rows = devs.size() / F;
+    for (size_t a = 0; a < F; ++a) {
+      double* row = sw + a * F;
+      for (size_t r = 0; r < rows; ++r) {
+        const double* d = &devs[r * F];
+        const double da = d[a];
+        for (size_t b = 0; b <= a; ++b) row[b] += da * d[b];
+      }
+    }
     for (size_t k = 0; k < F; ++k) dev[k] = classMean[c * F + k] - mean[k];
     for (size_t a = 0; a < F; ++a) {
       const double da = dev[a];
@@ -351,18 +360,20 @@ void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t
     const double s = 1 / std::sqrt(std::max(0.0, lw[j]) + reg * avg);
     for (size_t k = 0; k < F; ++k) W[k * F + j] = vw[k * F + j] * s;
   }
-  // Sb' = W^T Sb W
+  // Sb' = W^T Sb W, a row at a time on each thread.
   std::vector<double> T(F * F, 0), Sb2(F * F, 0);
-  for (size_t a = 0; a < F; ++a)
+  ParallelFor(threads, F, [&](size_t a, int) {
     for (size_t k = 0; k < F; ++k) {
       const double s = Sb[a * F + k];
       for (size_t j = 0; j < F; ++j) T[a * F + j] += s * W[k * F + j];
     }
-  for (size_t i = 0; i < F; ++i)
+  });
+  ParallelFor(threads, F, [&](size_t i, int) {
     for (size_t a = 0; a < F; ++a) {
       const double w = W[a * F + i];
       for (size_t j = 0; j < F; ++j) Sb2[i * F + j] += w * T[a * F + j];
     }
+  });
   std::vector<double> lb, vb;
   SymmetricEigen(Sb2, static_cast<int>(F), &lb, &vb);
   meanOut->assign(mean.begin(), mean.end());

@@ -312,7 +312,7 @@ void Project(const float* byFeature, size_t dim, const float* features, const fl
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Eight registers of eight values: 64 at a time.
+// Up to eight registers of eight values: 64 at a time.
 template <size_t kRegisters>
 __attribute__((target("avx2"), always_inline)) inline void ProjectBlockAvx2(
     const float* byFeature, size_t dim, const float* features, const float* base, float* z) {
@@ -335,6 +335,8 @@ __attribute__((target("avx2"))) void ProjectAvx2(const float* byFeature, size_t 
   size_t from = 0;
   for (; from + 64 <= dim; from += 64)
     ProjectBlockAvx2<8>(byFeature + from, dim, features, base, z + from);
+  for (; from + 32 <= dim; from += 32)
+    ProjectBlockAvx2<4>(byFeature + from, dim, features, base, z + from);
   for (; from + 8 <= dim; from += 8)
     ProjectBlockAvx2<1>(byFeature + from, dim, features, base, z + from);
   for (; from < dim; ++from) ProjectBlock<1>(byFeature + from, dim, features, base, z + from);

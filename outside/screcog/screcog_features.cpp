@@ -40,8 +40,10 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 // Grid points cover the central +-2 sigma of the ink in both axes.
 constexpr float kGridSpan = 1.0f;
-// Long segments are spread along their length so that point density does not matter.
-constexpr float kPieceLength = 0.03f;
+// Long segments are spread along their length so that point density does not matter, in pieces
+// of about half the fine grid's blur (a sum of Gaussians that close together is as smooth as the
+// line they stand for).
+constexpr float kPieceLength = 0.04f;
 // A pen-down with no movement still leaves a mark (a dot); it is drawn as a short falling stroke.
 constexpr float kDotLength = 0.05f;
 // The pen-up moves also count, at this share of ink's weight, where the writing is centred, sized

@@ -235,10 +235,11 @@ TEST(Recognition, CharactersWithEveryStrokeTurnedComeFirst) {
 
 // Characters with a look-alike of another stroke count (阐 and 闹, 鄙 and 邮, 灵 and 灭, 坐 and
 // 生, ...): the direction features do not see the count, the final ordering does. Heavy writing
-// with every stroke turned on its own, with the model's table against the same model with its
-// weight set to 0: written stroke by stroke, more come first (1000 against 981 of 1128); with a
-// quarter of the strokes running on into the next, which the table has learned to expect, about
-// as many (951 against 953).
+// with every stroke turned and placed loosely on its own (where the count matters most: the fine
+// ink sees most look-alikes apart when the strokes stay in place), with the model's table against
+// the same model with its weight set to 0: written stroke by stroke, more come first (995 against
+// 964 of 1128); with a quarter of the strokes running on into the next, which the table has
+// learned to expect, about as many (946 against 953).
 TEST(Recognition, TheStrokeCountTellsLookAlikesApart) {
   const char* chars =
       u8"钮空秤瘩拢煮造疾咯芽漫撮内铃阐妮枢鄙堂刘跌灵滓胎袁繁淘狭街兹坐呕"
@@ -260,6 +261,7 @@ TEST(Recognition, TheStrokeCountTellsLookAlikesApart) {
   for (const float joinRate : {0.0f, 0.25f}) {
     Distortion d = HeavyDistortion();
     d.turn = 0.15f;
+    d.placement = 2.2f;
     d.joinRate = joinRate;
     int with = 0, without = 0, tries = 0;
     for (const char* p = chars; *p;) {

@@ -385,13 +385,14 @@ inline __attribute__((always_inline)) float DepartureBody(const Departure& m, co
                                                           const int8_t* proto, float* dev) {
   for (size_t d = 0; d < m.dim; ++d) dev[d] = zf[d] - m.scale * proto[d];
   const float plain = Dot(dev, dev, m.dim);
+  float sq = plain;
   if (m.turnLength > 0) {
     const float steps =
         std::max(-kTurnSteps,
                  std::min(kTurnSteps, -Dot(dev, m.turn, m.dim) / ((1 + kTurnCost) * m.turnLength)));
     for (size_t d = 0; d < m.dim; ++d) dev[d] += steps * m.turn[d];
+    sq = Dot(dev, dev, m.dim);
   }
-  const float sq = Dot(dev, dev, m.dim);
   float forgiven = 0;
   for (size_t j = 0; j < m.rank; ++j) {
     const float t = m.directionScale[j] * Dot(&m.directions[j * m.sdim], dev, m.sdim);

@@ -248,6 +248,19 @@ float ToInt8(const float* values, size_t n, int8_t* out) {
   return scale;
 }
 
+// The lower triangle of the F x F matrix m (row-major) += r r^T for each of the count rows r of F
+// values: each row of m is read and written once for all of them, the rows added in order.
+void AddOuterProducts(double* m, const double* rows, size_t count, size_t F) {
+  for (size_t a = 0; a < F; ++a) {
+    double* row = m + a * F;
+    for (size_t r = 0; r < count; ++r) {
+      const double* d = rows + r * F;
+      const double da = d[a];
+      for (size_t b = 0; b <= a; ++b) row[b] += da * d[b];
+    }
+  }
+}
+
 // Linear discriminant analysis: the mean of the class means and the D x F projection (row-major)
 // into the space in which a class's samples stay together and classes lie apart. Class c's
 // samples are first[c] .. first[c + 1], its template's variants the ones before firstPrinted[c].
@@ -289,10 +302,7 @@ void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t
     std::vector<float> x(F);
     double* sw = swPart[t].data();
     double* sb = sbPart[t].data();
-    // The class's deviations, one row each, go into the scatter together: each of its rows is
-    // then read and written once for the class instead of once for each sample, in the same order
-    // of additions.
-    std::vector<double> devs;
+    std::vector<double> devs;  // the class's deviations, one row each, added to sw together
     std::vector<std::pair<size_t, double>> picks;  // sample, weight
     for (size_t i = first[c]; i < std::min(first[c] + perClass, firstPrinted[c]); ++i)
       picks.emplace_back(i, 1.0);
@@ -315,21 +325,9 @@ void LearnDiscriminant(size_t F, size_t D, int threads, const std::vector<size_t
       addToScatter(weight);
     }
     for (size_t k = 0; k < scatterCount && scatterOnly(c, k, x.data()); ++k) addToScatter(1.0);
-    const size_t rows = devs.size() / F;
-    for (size_t a = 0; a < F; ++a) {
-      double* row = sw + a * F;
-      for (size_t r = 0; r < rows; ++r) {
-        const double* d = &devs[r * F];
-        const double da = d[a];
-        for (size_t b = 0; b <= a; ++b) row[b] += da * d[b];
-      }
-    }
+    AddOuterProducts(sw, devs.data(), devs.size() / F, F);
     for (size_t k = 0; k < F; ++k) dev[k] = classMean[c * F + k] - mean[k];
-    for (size_t a = 0; a < F; ++a) {
-      const double da = dev[a];
-      double* row = sb + a * F;
-      for (size_t b = 0; b <= a; ++b) row[b] += da * dev[b];
-    }
+    AddOuterProducts(sb, dev.data(), 1, F);
   });
   std::vector<double> Sw(F * F, 0), Sb(F * F, 0);
   size_t swTotal = 0;

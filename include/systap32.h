@@ -3,7 +3,9 @@
 // event, 0 lets it pass. Exports use the Windows API calling convention with undecorated names.
 //
 // - SetHook(7, 1) installs low-level mouse and keyboard hooks on the CALLING thread, which must
-//   pump messages (the hooks run there); SetHook(7, 0) and unloading the DLL remove them. Any
+//   pump messages (the hooks run there); SetHook(7, 0) and unloading the DLL remove them.
+//   SetHook(2, on) switches the keyboard hook alone, for key records while mouse records are off;
+//   the keyboard hook stays while either set is on, and each set's state reads as its own. Any
 //   other hook set is refused (FALSE) and reads as off.
 // - SetMessageWindow(NULL) sends records nowhere (every event passes); a handle that is not a
 //   window is refused (FALSE) and likewise leaves no receiver. A receiver that has gone away gets
@@ -29,8 +31,10 @@
 #endif
 
 enum { TAP_RECORD_KEY = 0, TAP_RECORD_MOUSE = 1 };
-// The only hook set the program uses: mouse and keyboard together.
+// Screen writing's hook set: mouse and keyboard together.
 enum { TAP_HOOK_SET_ALL = 7 };
+// The keyboard hook alone: the program's hot keys in every way of writing.
+enum { TAP_HOOK_SET_KEYS = 2 };
 // dwExtraInfo of the program's own injected input; such events produce no record.
 #define TAP_OWN_INPUT ((ULONG_PTR)0x53435654UL)
 // How long a receiver on another thread may take to answer one record.

@@ -57,6 +57,12 @@ bool IsOwnWindow(HWND hwnd) {
   return static_cast<ULONG_PTR>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)) == OWN_WINDOW_MARKER;
 }
 
+bool OfThisProgram(HWND hwnd) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  return IsOwnWindow(hwnd) || process == GetCurrentProcessId();
+}
+
 CToolWindow::CToolWindow(ToolFamily& family) : m_family(family) {
   InitFamily(family);
 }
@@ -95,6 +101,25 @@ void CToolWindow::HandBackForeground() const {
   if (IsLiveWindow(m_family.targetWindow)) SetForegroundWindow(m_family.targetWindow);
 }
 
+void CToolWindow::TrackForeground() {
+  HWND fg = GetForegroundWindow();
+  // The desktop in front (for a moment while the foreground passes between programs) is no
+  // application to give the foreground back to.
+  if (!fg || !IsWindow(fg) || fg == GetDesktopWindow() || fg == GetShellWindow()) return;
+  if (!OfThisProgram(fg)) {
+    m_family.targetWindow = fg;
+    return;
+  }
+  // Our dialogs, message boxes and menus are no target. When one of them closes, its owner, a
+  // window of ours, comes to the front: the application the user works in gets it back, unless
+  // a menu or a move of ours is still going on.
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  const DWORD modal = GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE | GUI_INMOVESIZE;
+  if (IsOwnWindow(fg) && !(GetGUIThreadInfo(GetCurrentThreadId(), &gui) && (gui.flags & modal)))
+    HandBackForeground();
+}
+
 LRESULT CToolWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE: {
@@ -105,10 +130,7 @@ LRESULT CToolWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return result;
     }
     case WM_TIMER:
-      if (wParam == kTrackingTimer) {
-        HWND fg = GetForegroundWindow();
-        if (fg && IsWindow(fg) && !IsOwnWindow(fg)) m_family.targetWindow = fg;
-      }
+      if (wParam == kTrackingTimer) TrackForeground();
       break;
     case WM_DRAWITEM: {
       // Owner-drawn children draw themselves.

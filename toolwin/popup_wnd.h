@@ -69,6 +69,10 @@ class CToolWindow : public fw::CWnd {
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // Timer 99: remembers the foreground window when it is another program's, and gives the
+  // foreground back to it when one of our windows has taken it.
+  void TrackForeground();
+
   ToolFamily& m_family;
 };
 
@@ -100,6 +104,9 @@ POINT MessageScreenPoint();
 
 // Whether `hwnd` is one of our own windows (carries OWN_WINDOW_MARKER).
 bool IsOwnWindow(HWND hwnd);
+// Whether `hwnd` belongs to this program: one of our own windows, or any window of this process
+// (our dialogs, message boxes and menus carry no marker). Such a window is never a target.
+bool OfThisProgram(HWND hwnd);
 
 // From (left, bottom - 1) up and right in `light`, then down and back left in `dark`.
 void DrawEdgeFrame(HDC dc, const RECT& r, COLORREF light, COLORREF dark);

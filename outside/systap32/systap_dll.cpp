@@ -128,31 +128,54 @@ BOOL WINAPI SetMessageWindow(HWND window) {
   return TRUE;
 }
 
+namespace {
+
+// Installs or removes each hook so that the hooks match the sets that are on: the mouse hook for
+// the whole set, the keyboard hook for either set. False when a wanted hook could not be had.
+bool MatchHooks(bool all, bool keys) {
+  if (!all && g_mouseHook) {
+    UnhookWindowsHookEx(g_mouseHook);
+    g_mouseHook = nullptr;
+  }
+  if (!all && !keys && g_keyHook) {
+    UnhookWindowsHookEx(g_keyHook);
+    g_keyHook = nullptr;
+  }
+  if ((all || keys) && !g_keyHook) {
+    // Keys released while unhooked would otherwise look held.
+    g_keys = systap::KeyTracker();
+    g_keyHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyProc, g_module, 0);
+  }
+  if (all && !g_mouseHook) {
+    // The buttons are read afresh.
+    uint32_t buttons = 0;
+    if (GetAsyncKeyState(VK_LBUTTON) < 0) buttons |= systap::kStateLButton;
+    if (GetAsyncKeyState(VK_RBUTTON) < 0) buttons |= systap::kStateRButton;
+    if (GetAsyncKeyState(VK_MBUTTON) < 0) buttons |= systap::kStateMButton;
+    g_mouse = systap::MouseTracker(buttons);
+    g_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseProc, g_module, 0);
+  }
+  return (!all || g_mouseHook) && (!(all || keys) || g_keyHook);
+}
+
+bool g_allOn = false, g_keysOn = false;
+
+}  // namespace
+
 BOOL WINAPI SetHook(int hookSet, int on) {
-  if (hookSet != TAP_HOOK_SET_ALL) return FALSE;
-  if (!on) {
-    RemoveHooks();
-    return TRUE;
-  }
-  if (g_mouseHook && g_keyHook) return TRUE;
-  // Keys released while unhooked would otherwise look held; the buttons are read afresh.
-  g_keys = systap::KeyTracker();
-  uint32_t buttons = 0;
-  if (GetAsyncKeyState(VK_LBUTTON) < 0) buttons |= systap::kStateLButton;
-  if (GetAsyncKeyState(VK_RBUTTON) < 0) buttons |= systap::kStateRButton;
-  if (GetAsyncKeyState(VK_MBUTTON) < 0) buttons |= systap::kStateMButton;
-  g_mouse = systap::MouseTracker(buttons);
-  g_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseProc, g_module, 0);
-  g_keyHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyProc, g_module, 0);
-  if (!g_mouseHook || !g_keyHook) {
-    RemoveHooks();  // half a hook set would report "on" while keys or clicks go unseen
-    return FALSE;
-  }
-  return TRUE;
+  if (hookSet != TAP_HOOK_SET_ALL && hookSet != TAP_HOOK_SET_KEYS) return FALSE;
+  (hookSet == TAP_HOOK_SET_ALL ? g_allOn : g_keysOn) = on != 0;
+  if (MatchHooks(g_allOn, g_keysOn)) return TRUE;
+  // Half a hook set would report "on" while keys or clicks go unseen.
+  (hookSet == TAP_HOOK_SET_ALL ? g_allOn : g_keysOn) = false;
+  MatchHooks(g_allOn, g_keysOn);
+  return FALSE;
 }
 
 int WINAPI GetHookState(int hookSet) {
-  return hookSet == TAP_HOOK_SET_ALL && g_mouseHook && g_keyHook ? 1 : 0;
+  if (hookSet == TAP_HOOK_SET_ALL) return g_mouseHook && g_keyHook ? 1 : 0;
+  if (hookSet == TAP_HOOK_SET_KEYS) return g_keysOn && g_keyHook ? 1 : 0;
+  return 0;
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
@@ -160,6 +183,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     g_module = instance;
     DisableThreadLibraryCalls(instance);
   } else if (reason == DLL_PROCESS_DETACH) {
+    g_allOn = g_keysOn = false;
     RemoveHooks();
   }
   return TRUE;

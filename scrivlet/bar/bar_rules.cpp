@@ -142,36 +142,40 @@ int NextPenState(int penState) {
   }
 }
 
-int MatchHotKey(const HotKeyRecord* records, int count, int key, uint32_t eventWord) {
-  const bool alt = (eventWord >> 29) & 1, previous = (eventWord >> 30) & 1,
+HotKeyVerdict JudgeHotKey(const HotKeyRecord* records, int count, int key, uint32_t eventWord) {
+  const bool alt = (eventWord >> 29) & 1, repeat = (eventWord >> 30) & 1,
              release = (eventWord >> 31) & 1;
   for (int i = 0; i < count; ++i) {
     const HotKeyRecord& r = records[i];
-    if (r.key == key && (r.needAlt != 0) == alt && (r.needPrevious != 0) == previous &&
-        (r.needRelease != 0) == release)
-      return i;
+    if (r.key != key || (r.needAlt != 0) != alt) continue;
+    const bool acts = r.needRelease ? release : !release && !repeat;
+    return {acts ? i : -1, true};
   }
-  return -1;
+  return {-1, false};
 }
 
 HotKeyOutcome ApplyHotKey(int command, HotKeyState& state) {
   switch (command) {
+    case 400:
+      return HOTKEY_TOGGLE_BAR;
     case 401:
-      if (!state.writingWindowOpen) state.penState = PEN_STATE_MOUSE;
+      state.penState = PEN_STATE_MOUSE;
       return HOTKEY_NOTHING;
     case 402:
     case 403: {
       const int pen = command == 402 ? PEN_STATE_PEN : PEN_STATE_BOTH;
-      if (state.penState == pen || state.writingWindowOpen) return HOTKEY_NOTHING;
+      if (state.penState == pen) return HOTKEY_NOTHING;
       state.penState = pen;
       return HOTKEY_SHOW_BOARD;
     }
     case 404:
       state.continueWrite = state.continueWrite ? 0 : 1;
       return HOTKEY_NOTHING;
+    case 405:
+      return HOTKEY_TOGGLE_BOARD;
     case 406:
       return HOTKEY_QUIT;
-    default:  // 400 and 405 have no action
+    default:
       return HOTKEY_NOTHING;
   }
 }

@@ -66,17 +66,32 @@ BarButtonLook LookOfButton(int type, int penState);
 // The pen-state button's cycle 1 -> 2 -> 4 -> 1.
 int NextPenState(int penState);
 
-// The first of the `count` records that the key event matches (its key, and bits 29, 30 and 31
-// of the event word against need-alt, need-previous and need-release), or -1.
-int MatchHotKey(const HotKeyRecord* records, int count, int key, uint32_t eventWord);
+// What the hot keys make of one key event from the hook. A hot key is its record's key with Alt
+// down or up as the record asks (need-alt against bit 29 of the event word). It acts once: on the
+// key's first press (bit 30, the key was already down, and bit 31, the release, clear), or on its
+// release for a record whose need-release is set; every other event of that key, its repeats
+// while held and its release, is consumed without acting, so no part of it reaches the
+// application. Keys that are no hot key pass.
+struct HotKeyVerdict {
+  int record;    // the record to act on, or -1
+  bool consume;  // the event must not reach the application
+};
+HotKeyVerdict JudgeHotKey(const HotKeyRecord* records, int count, int key, uint32_t eventWord);
 
-// What a matched hot key does to the program's state, and what the window has to do besides.
+// What a hot key does to the program's state, and what the window has to do besides. The pen
+// keys change the pen state in either way of writing: with the writing window up it is the state
+// screen writing comes back in.
 struct HotKeyState {
   int penState;
-  bool writingWindowOpen;
   int continueWrite;
 };
-enum HotKeyOutcome { HOTKEY_NOTHING, HOTKEY_SHOW_BOARD, HOTKEY_QUIT };
+enum HotKeyOutcome {
+  HOTKEY_NOTHING,
+  HOTKEY_SHOW_BOARD,
+  HOTKEY_TOGGLE_BAR,
+  HOTKEY_TOGGLE_BOARD,
+  HOTKEY_QUIT
+};
 HotKeyOutcome ApplyHotKey(int command, HotKeyState& state);
 
 // How far to move a window so that it lies on a screen of width x height (right and bottom

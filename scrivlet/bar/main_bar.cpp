@@ -75,6 +75,7 @@ CMainBar::CMainBar(CAppSettings& settings, CInkStore& store, HICON icon)
     : CFlyBar(settings), m_store(store), m_icon(icon) {}
 
 CMainBar::~CMainBar() {
+  SetHook(TAP_HOOK_SET_KEYS, 0);
   if (m_inTray) TrayIcon(NIM_DELETE);
   if (m_signature) {
     // Leaving: its closing must not switch the hooks back on.
@@ -322,15 +323,29 @@ LRESULT CMainBar::OnHotKey(const COPYDATASTRUCT* data) {
   if (data->cbData < sizeof(TapKeyRecord) || !data->lpData) return 0;
   TapKeyRecord key;
   memcpy(&key, data->lpData, sizeof key);
-  const int index = MatchHotKey(m_settings.hotKeys, m_settings.hotKeyCount, key.vk, key.keyWord);
-  if (index < 0) return 0;
-  HotKeyState state = {m_settings.penState, m_writing != nullptr, m_settings.continueWrite};
-  const HotKeyOutcome outcome = ApplyHotKey(m_settings.hotKeys[index].command, state);
+  const HotKeyVerdict verdict =
+      JudgeHotKey(m_settings.hotKeys, m_settings.hotKeyCount, key.vk, key.keyWord);
+  if (verdict.record < 0) return verdict.consume ? 1 : 0;
+  HotKeyState state = {m_settings.penState, m_settings.continueWrite};
+  switch (ApplyHotKey(m_settings.hotKeys[verdict.record].command, state)) {
+    case HOTKEY_SHOW_BOARD:
+      if (!IsWindowVisible(*m_board)) ShowWindow(*m_board, SW_SHOWNOACTIVATE);
+      break;
+    case HOTKEY_TOGGLE_BAR:
+      // The tray keeps the bar until its icon is clicked.
+      if (!m_inTray) ShowWindow(m_hWnd, IsWindowVisible(m_hWnd) ? SW_HIDE : SW_SHOWNOACTIVATE);
+      break;
+    case HOTKEY_TOGGLE_BOARD:
+      ShowWindow(*m_board, IsWindowVisible(*m_board) ? SW_HIDE : SW_SHOWNOACTIVATE);
+      break;
+    case HOTKEY_QUIT:
+      Quit();
+      break;
+    case HOTKEY_NOTHING:
+      break;
+  }
   if (state.penState != m_settings.penState) SetPenState(state.penState);
   m_settings.continueWrite = static_cast<uint8_t>(state.continueWrite);
-  if (outcome == HOTKEY_SHOW_BOARD && !IsWindowVisible(*m_board))
-    ShowWindow(*m_board, SW_SHOWNOACTIVATE);
-  if (outcome == HOTKEY_QUIT) Quit();
   return 1;
 }
 
@@ -357,6 +372,8 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       const LRESULT result = CFlyBar::WindowProc(msg, wParam, lParam);
       if (result == -1) return result;
       m_taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+      // The hot keys work in every way of writing, not only while screen writing hooks the mouse.
+      SetHook(TAP_HOOK_SET_KEYS, 1);
       MoveWindow(m_hWnd, m_settings.initX, m_settings.initY, kBarWidth, kBarHeight, FALSE);
       m_board.reset(new CBoardWindow(m_settings, m_store));
       m_board->Create(m_hWnd);  // places and sizes itself under the buttons

@@ -103,6 +103,11 @@ bool CResultBar::Send(const std::string& text) {
 
 void CResultBar::Drain() {
   if (m_busy) return;
+  if (!m_pendingRun.empty() && !RunAwaitingTarget()) {
+    // The target never took the run it was offered: it did not arrive, and the queue goes on.
+    MessageBeep(0xFFFFFFFF);
+    m_pendingRun.clear();
+  }
   if (m_queue.Empty()) {
     // Once the last run has been taken, the user's own text goes back on the clipboard, and
     // the word popup follows the last character: it takes a while to fill and show, and the
@@ -115,6 +120,7 @@ void CResultBar::Drain() {
     if (!m_holdingUserText) KillTimer(m_hWnd, kSendTimer);
     return;
   }
+  if (!TargetInFront()) return;
   const SendStep step = m_queue.Next();
   if (step.kind == SendStep::kKey) {
     PressKey(step.virtualKey);
@@ -124,6 +130,26 @@ void CResultBar::Drain() {
   // A run still waiting on the clipboard would be replaced before the target read it.
   if (RunAwaitingTarget()) return;
   if (step.kind == SendStep::kPaste && Paste(step.run)) m_queue.Consume(step);
+}
+
+bool CResultBar::TargetInFront() {
+  if (IsApplicationWindow(GetForegroundWindow())) {
+    m_noTargetSince = 0;
+    return true;
+  }
+  // One of our own windows is in front (a dialog of ours has just closed) or nothing is: keys
+  // and pastes would go there. The application the text is for comes back first; without one
+  // the text waits, and after a while it waits for the next character the user writes.
+  HWND root = m_target && IsWindow(m_target) ? GetAncestor(m_target, GA_ROOT) : nullptr;
+  if (root && IsApplicationWindow(root)) SetForegroundWindow(root);
+  const DWORD now = GetTickCount();
+  if (!m_noTargetSince) m_noTargetSince = now | 1;
+  if (now - m_noTargetSince >= kPasteTakeTimeout) {
+    RestoreUserClipboard();
+    KillTimer(m_hWnd, kSendTimer);
+    m_noTargetSince = 0;
+  }
+  return false;
 }
 
 void CResultBar::PressKey(unsigned char virtualKey) {
@@ -166,15 +192,15 @@ bool CResultBar::Paste(const std::string& text) {
   }
   m_pendingRun = run;
   m_offeredAt = GetTickCount();
-  // Echoed once, when it really goes out (a busy clipboard retries the same run).
-  EchoToSpeech(run.data(), run.size());
   TapPasteKeys();
   m_busy = false;
   return true;
 }
 
-void CResultBar::RenderRun() {
-  // Called inside the target's request, the clipboard open on its side.
+void CResultBar::RenderRun(bool taken) {
+  // Called inside the target's request, the clipboard open on its side. The speech program hears
+  // the run once the target has really taken it.
+  if (taken) EchoToSpeech(m_pendingRun.data(), m_pendingRun.size());
   const std::wstring wide = fw::GbkToWide(m_pendingRun);
   if (HGLOBAL mem = GlobalCopy(m_pendingRun.c_str(), m_pendingRun.size() + 1))
     if (!SetClipboardData(CF_TEXT, mem)) GlobalFree(mem);
@@ -303,12 +329,12 @@ LRESULT CResultBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_RENDERFORMAT:
-      if (!m_pendingRun.empty()) RenderRun();
+      if (!m_pendingRun.empty()) RenderRun(true);
       return 0;
     case WM_RENDERALLFORMATS:
       // We are going: what was offered and not yet taken stays on the clipboard as text.
       if (!m_pendingRun.empty() && OpenClipboard(m_hWnd)) {
-        RenderRun();
+        RenderRun(false);
         CloseClipboard();
       }
       return 0;

@@ -64,7 +64,11 @@ class CResultBar : public toolwin::CPopupView {
   void PressKey(unsigned char virtualKey);
   void UpdateAssociation(unsigned code);
   void Learn(unsigned code);
-  void RenderRun();
+  // Puts the offered run on the clipboard; `taken` when the target asked for it.
+  void RenderRun(bool taken);
+  // Whether an application of another program is in front to take keys and pastes; brings the
+  // target back when one of our windows is.
+  bool TargetInFront();
   // A run offered on the clipboard that the target has not taken yet (and may still take).
   bool RunAwaitingTarget() const;
   void RestoreUserClipboard();
@@ -91,6 +95,7 @@ class CResultBar : public toolwin::CPopupView {
   std::wstring m_userText;
   std::string m_pendingRun;  // offered on the clipboard, not yet taken by the target
   DWORD m_offeredAt = 0;
+  DWORD m_noTargetSince = 0;  // since when no application has been in front to send to
 };
 
 class CBoardWindow : public toolwin::CPopupView {

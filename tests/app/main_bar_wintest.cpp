@@ -179,31 +179,44 @@ TEST_F(MainBar, TheButtonRowFollowsTheListAndThePenState) {
   EXPECT_TRUE(profile_.Writes().empty());
 }
 
-TEST_F(MainBar, HotKeysFromTheHookAreMatchedAndConsumed) {
-  const DWORD previous = 1u << 30;
+TEST_F(MainBar, HotKeysActAtTheirPressInEitherWayOfWritingAndAreConsumed) {
+  const DWORD repeat = 1u << 30, release = 1u << 31;
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_KEYS), 1);  // hot keys with the writing window up too
   ASSERT_NE(bar_->WritingWindow(), nullptr);
   settings_->penState = 1;
-  // F3 matches record 2; with a writing window open it changes nothing but is consumed.
-  EXPECT_EQ(SendKey(VK_F3, previous | 0x3D0001), 1);
+  // F3 pressed switches to the pen at once; held and released it is consumed and does no more.
+  EXPECT_EQ(SendKey(VK_F3, 0x3D0001), 1);
+  EXPECT_EQ(settings_->penState, 2);
+  settings_->penState = 1;
+  EXPECT_EQ(SendKey(VK_F3, repeat | 0x3D0001), 1);
+  EXPECT_EQ(SendKey(VK_F3, repeat | release | 0x3D0001), 1);
   EXPECT_EQ(settings_->penState, 1);
-  EXPECT_EQ(SendKey(VK_F1, previous), 1);
-  EXPECT_EQ(SendKey(VK_F6, previous), 1);
-  EXPECT_EQ(SendKey(VK_F3, 0x3D0001), 0);     // bit 30 clear: no record
-  EXPECT_EQ(SendKey(VK_F3, previous, 4), 0);  // a short record is not read
+  EXPECT_EQ(SendKey(VK_F3, 0x3D0001, 4), 0);  // a short record is not read
+  EXPECT_EQ(SendKey('A', 0x1E0001), 0);       // no hot key: passes
   const int continued = settings_->continueWrite;
-  EXPECT_EQ(SendKey(VK_F5, previous), 1);
+  EXPECT_EQ(SendKey(VK_F5, 0), 1);
   EXPECT_EQ(settings_->continueWrite, continued ? 0 : 1);
-  // Without a writing window F3 switches to the pen and shows the board.
+  // F6 hides and shows the board, F1 the bar.
+  ASSERT_TRUE(IsWindowVisible(*bar_->Board()));
+  EXPECT_EQ(SendKey(VK_F6, 0), 1);
+  EXPECT_FALSE(IsWindowVisible(*bar_->Board()));
+  EXPECT_EQ(SendKey(VK_F6, 0), 1);
+  EXPECT_TRUE(IsWindowVisible(*bar_->Board()));
+  EXPECT_EQ(SendKey(VK_F1, 0), 1);
+  EXPECT_FALSE(IsWindowVisible(hwnd_));
+  EXPECT_EQ(SendKey(VK_F1, 0), 1);
+  EXPECT_TRUE(IsWindowVisible(hwnd_));
+  // Without a writing window F4 switches to both and shows a hidden board.
   DestroyWindow(*bar_->WritingWindow());
   scvtest::PumpFor(50);
   ASSERT_EQ(bar_->WritingWindow(), nullptr);
   ShowWindow(*bar_->Board(), SW_HIDE);
-  EXPECT_EQ(SendKey(VK_F3, previous), 1);
-  EXPECT_EQ(settings_->penState, 2);
+  EXPECT_EQ(SendKey(VK_F4, 0), 1);
+  EXPECT_EQ(settings_->penState, 4);
   EXPECT_TRUE(IsWindowVisible(*bar_->Board()));
-  // F7 leaves as the exit command does.
+  // F7 leaves as the exit command does, at its first press.
   SetHook(TAP_HOOK_SET_ALL, 1);
-  EXPECT_EQ(SendKey(VK_F7, previous), 1);
+  EXPECT_EQ(SendKey(VK_F7, 0), 1);
   EXPECT_EQ(DrainQuit(), 0);
   EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
   // Other record kinds pass.

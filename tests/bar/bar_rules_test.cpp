@@ -78,35 +78,52 @@ TEST(BarRules, TheButtonLookFollowsTheTypeAndThePenState) {
   EXPECT_EQ(NextPenState(4), 1);
 }
 
-TEST(BarRules, HotKeysMatchTheirRecordAndAct) {
+TEST(BarRules, AHotKeyActsOnceAtItsPressAndNoPartOfItPasses) {
   HotKeyRecord records[kHotKeyCount];
   for (int i = 0; i < kHotKeyCount; ++i) records[i] = CAppSettings::DefaultHotKey(i);
-  const uint32_t previous = 1u << 30, alt = 1u << 29, release = 1u << 31;
-  EXPECT_EQ(MatchHotKey(records, kHotKeyCount, 0x72, previous | 0x3D0001), 2);  // F3
-  EXPECT_EQ(MatchHotKey(records, kHotKeyCount, 0x72, 0x3D0001), -1);            // bit 30 clear
-  EXPECT_EQ(MatchHotKey(records, kHotKeyCount, 0x72, previous | alt), -1);
-  EXPECT_EQ(MatchHotKey(records, kHotKeyCount, 0x72, previous | release), -1);
-  EXPECT_EQ(MatchHotKey(records, kHotKeyCount, 0x41, previous), -1);
-  records[5].needAlt = 7;  // any non-zero requirement wants the bit set
-  EXPECT_EQ(MatchHotKey(records, kHotKeyCount, 0x75, previous | alt), 5);
+  const uint32_t repeat = 1u << 30, alt = 1u << 29, release = 1u << 31, f3Scan = 0x3D0001;
+  struct Case {
+    int key;
+    uint32_t word;
+    int record;
+    bool consume;
+  } cases[] = {
+      {0x72, f3Scan, 2, true},                      // F3 pressed: acts at once
+      {0x72, f3Scan | repeat, -1, true},            // held: consumed, acts no more
+      {0x72, f3Scan | repeat | release, -1, true},  // released: consumed
+      {0x76, 0x410001, 6, true},                    // F7 quits at the first press
+      {0x72, f3Scan | alt, -1, false},              // Alt+F3 is no hot key of the defaults
+      {0x41, 0x1E0001, -1, false},                  // A
+      {0x41, 0x1E0001 | repeat | release, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.key << " " << c.word);
+    const HotKeyVerdict v = JudgeHotKey(records, kHotKeyCount, c.key, c.word);
+    EXPECT_EQ(v.record, c.record);
+    EXPECT_EQ(v.consume, c.consume);
+  }
+  // A record that asks for Alt (any non-zero need-alt) or for the release.
+  records[5].needAlt = 7;
+  EXPECT_EQ(JudgeHotKey(records, kHotKeyCount, 0x75, alt).record, 5);
+  EXPECT_FALSE(JudgeHotKey(records, kHotKeyCount, 0x75, 0).consume);
+  records[4].needRelease = 1;
+  EXPECT_EQ(JudgeHotKey(records, kHotKeyCount, 0x74, 0).record, -1);
+  EXPECT_TRUE(JudgeHotKey(records, kHotKeyCount, 0x74, 0).consume);
+  EXPECT_EQ(JudgeHotKey(records, kHotKeyCount, 0x74, repeat | release).record, 4);
+}
 
+TEST(BarRules, HotKeysActInEitherWayOfWriting) {
   struct Case {
     int command;
     HotKeyState before;
     HotKeyState after;
     HotKeyOutcome outcome;
   } cases[] = {
-      {402, {1, false, 0}, {2, false, 0}, HOTKEY_SHOW_BOARD},
-      {402, {1, true, 0}, {1, true, 0}, HOTKEY_NOTHING},  // a writing window is open
-      {402, {2, false, 0}, {2, false, 0}, HOTKEY_NOTHING},
-      {403, {2, false, 0}, {4, false, 0}, HOTKEY_SHOW_BOARD},
-      {401, {4, false, 0}, {1, false, 0}, HOTKEY_NOTHING},
-      {401, {4, true, 0}, {4, true, 0}, HOTKEY_NOTHING},
-      {404, {2, true, 0}, {2, true, 1}, HOTKEY_NOTHING},
-      {404, {2, true, 1}, {2, true, 0}, HOTKEY_NOTHING},
-      {400, {2, false, 0}, {2, false, 0}, HOTKEY_NOTHING},
-      {405, {2, false, 0}, {2, false, 0}, HOTKEY_NOTHING},
-      {406, {2, false, 0}, {2, false, 0}, HOTKEY_QUIT},
+      {402, {1, 0}, {2, 0}, HOTKEY_SHOW_BOARD}, {402, {2, 0}, {2, 0}, HOTKEY_NOTHING},
+      {403, {2, 0}, {4, 0}, HOTKEY_SHOW_BOARD}, {401, {4, 0}, {1, 0}, HOTKEY_NOTHING},
+      {404, {2, 0}, {2, 1}, HOTKEY_NOTHING},    {404, {2, 1}, {2, 0}, HOTKEY_NOTHING},
+      {400, {2, 0}, {2, 0}, HOTKEY_TOGGLE_BAR}, {405, {2, 0}, {2, 0}, HOTKEY_TOGGLE_BOARD},
+      {406, {2, 0}, {2, 0}, HOTKEY_QUIT},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.command);

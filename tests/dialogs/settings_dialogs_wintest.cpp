@@ -16,6 +16,7 @@
 #include "bar/private_profile.h"
 #include "bar/settings_pages.h"
 #include "bar/speech_link.h"
+#include "foreign_editor.h"
 #include "fw_res.h"
 #include "fw_wnd.h"
 #include "popup_wnd.h"
@@ -357,14 +358,12 @@ TEST_F(Dialogs, TheMainBarAndTheBoardOpenTheirDialogs) {
   HWND hwnd = bar.GetSafeHwnd();
   // The application the user writes into: the writing target before, during and after each
   // dialog, though the dialogs are in front while they run.
-  fw::CWnd editor;
-  ASSERT_TRUE(editor.CreateEx(0, fw::CWnd::DefaultClassName(), "editor", WS_POPUP | WS_VISIBLE, 600,
-                              500, 100, 50, nullptr, nullptr));
-  SetForegroundWindow(editor);
+  scvtest::ForeignEditor editor;
+  ASSERT_TRUE(editor.Prepare());
   auto targetKept = [&] {
-    return toolwin::CPopupWnd::Family().targetWindow == editor.GetSafeHwnd() &&
-           toolwin::CPopupView::Family().targetWindow == editor.GetSafeHwnd() &&
-           GetForegroundWindow() == editor.GetSafeHwnd();
+    return toolwin::CPopupWnd::Family().targetWindow == editor.frame &&
+           toolwin::CPopupView::Family().targetWindow == editor.frame &&
+           GetForegroundWindow() == editor.frame;
   };
   ASSERT_TRUE(scvtest::PumpUntil(targetKept, 5000));
   // Command 32875 reaches the board, whose options dialog reports to the board itself; what the
@@ -422,7 +421,6 @@ TEST_F(Dialogs, TheMainBarAndTheBoardOpenTheirDialogs) {
   // ... and on again afterwards.
   EXPECT_NE(GetHookState(TAP_HOOK_SET_ALL), 0);
   SetHook(TAP_HOOK_SET_ALL, 0);
-  editor.DestroyWindow();
 }
 
 }  // namespace

@@ -858,8 +858,8 @@ def sign_and_send(s):
     s.wait_no_window(SIGN_TITLE, SIGN_TITLE)
     # A key typed afterwards (the editor still has the focus) arrives after any paste keys the
     # window might have sent.
-    s.key("F5")
-    s.wait_for(lambda: log_lines(log, "keyup vk=0x74"), 10, "the marker key")
+    s.key("F9")
+    s.wait_for(lambda: log_lines(log, "keyup vk=0x78"), 10, "the marker key")
     expect(len(log_lines(log, "paste")) == 1, "a paste without ink: %s" % log_lines(log, "paste"))
     quit_program(s, prog, main)
 

@@ -153,9 +153,9 @@ TEST_F(Signature, SendWithoutInkPastesNothingAndCloses) {
   ClickButton(*sign, 101);
   ASSERT_TRUE(WaitClosed());
   // A key pressed afterwards arrives after any paste keys the window might have sent.
-  keybd_event(VK_F5, 0, 0, 0);
-  keybd_event(VK_F5, 0, KEYEVENTF_KEYUP, 0);
-  ASSERT_TRUE(PumpUntil([&] { return !editor.LogLines("keyup vk=0x74").empty(); }, 5000));
+  keybd_event(VK_F9, 0, 0, 0);
+  keybd_event(VK_F9, 0, KEYEVENTF_KEYUP, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !editor.LogLines("keyup vk=0x78").empty(); }, 5000));
   EXPECT_TRUE(editor.LogLines("paste").empty());
   EXPECT_TRUE(editor.LogLines("keydown vk=0x56").empty());
   EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);
@@ -178,8 +178,8 @@ TEST_F(Signature, ClearWipesTheInkSoThatSendPastesNothing) {
   EXPECT_TRUE(IsWindow(w));
   ClickButton(w, 101);  // 发送
   ASSERT_TRUE(WaitClosed());
-  keybd_event(VK_F5, 0, 0, 0);
-  keybd_event(VK_F5, 0, KEYEVENTF_KEYUP, 0);
-  ASSERT_TRUE(PumpUntil([&] { return !editor.LogLines("keyup vk=0x74").empty(); }, 5000));
+  keybd_event(VK_F9, 0, 0, 0);
+  keybd_event(VK_F9, 0, KEYEVENTF_KEYUP, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !editor.LogLines("keyup vk=0x78").empty(); }, 5000));
   EXPECT_TRUE(editor.LogLines("paste").empty());
 }

@@ -151,6 +151,7 @@ TEST_F(SysTap, HookSetSevenOnlyAndStateFollowsSetHook) {
   EXPECT_TRUE(SetHook(TAP_HOOK_SET_ALL, 1));  // already on: stays on
   EXPECT_FALSE(SetHook(6, 0));
   EXPECT_FALSE(SetHook(1, 1));
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_KEYS), 0);  // each set reads as its own
   EXPECT_EQ(GetHookState(6), 0);
   EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);
   EXPECT_TRUE(SetHook(TAP_HOOK_SET_ALL, 0));
@@ -160,6 +161,35 @@ TEST_F(SysTap, HookSetSevenOnlyAndStateFollowsSetHook) {
   Click(150, 150);
   ASSERT_TRUE(PumpUntil([] { return g_targetClicks == 1; }));
   EXPECT_EQ(ButtonRecords(WM_LBUTTONDOWN), 0);
+}
+
+TEST_F(SysTap, TheKeySetAloneGivesKeyRecordsAndNoMouseRecords) {
+  ASSERT_TRUE(SetHook(TAP_HOOK_SET_KEYS, 1));
+  EXPECT_TRUE(SetHook(TAP_HOOK_SET_ALL, 0));
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_KEYS), 1);
+  SetForegroundWindow(target_);
+  SetFocus(target_);
+  Click(150, 150);
+  Key(VK_F9, 0x43, false);
+  Key(VK_F9, 0x43, true);
+  ASSERT_TRUE(PumpUntil([] {
+    int keys = 0;
+    for (const Record& r : g_records) keys += r.kind == TAP_RECORD_KEY;
+    return keys == 2 && g_targetClicks == 1;
+  }));
+  EXPECT_EQ(ButtonRecords(WM_LBUTTONDOWN), 0);
+  // Screen writing on and off again leaves the keys' hook as it was.
+  EXPECT_TRUE(SetHook(TAP_HOOK_SET_ALL, 1));
+  EXPECT_TRUE(SetHook(TAP_HOOK_SET_ALL, 0));
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_KEYS), 1);
+  EXPECT_TRUE(SetHook(TAP_HOOK_SET_KEYS, 0));
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_KEYS), 0);
+  g_records.clear();
+  Key(VK_F9, 0x43, false);
+  Key(VK_F9, 0x43, true);
+  PumpUntil(nullptr, 100);
+  EXPECT_TRUE(g_records.empty());
 }
 
 TEST_F(SysTap, MouseRecordsCarryPointAndButtonState) {

@@ -136,19 +136,21 @@ TEST_F(ToolWindows, TargetFollowsTheForeignForegroundAndIgnoresOurWindows) {
   EXPECT_TRUE(toolwin::IsOwnWindow(bar));
   EXPECT_EQ(toolwin::FocusOfForeground(), editor.edit);
 
-  // One of ours in the foreground: the target stays the editor.
-  SetForegroundWindow(host);
-  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == host.GetSafeHwnd(); }, 5000));
-  const int ticks = host.trackingTicks;
-  ASSERT_TRUE(PumpUntil([&] { return host.trackingTicks >= ticks + 5; }, 5000));
+  // A message box of ours (a window of this process without the marker) in front: the target
+  // stays the editor, and once the box is closed the editor has the foreground back, with its
+  // focus where it was, though the box handed the activation to its owner, one of ours.
+  SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND box = FindWindowA("#32770", "ours");
+    if (box) PostMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  MessageBoxA(host, "a message", "ours", MB_OK);
   EXPECT_EQ(host.TargetWindow(), editor.frame);
-
-  // A window without the marker counts as a target, even one of this process.
-  HWND plain = CreateWindowExA(0, "STATIC", "plain", WS_POPUP | WS_VISIBLE, 600, 500, 60, 30,
-                               nullptr, nullptr, nullptr, nullptr);
-  SetForegroundWindow(plain);
-  EXPECT_TRUE(PumpUntil([&] { return host.TargetWindow() == plain; }, 5000));
-  DestroyWindow(plain);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return GetForegroundWindow() == editor.frame && editor.FocusInEditor() == editor.edit;
+      },
+      5000));
   // The other base keeps its own state.
   EXPECT_EQ(&toolwin::CPopupView::Family() == &toolwin::CPopupWnd::Family(), false);
 }
@@ -348,11 +350,9 @@ TEST(TargetTracking, GoesOnWhenTheTrackingWindowCloses) {
   ASSERT_TRUE(make(first));
   ASSERT_TRUE(make(second));
   first.DestroyWindow();
-  HWND foreign = CreateWindowExA(0, "STATIC", "foreign", WS_POPUP | WS_VISIBLE, 600, 500, 60, 30,
-                                 nullptr, nullptr, nullptr, nullptr);
-  SetForegroundWindow(foreign);
-  EXPECT_TRUE(PumpUntil([&] { return second.TargetWindow() == foreign; }, 5000));
-  DestroyWindow(foreign);
+  ForeignEditor editor;
+  ASSERT_TRUE(editor.Prepare());
+  EXPECT_TRUE(PumpUntil([&] { return second.TargetWindow() == editor.frame; }, 5000));
 }
 
 }  // namespace

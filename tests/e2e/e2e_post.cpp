@@ -5,6 +5,7 @@
 //                                        top-level one: parent hwnd left,top,right,bottom
 //                                        class|text
 //   e2e_post post HWND MSG WPARAM LPARAM PostMessage (numbers decimal or 0x hex)
+//   e2e_post move HWND X Y W H           places a window (SetWindowPos, no activation)
 //   e2e_post ping HWND                   answers 0 once the window's thread handles messages
 //   e2e_post procs                       running processes: pid exe
 //   e2e_post foreground                  the foreground window's hwnd
@@ -135,6 +136,16 @@ int wmain(int argc, wchar_t** argv) {
     if (!IsWindow(hwnd)) return 1;
     return PostMessageW(hwnd, static_cast<UINT>(Number(argv[3])), Number(argv[4]),
                         static_cast<LPARAM>(Number(argv[5])))
+               ? 0
+               : 1;
+  }
+  if (cmd == L"move" && argc == 7) {
+    HWND hwnd = Handle(argv[2]);
+    return IsWindow(hwnd) &&
+                   SetWindowPos(hwnd, nullptr, static_cast<int>(Number(argv[3])),
+                                static_cast<int>(Number(argv[4])),
+                                static_cast<int>(Number(argv[5])),
+                                static_cast<int>(Number(argv[6])), SWP_NOZORDER | SWP_NOACTIVATE)
                ? 0
                : 1;
   }

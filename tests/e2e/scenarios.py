@@ -958,3 +958,8 @@ SCENARIOS = {f.__name__: f for f in (
     screen_write_over_editor, screen_tap_clicks_editor, sign_and_send,
     dialogs_confirmed_values_in_ini_at_once,
     learned_character_comes_first)}
+
+# Scenarios kept in modules of their own.
+from focus_scenarios import FOCUS_SCENARIOS  # noqa: E402
+
+SCENARIOS.update({f.__name__: f for f in FOCUS_SCENARIOS})

@@ -103,12 +103,14 @@ def writing_reaches_notepad_after_our_dialogs(s):
     s.screenshot("about")
     close_with_ok(s, about.hwnd)
     s.wait_no_window(title=ABOUT_TITLE)
+    wait_in_front(s, frame, "once the about box closed")
     write("国", "after the about box")
     # Help that is not installed says so.
     s.post(main.hwnd, sc.WM_COMMAND, CMD_HELP, 0)
     box_hwnd, ok = s.wait_for(lambda: sc.message_box(s, NO_HELP), 10, "the help's message")
     s.click(*sc.centre(ok[4]))
     s.wait_for(lambda: not sc.message_box(s, NO_HELP), 10, "the message gone")
+    wait_in_front(s, frame, "once the help's message closed")
     write("人", "after the help's message")
     # The soft keyboard's properties, from its own menu opened with the right button.
     s.post(main.hwnd, sc.WM_COMMAND, CMD_PC_KEYBOARD, 0)
@@ -125,6 +127,7 @@ def writing_reaches_notepad_after_our_dialogs(s):
     close_with_ok(s, props.hwnd)
     s.wait_for(lambda: not any(w.visible and w.hwnd == props.hwnd for w in s.windows()), 10,
                "the properties dialog gone")
+    wait_in_front(s, frame, "once the properties dialog closed")
     write("大", "after the keyboard's properties")
     # The user clicks back into Notepad (below the text: the caret goes to its end).
     s.click(*free_point(s, main, edit_rect))

@@ -208,7 +208,8 @@ CMultiThinkWnd::~CMultiThinkWnd() {
 
 bool CMultiThinkWnd::Create() {
   const char* cls = RegisterNamedClass(0, nullptr, nullptr, nullptr, nullptr);
-  if (!CreateEx(0, cls, "", WS_POPUP, 0, 0, 90, 110, m_owner, nullptr)) return false;
+  // Above the application whenever it shows, as every window of ours that the user reaches.
+  if (!CreateEx(WS_EX_TOPMOST, cls, "", WS_POPUP, 0, 0, 90, 110, m_owner, nullptr)) return false;
   RECT r;
   GetWindowRect(m_hWnd, &r);
   return m_list.Create(m_hWnd, r);

@@ -45,7 +45,10 @@ bool CScrivletApp::ActivateRunningCopy() {
   }
   if (!found) return false;
   HWND popup = GetLastActivePopup(found);
-  if (IsIconic(found)) ShowWindow(found, SW_RESTORE);
+  // Minimised, or hidden with its icon in the tray: it comes back as from its own restore.
+  DWORD_PTR answer = 0;
+  if (IsIconic(found) || !IsWindowVisible(found))
+    SendMessageTimeoutA(found, WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG, 5000, &answer);
   SetForegroundWindow(popup);
   MessageBoxA(nullptr, "青笺墨客已经启动,请点确定", kAppCaption, MB_OK);
   return true;

@@ -15,6 +15,7 @@
 #include "res/resource.h"
 #include "results/board_window.h"
 #include "results/key_strokes.h"
+#include "results/library_links.h"
 #include "scrivlet_shared.h"
 #include "splash/splash_dlg.h"
 #include "systap32.h"
@@ -161,6 +162,7 @@ bool CMainBar::TrayIcon(DWORD operation) {
 
 void CMainBar::MinimiseToTray() {
   m_targetBeforeTray = TargetWindow();
+  HideWordPopup();
   m_savedHookState = GetHookState(TAP_HOOK_SET_ALL);
   SetHook(TAP_HOOK_SET_ALL, 0);
   if (TrayIcon(NIM_ADD)) {
@@ -407,6 +409,10 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if ((wParam & 0xFFF0) == SC_RESTORE) {
+        if (m_inTray) {
+          RestoreFromTray();
+          return 0;
+        }
         SetHook(TAP_HOOK_SET_ALL, m_savedHookState);
         ShowWindow(*m_board, SW_SHOWNOACTIVATE);
         if (m_writing && m_writing->GetSafeHwnd()) ShowWindow(*m_writing, SW_SHOWNOACTIVATE);

@@ -89,6 +89,8 @@ bool OnLibraryCommand(HWND mainWindow, UINT id) {
 void OfferWords(HWND board, const std::string& unit, int multiAssocState) {
   if (multiAssocState != 1 || unit.size() < 2) return;
   HWND mainWindow = GetParent(board);
+  // Not while the bar is hidden with its icon in the tray.
+  if (!IsWindowVisible(mainWindow)) return;
   if (g_popupFor != mainWindow) {
     if (!InitMultiThink(mainWindow, mainWindow, UM_NOTIFY)) return;
     g_popupFor = mainWindow;

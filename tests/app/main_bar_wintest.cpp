@@ -206,6 +206,7 @@ TEST_F(MainBar, HotKeysActAtTheirPressInEitherWayOfWritingAndAreConsumed) {
   EXPECT_FALSE(IsWindowVisible(hwnd_));
   EXPECT_EQ(SendKey(VK_F1, 0), 1);
   EXPECT_TRUE(IsWindowVisible(hwnd_));
+  EXPECT_TRUE(GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
   // Without a writing window F4 switches to both and shows a hidden board.
   DestroyWindow(*bar_->WritingWindow());
   scvtest::PumpFor(50);
@@ -240,6 +241,7 @@ TEST_F(MainBar, MinimisesToTheTrayAndComesBackOnALeftClick) {
   SendMessageA(hwnd_, UM_NOTIFY, UMN_TRAY, WM_LBUTTONDOWN);
   EXPECT_FALSE(bar_->InTray());
   EXPECT_TRUE(IsWindowVisible(hwnd_));
+  EXPECT_TRUE(GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);  // above the application
   EXPECT_TRUE(IsWindowVisible(*bar_->Board()));
   EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);
 }

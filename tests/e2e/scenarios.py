@@ -224,6 +224,15 @@ def app_second_instance(s):
     s.wait_exit(second, timeout=15)
     expect(s.ini_bytes() == before, "the second copy changed scrivlet.ini")
     expect(first.exit_code() is None and s.ping(main.hwnd), "the first copy did not survive")
+
+    # In the tray (its own button, clicked): another copy brings the bar back from there.
+    s.click(*centre(bar_button(s, main, "MinMize")))
+    s.wait_for(lambda: not s.find_windows(MAIN_CLASS, MAIN_TITLE), 10, "the bar in the tray")
+    third = s.start("scrivlet.exe", name="scrivlet-third")
+    box, ok = s.wait_for(lambda: message_box(s, ALREADY_RUNNING), 20, "the already-running box")
+    s.wait_for(lambda: s.find_windows(MAIN_CLASS, MAIN_TITLE), 10, "the bar back from the tray")
+    s.click(*centre(ok[4]))
+    s.wait_exit(third, timeout=15)
     quit_program(s, first, main)
 
 
@@ -715,6 +724,17 @@ def board_word_popup(s):
         s.click(l + 10, t + 1 + 9)  # the first row: the user's word
         s.wait_for(lambda: editor_texts(log)[-1].endswith("中华人民"), 10,
                    "the picked word in the editor")
+        # The bar in the tray takes the popup with it; back from the tray, the next character
+        # brings it again.
+        write_in_box(s, box, pen_paths(s)["中"])
+        s.wait_window(WORD_POPUP_CLASS, "")
+        s.click(*centre(bar_button(s, main, "MinMize")))
+        s.wait_for(lambda: not s.find_windows(WORD_POPUP_CLASS, ""), 10, "the popup hidden")
+        s.post(main.hwnd, 1074, 5, 0x201)  # the tray icon clicked
+        s.wait_for(lambda: s.find_windows(MAIN_CLASS, MAIN_TITLE), 10, "the bar back")
+        _, losses = work_in_editor(s, log)
+        write_in_box(s, box, pen_paths(s)["中"])
+        s.wait_window(WORD_POPUP_CLASS, "")
         # "多字词" switched off in the board's options hides the popup.
         s.post(main.hwnd, WM_COMMAND, IDN_BOARD_OPTION, 10)
         s.wait_for(lambda: not s.find_windows(WORD_POPUP_CLASS, ""), 10, "the popup hidden")

@@ -283,6 +283,31 @@ TEST_F(SoftKeyboard, DraggingMovesTheWindowAndKeepsItOnTheScreen) {
   ExpectEditorKeptTheFocus();
 }
 
+bool Topmost(HWND w) {
+  return (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+// Stays above the application: topmost when shown, after a key is clicked (the foreground goes
+// back to the editor), after a drag, and after being hidden and shown again.
+TEST_F(SoftKeyboard, StaysTopmostThroughClicksDragsAndHiding) {
+  EXPECT_TRUE(Topmost(keyboard));
+  ASSERT_TRUE(Click(CharKey(13)));
+  ASSERT_TRUE(rx.WaitFor(1));
+  EXPECT_TRUE(Topmost(keyboard));
+  const POINT p = Background();
+  ASSERT_TRUE(input.MoveTo(p.x, p.y));
+  ASSERT_TRUE(input.Press());
+  ASSERT_TRUE(input.MoveTo(p.x - 50, p.y - 30));
+  ASSERT_TRUE(input.Release());
+  EXPECT_TRUE(Topmost(keyboard));
+  ShowKeyBoardDll(rx.hwnd, UM_NOTIFY, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(keyboard));
+  ShowKeyBoardDll(rx.hwnd, UM_NOTIFY, 1, 3);
+  EXPECT_TRUE(IsWindowVisible(keyboard));
+  EXPECT_TRUE(Topmost(keyboard));
+  ExpectEditorKeptTheFocus();
+}
+
 // The properties dialog runs modally on this thread: a timer answers it from inside its loop.
 int g_followShown = -1;
 bool g_followWanted = true;

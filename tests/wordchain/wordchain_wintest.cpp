@@ -95,6 +95,9 @@ TEST_F(WordChain, ThePopupStandsBesideItsOwnerAndHidesWithoutWords) {
   HWND popup = Popup();
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(IsWindowVisible(popup));
+  // Above the application from its creation on, shown or hidden.
+  auto topmost = [&] { return (GetWindowLongA(popup, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  EXPECT_TRUE(topmost());
   RECT screen;
   GetWindowRect(GetDesktopWindow(), &screen);
   const struct {
@@ -119,6 +122,7 @@ TEST_F(WordChain, ThePopupStandsBesideItsOwnerAndHidesWithoutWords) {
   EXPECT_FALSE(IsWindowVisible(popup));
   EXPECT_NE(ShowThinkWindow(1), 0);
   EXPECT_TRUE(IsWindowVisible(popup));
+  EXPECT_TRUE(topmost());
   // "q" has no words: hidden, 0.
   EXPECT_EQ(MultiThink('q' | ' ' << 8), 0);
   EXPECT_FALSE(IsWindowVisible(popup));

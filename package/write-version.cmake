@@ -6,10 +6,15 @@
 if(NOT COMMIT)
   find_program(GIT git)
   if(GIT)
+    # Only the tree's own repository counts, not one it was unpacked into.
+    execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} rev-parse --show-toplevel
+                    OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} rev-parse --short=10 HEAD
                     OUTPUT_VARIABLE COMMIT OUTPUT_STRIP_TRAILING_WHITESPACE
                     RESULT_VARIABLE failed ERROR_QUIET)
-    if(failed)
+    get_filename_component(top "${top}" REALPATH)
+    get_filename_component(src "${SOURCE_DIR}" REALPATH)
+    if(failed OR NOT top STREQUAL src)
       set(COMMIT "")
     else()
       execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} diff --quiet HEAD --

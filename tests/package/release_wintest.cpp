@@ -12,6 +12,7 @@
 
 namespace {
 
+// ASCII texts of the build (paths, versions).
 std::wstring Wide(const char* text) {
   const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
   std::wstring out(static_cast<size_t>(n), L'\0');
@@ -70,7 +71,7 @@ TEST(Release, EveryProgramAndDllCarriesTheVersion) {
   const std::vector<std::wstring> files = Binaries();
   // scrivlet, Tavrolix, Parlivo and the six DLLs.
   ASSERT_EQ(files.size(), 9u) << "in " << std::string(SCV_RELEASE_DIR);
-  const std::wstring product = Wide("青笺墨客");
+  const std::wstring product = L"青笺墨客";
   for (const std::wstring& name : files) {
     SCOPED_TRACE(std::string(name.begin(), name.end()));
     const std::wstring path = ReleaseDir() + name;

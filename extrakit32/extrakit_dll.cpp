@@ -8,6 +8,7 @@
 #include "keyboard_rules.h"
 #include "self_define_dlg.h"
 #include "soft_keyboard.h"
+#include "user_data_folder.h"
 #include "user_word_file.h"
 #include "wordchain32.h"
 
@@ -40,5 +41,6 @@ void WINAPI CreateSelfDefineLib(HWND target, UINT message) {
 
 void WINAPI AddNewWord(const char* word) {
   if (!word) return;
-  if (scv::userword::AppendWord(scv::userword::kFileName, word)) ReReadSelfDef();
+  if (scv::userword::AppendWord(scv::userdata::UserDataPath(scv::userword::kFileName), word))
+    ReReadSelfDef();
 }

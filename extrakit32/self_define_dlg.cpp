@@ -2,6 +2,7 @@
 
 #include "fw_gdi.h"
 #include "scrivlet_shared.h"
+#include "user_data_folder.h"
 #include "user_word_file.h"
 #include "wordchain32.h"
 
@@ -151,7 +152,8 @@ BOOL CSelfDefineDlg::OnInitDialog() {
     return TRUE;
   }
   std::vector<std::string> words;
-  const userword::FileResult read = userword::ReadWords(userword::kFileName, words);
+  const userword::FileResult read =
+      userword::ReadWords(userdata::UserDataPath(userword::kFileName), words);
   // A file that exists but cannot be read is never replaced by what this run shows.
   m_keepFile = read == userword::FileResult::kFailed;
   if (read != userword::FileResult::kOk) return TRUE;
@@ -168,7 +170,7 @@ BOOL CSelfDefineDlg::OnInitDialog() {
 void CSelfDefineDlg::Save() {
   if (m_keepFile) return;
   // Written whole through a temporary file: a failed save leaves the last good file in place.
-  if (userword::SaveWords(userword::kFileName, Words())) ReReadSelfDef();
+  if (userword::SaveWords(userdata::UserDataPath(userword::kFileName), Words())) ReReadSelfDef();
 }
 
 bool CSelfDefineDlg::SelectedText(std::string& text) const {

@@ -27,7 +27,7 @@ SCRECOG_API int WINAPI SCCharacterRecognize(const short* points, char* result, i
 SCRECOG_API int WINAPI SCReCharacterRecognize(const short* points, char* result);
 
 // Personal samples: characters the user taught in his own hand, kept in "scvlearn.dat" in the
-// Windows folder (loaded by SCInitRecognitionKernel; a damaged or foreign file is ignored) and
+// user's data folder (loaded by SCInitRecognitionKernel; a damaged or foreign file is ignored) and
 // ranked as extra prototypes of their characters, so that writing like a taught sample brings its
 // character first. A character keeps its 5 newest samples, the file the 500 newest of all.
 // Keeps `points` (a point buffer as above, in any coordinates) as a personal sample of `character`

@@ -25,13 +25,13 @@ set_source_files_properties(${SCV_SCRIVLET_RC} PROPERTIES OBJECT_DEPENDS "${scv_
 add_library(scv_app STATIC
   app/scrivlet_app.cpp app/back_wnd.cpp bar/fly_bar.cpp bar/main_bar.cpp bar/screen_writer.cpp
   bar/private_profile.cpp bar/speech_link.cpp bar/settings_pages.cpp bar/board_options_dlg.cpp
-  bar/learn_dlg.cpp results/select_bar.cpp splash/dib.cpp
+  bar/learn_dlg.cpp results/select_bar.cpp splash/dib.cpp app/product_version.cpp
   splash/splash_dlg.cpp results/board_window.cpp writing/fix_write_wnd.cpp writing/recognition.cpp
   results/library_links.cpp writing/sign_wnd.cpp)
 scv_project_code(scv_app)
 target_include_directories(scv_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(scv_app PUBLIC scv_framework scv_toolwin scv_settings scv_bar scv_dib scv_ink scv_screen
-                                     scv_results scv_dialog_rules
+                                     scv_results scv_dialog_rules scv_userdata
                                      scv_include
                                      SCRecog AssocDict32 SysTap32 ToneSpell32 shell32
                                      ExtraKit32 WordChain32 scv_wordchain_rules)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, idempotently and without prompts, everything this tree needs on Debian 12:
 # native and mingw-w64 (posix) compilers, 64-bit Wine, Xvfb and the input/screenshot tools,
-# the CJK font, the zh_CN.UTF-8 locale and the public data packages the builders read.
+# the CJK font, the zh_CN.UTF-8 locale, the public data packages the builders read and NSIS
+# (makensis) for the installers.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   wine64 wine xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei socat locales
   unicode-data python3-jieba hershey-fonts-data nlohmann-json3-dev libfreetype-dev
   libzinnia-dev tegaki-zinnia-simplified-chinese
+  nsis
 )
 # npm: Debian's package, unless a Node.js that brings its own npm is already there.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -70,11 +70,14 @@ void ThinkData::SetUserWords(std::vector<uint8_t> selfdef_file) {
   loaded_ = true;
 }
 
+std::string ThinkData::UserWordsPath() const {
+  return user_words_.empty() ? JoinPath(folder_, userword::kFileName) : user_words_;
+}
+
 bool ThinkData::Load() {
   Clear();
   std::vector<uint8_t> user;
-  if (ReadWholeFile(JoinPath(folder_, userword::kFileName), user) == ReadStatus::kOk)
-    SetUserWords(std::move(user));
+  if (ReadWholeFile(UserWordsPath(), user) == ReadStatus::kOk) SetUserWords(std::move(user));
   std::vector<uint8_t> text;
   std::vector<uint8_t> index;
   if (ReadWholeFile(JoinPath(folder_, kTextFile), text) == ReadStatus::kOk &&
@@ -86,8 +89,7 @@ bool ThinkData::Load() {
 
 void ThinkData::ReloadUserWords() {
   std::vector<uint8_t> user;
-  if (ReadWholeFile(JoinPath(folder_, userword::kFileName), user) == ReadStatus::kOk)
-    SetUserWords(std::move(user));
+  if (ReadWholeFile(UserWordsPath(), user) == ReadStatus::kOk) SetUserWords(std::move(user));
 }
 
 bool ThinkData::AddWord(const uint8_t* word, size_t length) {

@@ -26,8 +26,9 @@ class ThinkData {
   static constexpr size_t kMaxWords = 255;
 
   // `folder` is where the three files are opened; empty means the current directory, where the
-  // library opens them by bare name.
-  explicit ThinkData(std::string folder = std::string()) : folder_(std::move(folder)) {}
+  // library opens them by bare name. `user_words` names "selfdef.dat" elsewhere when not empty.
+  explicit ThinkData(std::string folder = std::string(), std::string user_words = std::string())
+      : folder_(std::move(folder)), user_words_(std::move(user_words)) {}
 
   // Reads the three files; true when the user words or both system files were read.
   bool Load();
@@ -54,11 +55,13 @@ class ThinkData {
   const ThinkResult* Lookup(uint16_t code);
 
  private:
+  std::string UserWordsPath() const;
   bool AddWord(const uint8_t* word, size_t length);
   uint16_t IndexCode(int i) const;
   int64_t IndexOffset(int i) const;
 
   std::string folder_;
+  std::string user_words_;
   std::vector<uint8_t> index_;  // the records only, without the count
   std::vector<uint8_t> text_;
   std::vector<uint8_t> user_;

@@ -7,6 +7,8 @@
 #include <new>
 
 #include "think_data.h"
+#include "user_data_folder.h"
+#include "user_word_file.h"
 #include "think_wnd.h"
 
 namespace {
@@ -25,7 +27,8 @@ void DropAll() {
 
 int WINAPI InitMultiThink(HWND target, HWND owner, UINT message) {
   DropAll();
-  g_data = new (std::nothrow) scv::ThinkData();
+  g_data = new (std::nothrow)
+      scv::ThinkData(std::string(), scv::userdata::UserDataPath(scv::userword::kFileName));
   if (!g_data) return 0;
   // Missing files only make the lookups find less.
   g_data->Load();

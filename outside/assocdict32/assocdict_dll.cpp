@@ -1,5 +1,5 @@
-// AssocDict32 exports. The base data lies beside this DLL; what the user teaches it is kept in
-// the Windows directory, next to the program's settings, so it follows the user, not the install.
+// AssocDict32 exports. The base data lies beside this DLL; what the user teaches it is kept with
+// the program's settings, in the user's data folder (user_data_folder.h).
 #define ASSOCDICT_BUILD
 #include "assocdict32.h"
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "assoc_dict.h"
+#include "user_data_folder.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ std::string ModuleFolder() {
   return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
 }
 
-std::string WindowsFolder() {
-  char path[MAX_PATH];
-  UINT n = GetWindowsDirectoryA(path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return std::string();
-  std::string folder(path, n);
-  if (folder.back() != '\\') folder += '\\';
-  return folder;
-}
-
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
@@ -43,8 +35,7 @@ int WINAPI InitThink(void) {
   g_dictionary = new (std::nothrow) scv::assoc::Dictionary();
   if (!g_dictionary) return 0;
   const bool base = g_dictionary->LoadBase(ModuleFolder() + scv::assoc::kBaseFileName);
-  const std::string windows = WindowsFolder();
-  if (!windows.empty()) g_dictionary->OpenLearned(windows + scv::assoc::kLearnedFileName);
+  g_dictionary->OpenLearned(scv::userdata::UserDataPath(scv::assoc::kLearnedFileName));
   return base ? 1 : 0;
 }
 

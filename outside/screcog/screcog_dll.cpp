@@ -16,6 +16,7 @@
 #include "data_file.h"
 #include "screcog_engine.h"
 #include "screcog_personal.h"
+#include "user_data_folder.h"
 
 namespace {
 
@@ -41,10 +42,7 @@ std::shared_ptr<const screcog::Engine> CurrentEngine() {
 
 // The personal sample file beside the program's settings, so that it follows the user.
 std::string StorePath() {
-  char path[MAX_PATH];
-  const UINT n = GetWindowsDirectoryA(path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return std::string();
-  return scv::JoinPath(std::string(path, n), screcog::kPersonalFileName);
+  return scv::userdata::UserDataPath(screcog::kPersonalFileName);
 }
 
 std::wstring ModelPath() {

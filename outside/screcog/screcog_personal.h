@@ -1,6 +1,6 @@
 // The personal sample file: characters the user taught in his own hand, kept between sessions and
 // ranked by the engine as extra prototypes of their characters. Portable; the kernel DLL keeps the
-// file in the Windows folder.
+// file in the user's data folder.
 // Layout (little-endian): a 24-byte header (magic "SCVPERSN", format version, sample count, CRC-32
 // of everything after the header, reserved), then each sample: its GBK code (lead byte << 8 |
 // trail byte), its stroke count, and each stroke's point count and (x, y) int16 pairs.

@@ -14,6 +14,7 @@
 #include "bar/app_settings.h"
 #include "splash/splash_dlg.h"
 #include "systap32.h"
+#include "user_data_folder.h"
 
 namespace scv {
 
@@ -71,7 +72,7 @@ bool CScrivletApp::InitInstance() {
   std::vector<std::string> hotKeyNames;
   for (int i = 0; i < kHotKeyCount; ++i)
     hotKeyNames.push_back(fw::LoadResString(IDS_HOTKEY_FIRST + i));
-  m_profile.reset(new PrivateProfile(kIniFileName));
+  m_profile.reset(new PrivateProfile(userdata::UserDataPath(kIniFileName)));
   m_settings = new CAppSettings(
       *m_profile, {desktop.left, desktop.top, desktop.right, desktop.bottom}, hotKeyNames);
 

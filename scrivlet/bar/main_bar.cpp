@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/back_wnd.h"
+#include "app/product_version.h"
 #include "app/scrivlet_app.h"
 #include "bar/app_settings.h"
 #include "bar/bar_rules.h"
@@ -63,7 +64,10 @@ bool ReadableBytes(const void* p, size_t count) {
 }
 
 INT_PTR CALLBACK AboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
-  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_INITDIALOG) {
+    ShowProductVersion(dialog, IDC_ABOUT_VERSION, IDS_ABOUT_VERSION);
+    return TRUE;
+  }
   if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
     EndDialog(dialog, LOWORD(wParam));
     return TRUE;

@@ -99,3 +99,7 @@
 #define IDS_SIGN_SEND 62514
 #define IDS_SIGN_CLEAR 62515
 #define IDS_SIGN_EXIT 62516
+// The about box's version line (package).
+#define IDS_ABOUT_VERSION \
+  490  // "版本 %s": the product version and commit from the version resource
+#define IDC_ABOUT_VERSION 1490

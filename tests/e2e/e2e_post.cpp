@@ -12,8 +12,10 @@
 //   e2e_post text HWND                   a control's text as the control itself gives it
 //   e2e_post clip-set TEXT               puts TEXT on the clipboard as Unicode text
 //   e2e_post clip-get                    prints the clipboard's text, or fails when it has none
+//   e2e_post link FILE.lnk               a shortcut's target and working folder, one a line
 // Exit code 0 on success, 1 when the window is missing or the call failed, 2 on bad usage.
 #include <windows.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -166,6 +168,23 @@ int wmain(int argc, wchar_t** argv) {
       printf("%lu %s\n", static_cast<unsigned long>(pe.th32ProcessID), Utf8(pe.szExeFile).c_str());
     CloseHandle(snap);
     return 0;
+  }
+  if (cmd == L"link" && argc == 3) {
+    if (FAILED(CoInitialize(nullptr))) return 1;
+    IShellLinkW* link = nullptr;
+    IPersistFile* file = nullptr;
+    wchar_t target[MAX_PATH] = L"", folder[MAX_PATH] = L"";
+    bool ok = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IShellLinkW, reinterpret_cast<void**>(&link))) &&
+              SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+              SUCCEEDED(file->Load(argv[2], STGM_READ)) &&
+              SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0)) &&
+              SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH));
+    if (file) file->Release();
+    if (link) link->Release();
+    CoUninitialize();
+    if (ok) printf("%s\n%s\n", Utf8(target).c_str(), Utf8(folder).c_str());
+    return ok ? 0 : 1;
   }
   if (cmd == L"foreground") {
     printf("0x%llx\n",

@@ -27,7 +27,7 @@ WINE_SYSTEM = {"services.exe", "winedevice.exe", "plugplay.exe", "explorer.exe",
                "tabtip.exe", "mscorsvw.exe"}
 
 INI_NAME = "scrivlet.ini"
-# What the programs learn from the user, kept in the Windows folder: the association pairs picked
+# What the programs learn from the user, kept with the settings: the association pairs picked
 # and the recognizer's personal samples. A scenario starts without them.
 LEARNED_FILES = ("assoclearn.dat", "scvlearn.dat")
 
@@ -372,12 +372,15 @@ class Session:
 
     # ---- files -----------------------------------------------------------------------------
     def ini_path(self, name=INI_NAME):
-        # A bare file name in the profile functions means the Windows folder.
-        return os.path.join(self.prefix, "drive_c", "windows", name)
+        # The stage folder is a portable copy the program may write to: the user's files are
+        # kept there, beside the program.
+        return os.path.join(self.stage, name)
 
     def remove_ini(self, name=INI_NAME):
-        with contextlib.suppress(FileNotFoundError):
-            os.remove(self.ini_path(name))
+        # Also where older versions kept it, the Windows folder: the program would move it in.
+        for path in (self.ini_path(name), os.path.join(self.prefix, "drive_c", "windows", name)):
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(path)
 
     def write_ini(self, sections, name=INI_NAME):
         lines = []

@@ -1,11 +1,16 @@
 """The end-to-end scenarios. Each takes a harness.Session that has cleaned the prefix (no
 leftover programs, no scrivlet.ini) and ends every Wine process afterwards."""
 
+import contextlib
+import glob
 import os
 import re
+import shutil
 import struct
 import subprocess
+import zipfile
 
+import harness
 from harness import ScenarioFailed, fields, read_lines, windows_path
 
 MAIN_CLASS = "ZaveDedAdo"
@@ -962,12 +967,208 @@ def learned_character_comes_first(s):
                "the dialog waiting for the next character")
     s.click(*centre(child_with_text(s, dlg.hwnd, "Button", "退出")[1]))
     s.wait_no_window("#32770", LEARN_TITLE)
-    expect(os.path.exists(s.ini_path(LEARN_FILE)), "no %s in the Windows folder" % LEARN_FILE)
+    expect(os.path.exists(s.ini_path(LEARN_FILE)), "no %s beside the program" % LEARN_FILE)
 
     write_in_box(s, box, paths["大"])
     s.wait_for(lambda: editor_texts(log)[-1:] == ["大太"], 20, "太 after 大 in the editor")
     s.screenshot("learned")
     quit_program(s, prog, main)
+
+
+# ---- the installer ---------------------------------------------------------------------------
+
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Scrivlet"
+START_MENU = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs"
+PRODUCT = "青笺墨客"
+CMD_ABOUT = 32878
+USER_FILES = ("scrivlet.ini", "selfdef.dat", "assoclearn.dat", "scvlearn.dat")
+
+
+def linux_path(s, path):
+    """A C: path of the prefix as a Linux path."""
+    expect(path[:3].upper() == "C:\\", "not on drive C: %r" % path)
+    return os.path.join(s.prefix, "drive_c", *path[3:].split("\\"))
+
+
+def run_quietly(s, *args, timeout=60):
+    """Runs a Wine program to its end, its output through a file (see post_tool); the status and
+    the output (GBK, as Wine's own programs print)."""
+    path = os.path.join(s.out, ".run.out")
+    with open(path, "w+b") as out:
+        proc = subprocess.run([harness.WINE] + list(args), env=s.env, stdin=subprocess.DEVNULL,
+                              stdout=out, stderr=subprocess.DEVNULL, timeout=timeout)
+        out.seek(0)
+        text = out.read().decode("gbk", "replace")
+    os.remove(path)
+    return proc.returncode, text
+
+
+def uninstall_entry(s):
+    """{value: data} of the Programs and Features entry; None when there is none."""
+    code, text = run_quietly(s, "reg", "query", UNINSTALL_KEY)
+    if code != 0:
+        return None
+    entry = {}
+    for line in text.splitlines():
+        parts = line.split(None, 2)
+        if len(parts) == 3 and parts[1].startswith("REG_"):
+            entry[parts[0]] = parts[2].strip()
+    return entry
+
+
+@contextlib.contextmanager
+def fresh_prefix(s):
+    """A new, empty Wine prefix for the scenario's own programs; removed afterwards, and the
+    session's prefix comes back as it was."""
+    old_env = dict(s.env)
+    s.stop_server()
+    fresh = os.path.join(s.out, "prefix")
+    shutil.rmtree(fresh, ignore_errors=True)
+    s.env["WINEPREFIX"] = s.prefix = fresh
+    locked = []
+    try:
+        s.start_server()
+        run_quietly(s, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d",
+                    "N", "/f")
+        yield locked
+    finally:
+        s.stop_server()
+        for folder in locked:
+            subprocess.run(["chattr", "-i", folder], stdin=subprocess.DEVNULL)
+        s.env = old_env
+        s.prefix = old_env["WINEPREFIX"]
+        s.programs = []
+        shutil.rmtree(fresh, ignore_errors=True)
+
+
+def wait_uninstalled(s, folder):
+    """The uninstaller runs from a copy of itself: its files and entry gone, and that copy ended."""
+    s.wait_for(lambda: not os.path.exists(folder) and uninstall_entry(s) is None, 60,
+               "%s and the uninstall entry to go" % folder)
+    s.wait_for(lambda: not [n for _, n in s.processes() if re.match(r"(Un_[A-Z]|Au_)\.exe$", n, re.I)],
+               60, "the uninstaller to end")
+
+
+def install_use_and_uninstall(s):
+    """The win64 installer, silently, into a fresh prefix: the program from its Start-menu
+    shortcut's target and working folder writes 中 into the editor, keeps the user's data in
+    %APPDATA%\Scrivlet (an older ini in the Windows folder moved there), and the about box shows
+    its version. The silent uninstall stops a running copy and removes every file, shortcut and
+    the Programs and Features entry, keeping the user's data unless told otherwise. Then the
+    portable zip in a read-only folder keeps its data in %APPDATA%\Scrivlet too."""
+    setups = glob.glob(os.path.join(s.stage, "..", "installer", "scrivlet-*-win64-setup.exe"))
+    expect(len(setups) == 1, "one win64 installer beside the stage folder: %s" % setups)
+    setup = os.path.abspath(setups[0])
+    version = re.search(r"scrivlet-([0-9.]+)-win64", setup).group(1)
+    release = os.path.join(s.stage, "..", "release")
+    with fresh_prefix(s) as locked:
+        windows_ini = os.path.join(s.prefix, "drive_c", "windows", "scrivlet.ini")
+        with open(windows_ini, "wb") as f:
+            f.write(b"[Parlivo]\r\nParlivoFlag=0\r\n[System]\r\nScreenOrFix=1\r\n"
+                    b"[PenTrack]\r\nPenColor=255\r\n")
+        s.wait_exit(s.start(setup, "/S", "/AUTOSTART", name="setup"), timeout=120)
+
+        # Every file of the release folder, the mark and the uninstaller; the shortcuts; the entry.
+        folder = linux_path(s, r"C:\Program Files\Scrivlet")
+        want = {os.path.relpath(os.path.join(d, n), release)
+                for d, _, names in os.walk(release) for n in names}
+        have = {os.path.relpath(os.path.join(d, n), folder)
+                for d, _, names in os.walk(folder) for n in names}
+        expect(have == want | {"installed.txt", "uninstall.exe"},
+               "installed files differ: %s" % sorted(have ^ (want | {"installed.txt", "uninstall.exe"})))
+        menu = START_MENU + "\\" + PRODUCT
+        links = [menu + "\\" + n for n in (PRODUCT + ".lnk", "手写板驱动程序.lnk", "帮助.lnk")]
+        links.append(START_MENU + "\\StartUp\\" + PRODUCT + ".lnk")
+        for link in links:
+            expect(os.path.exists(linux_path(s, link)), "no shortcut %s" % link)
+        entry = uninstall_entry(s) or {}
+        expect(entry.get("DisplayVersion") == version and entry.get("Publisher") and
+               entry.get("DisplayName") == PRODUCT and int(entry.get("EstimatedSize", "0"), 16) > 0
+               and entry.get("UninstallString") == '"C:\\Program Files\\Scrivlet\\uninstall.exe"',
+               "Programs and Features entry: %s" % entry)
+
+        # The program as the Start menu starts it.
+        code, text = s.post_tool("link", links[0])
+        expect(code == 0, "cannot read the shortcut %s" % links[0])
+        target, workdir = text.splitlines()[:2]
+        expect(workdir.rstrip("\\").lower() == r"c:\program files\scrivlet",
+               "the shortcut's working folder is %r" % workdir)
+        log = s.new_log("target.log")
+        start_target(s, log)
+        prog = s.start(linux_path(s, target), cwd=linux_path(s, workdir), name="installed")
+        main = s.wait_window(MAIN_CLASS, MAIN_TITLE, timeout=30)
+        s.wait_for(lambda: s.ping(main.hwnd), 10, "the main window to answer")
+        writing = s.wait_window("FixWriteWnd", "书写窗")
+        box = s.wait_for(lambda: next((k[4] for k in s.children(writing.hwnd)
+                                       if k[2] == "WriteWindow"), None), 10, "the writing box")
+        frame, losses = work_in_editor(s, log)
+        write_in_box(s, box, pen_paths(s)["中"])
+        s.wait_for(lambda: "中" in editor_texts(log), 20, in_editor(log, "中 in the editor"))
+        expect(focus_losses(s, log) == losses and foreground(s) == frame,
+               "the editor lost the focus")
+        s.screenshot("installed-wrote")
+
+        data = glob.glob(os.path.join(s.prefix, "drive_c", "users", "*", "AppData", "Roaming",
+                                      "Scrivlet"))
+        expect(len(data) == 1, "no Scrivlet folder in the application data: %s" % data)
+        data = data[0]
+        expect(not os.path.exists(windows_ini), "the old ini is still in the Windows folder")
+        with open(os.path.join(data, "scrivlet.ini"), "rb") as f:
+            moved = harness.parse_ini(f.read().decode("gbk"))
+        expect(moved.get("PenTrack", {}).get("PenColor") == "255",
+               "the old ini's settings did not come along: %s" % moved)
+
+        s.post(main.hwnd, WM_COMMAND, CMD_ABOUT, 0)
+        about = s.wait_window("#32770", "版权声明")
+        line = [k[3] for k in s.children(about.hwnd) if k[3].startswith("版本")]
+        expect(line and re.match(r"版本 %s \(\S+\)$" % re.escape(version), line[0]),
+               "the about box's version line: %s" % line)
+        s.screenshot("about")
+        s.click(*centre(child_with_text(s, about.hwnd, "Button", "确定")[1]))
+        s.wait_no_window("#32770", "版权声明")
+        quit_program(s, prog, main)
+        expect(not [n for n in USER_FILES if os.path.exists(os.path.join(folder, n))],
+               "user data in the program folder: %s" % os.listdir(folder))
+
+        # Silent uninstall, the data kept.
+        s.wait_exit(s.start(os.path.join(folder, "uninstall.exe"), "/S", name="uninstall"))
+        wait_uninstalled(s, folder)
+        for link in links:
+            expect(not os.path.exists(linux_path(s, link)), "shortcut %s left" % link)
+        expect(not os.path.exists(linux_path(s, menu)), "the Start-menu folder is left")
+        expect(os.path.exists(os.path.join(data, "scrivlet.ini")), "the kept ini is gone")
+
+        # Again, with the program running: the uninstaller stops it, and the data goes.
+        s.wait_exit(s.start(setup, "/S", name="setup-again"), timeout=120)
+        expect(not os.path.exists(linux_path(s, links[-1])), "a start-up shortcut without /AUTOSTART")
+        prog = s.start(os.path.join(folder, "scrivlet.exe"), name="installed-again")
+        main = s.wait_window(MAIN_CLASS, MAIN_TITLE, timeout=30)
+        s.wait_for(lambda: s.ping(main.hwnd), 10, "the main window to answer")
+        prog.may_exit = True
+        s.wait_exit(s.start(os.path.join(folder, "uninstall.exe"), "/S", "/REMOVEDATA",
+                            name="uninstall-remove"))
+        wait_uninstalled(s, folder)
+        s.wait_exit(prog, timeout=10)
+        expect(not os.path.exists(data), "the user's data stayed in %s" % data)
+
+        # The portable copy in a folder it may not write to.
+        portable = os.path.join(s.prefix, "drive_c", "Portable")
+        zips = glob.glob(os.path.join(os.path.dirname(setup), "scrivlet-*-win64-portable.zip"))
+        expect(len(zips) == 1, "one portable zip beside the installer: %s" % zips)
+        with zipfile.ZipFile(zips[0]) as z:
+            z.extractall(portable)
+        portable = os.path.join(portable, "Scrivlet")
+        locked.append(portable)
+        r = subprocess.run(["chattr", "+i", portable], stdin=subprocess.DEVNULL,
+                           capture_output=True)
+        expect(r.returncode == 0, "cannot make %s read-only: %s" % (portable, r.stderr))
+        prog = s.start(os.path.join(portable, "scrivlet.exe"), name="portable-read-only")
+        main = s.wait_window(MAIN_CLASS, MAIN_TITLE, timeout=30)
+        s.wait_for(lambda: s.ping(main.hwnd), 10, "the main window to answer")
+        quit_program(s, prog, main)
+        expect(os.path.exists(os.path.join(data, "scrivlet.ini")),
+               "the read-only portable copy kept no ini in the application data")
+        expect(not os.path.exists(os.path.join(portable, "scrivlet.ini")), "an ini in a read-only folder")
 
 
 SCENARIOS = {f.__name__: f for f in (
@@ -977,7 +1178,7 @@ SCENARIOS = {f.__name__: f for f in (
     bar_buttons_drag_and_tray, library_keyboard_and_user_words, board_word_popup,
     screen_write_over_editor, screen_tap_clicks_editor, sign_and_send,
     dialogs_confirmed_values_in_ini_at_once,
-    learned_character_comes_first)}
+    learned_character_comes_first, install_use_and_uninstall)}
 
 # Scenarios kept in modules of their own.
 from focus_scenarios import FOCUS_SCENARIOS  # noqa: E402

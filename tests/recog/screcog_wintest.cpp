@@ -40,10 +40,11 @@ std::vector<short> Ring(int grow = 0) {
   return b;
 }
 
+// Beside the test: a portable copy in a writable folder keeps the user's files there.
 std::string PersonalFile() {
-  char windows[MAX_PATH];
-  GetWindowsDirectoryA(windows, MAX_PATH);
-  return std::string(windows) + "\\scvlearn.dat";
+  char folder[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, folder);
+  return std::string(folder) + "\\scvlearn.dat";
 }
 
 std::string First(const std::vector<short>& points) {

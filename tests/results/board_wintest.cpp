@@ -39,10 +39,9 @@ class Board : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(editor.frame, nullptr) << "the target editor did not start";
-    // Every test starts from the dictionary's own lists: no pairs learned by an earlier run.
-    char windows[MAX_PATH];
-    GetWindowsDirectoryA(windows, MAX_PATH);
-    DeleteFileA((std::string(windows) + "\\assoclearn.dat").c_str());
+    // Every test starts from the dictionary's own lists: no pairs learned by an earlier run
+    // (kept beside the test, a portable copy in a writable folder).
+    DeleteFileA("assoclearn.dat");
     settings.reset(new scv::CAppSettings(profile, {0, 0, 1024, 768},
                                          std::vector<std::string>(scv::kHotKeyCount)));
     settings->initX = 500;

@@ -65,13 +65,14 @@ TEST(ToneSpell32, MissingDataFileGivesAnUnloadedTable) {
   EXPECT_EQ(ExitPinYin(), 1);
 }
 
-// The learned pairs live in the Windows directory; the test keeps whatever was there.
+// The learned pairs live with the user's files, beside the test (a portable copy in a writable
+// folder); the test keeps whatever was there.
 class AssocDict32Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    char windows[MAX_PATH];
-    ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0u);
-    learned_ = std::string(windows) + "\\assoclearn.dat";
+    char folder[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, folder), 0u);
+    learned_ = std::string(folder) + "\\assoclearn.dat";
     std::ifstream in(learned_, std::ios::binary);
     had_file_ = in.good();
     if (had_file_) saved_.assign(std::istreambuf_iterator<char>(in), {});

@@ -130,6 +130,11 @@ class ToolWindows : public ::testing::Test {
   int focusLosses = 0;
 };
 
+void CALLBACK CloseOurMessageBox(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (HWND box = FindWindowA("#32770", "ours")) PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
 TEST_F(ToolWindows, TargetFollowsTheForeignForegroundAndIgnoresOurWindows) {
   EXPECT_TRUE(toolwin::IsOwnWindow(host));
   EXPECT_TRUE(toolwin::IsOwnWindow(hintButton));
@@ -139,11 +144,7 @@ TEST_F(ToolWindows, TargetFollowsTheForeignForegroundAndIgnoresOurWindows) {
   // A message box of ours (a window of this process without the marker) in front: the target
   // stays the editor, and once the box is closed the editor has the foreground back, with its
   // focus where it was, though the box handed the activation to its owner, one of ours.
-  SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    HWND box = FindWindowA("#32770", "ours");
-    if (box) PostMessageA(box, WM_COMMAND, IDOK, 0);
-  });
+  SetTimer(nullptr, 0, 300, CloseOurMessageBox);
   MessageBoxA(host, "a message", "ours", MB_OK);
   EXPECT_EQ(host.TargetWindow(), editor.frame);
   EXPECT_TRUE(PumpUntil(

@@ -6,6 +6,24 @@
 
 namespace scv {
 
+std::string PictureRtf(const std::vector<uint8_t>& packedDib, int widthPx, int heightPx,
+                       int pixelsPerInch) {
+  // Twips: 1440 to the inch.
+  const long goalW = pixelsPerInch > 0 ? widthPx * 1440L / pixelsPerInch : 0;
+  const long goalH = pixelsPerInch > 0 ? heightPx * 1440L / pixelsPerInch : 0;
+  std::string rtf = "{\\rtf1\\ansi{\\pict\\dibitmap0\\picw" + std::to_string(widthPx) + "\\pich" +
+                    std::to_string(heightPx) + "\\picwgoal" + std::to_string(goalW) + "\\pichgoal" +
+                    std::to_string(goalH) + "\n";
+  static const char kHex[] = "0123456789abcdef";
+  for (size_t i = 0; i < packedDib.size(); ++i) {
+    rtf += kHex[packedDib[i] >> 4];
+    rtf += kHex[packedDib[i] & 15];
+    if (i % 64 == 63) rtf += '\n';
+  }
+  rtf += "}}";
+  return rtf;
+}
+
 std::vector<SignPoint> SignCurve(SignPoint a, SignPoint b, SignPoint c) {
   const float sx = (a.x + b.x) / 2.0f, sy = (a.y + b.y) / 2.0f;
   const float vx = static_cast<float>(b.x - a.x), vy = static_cast<float>(b.y - a.y);

@@ -3,6 +3,7 @@
 // the area the written signature covers. CSignWnd draws what these compute.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "writing/hook_messages.h"
@@ -15,6 +16,13 @@ struct SignPoint {
   int x, y;
   bool operator==(const SignPoint& o) const { return x == o.x && y == o.y; }
 };
+
+// The signature as a rich-text document holding one picture: a packed device-independent bitmap
+// (header and rows) of `widthPx` x `heightPx` pixels, shown at that size on a screen of
+// `pixelsPerInch`. Rich-text editors paste this with its size, where some of them show a bare
+// bitmap or metafile as nothing.
+std::string PictureRtf(const std::vector<uint8_t>& packedDib, int widthPx, int heightPx,
+                       int pixelsPerInch);
 
 // The polyline of one curve piece: from the midpoint of A and B, bent towards B, to the midpoint
 // of B and C (11 points from s = 0 to 0.9, then the end midpoint).

@@ -1,6 +1,8 @@
 #include "writing/sign_wnd.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "bar/app_settings.h"
 #include "fw_gdi.h"
@@ -8,6 +10,7 @@
 #include "results/key_strokes.h"
 #include "scrivlet_shared.h"
 #include "systap32.h"
+#include "writing/sign_rules.h"
 
 namespace scv {
 
@@ -120,6 +123,75 @@ void CSignatureWnd::Clear() {
   m_ink.Clear();
 }
 
+namespace {
+
+// The bitmap as a packed device-independent bitmap (header, then 24-bit rows) in movable memory.
+HGLOBAL PackedDib(HBITMAP bitmap) {
+  BITMAP info;
+  if (!GetObjectA(bitmap, sizeof info, &info)) return nullptr;
+  BITMAPINFOHEADER header = {};
+  header.biSize = sizeof header;
+  header.biWidth = info.bmWidth;
+  header.biHeight = info.bmHeight;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  const DWORD rowBytes = ((static_cast<DWORD>(info.bmWidth) * 3 + 3) / 4) * 4;
+  header.biSizeImage = rowBytes * static_cast<DWORD>(info.bmHeight);
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, sizeof header + header.biSizeImage);
+  if (!mem) return nullptr;
+  bool ok = false;
+  if (auto* p = static_cast<BYTE*>(GlobalLock(mem))) {
+    std::memcpy(p, &header, sizeof header);
+    fw::ClientDC screen(nullptr);
+    ok = GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), p + sizeof header,
+                   reinterpret_cast<BITMAPINFO*>(p), DIB_RGB_COLORS) == info.bmHeight;
+    GlobalUnlock(mem);
+  }
+  if (ok) return mem;
+  GlobalFree(mem);
+  return nullptr;
+}
+
+// A metafile that draws the bitmap at its own size.
+HENHMETAFILE MetafileOf(HBITMAP bitmap, int width, int height) {
+  fw::ClientDC screen(nullptr);
+  // The frame is in hundredths of a millimetre.
+  const RECT frame = {
+      0, 0, MulDiv(width, GetDeviceCaps(screen, HORZSIZE) * 100, GetDeviceCaps(screen, HORZRES)),
+      MulDiv(height, GetDeviceCaps(screen, VERTSIZE) * 100, GetDeviceCaps(screen, VERTRES))};
+  HDC dc = CreateEnhMetaFileA(screen, nullptr, &frame, nullptr);
+  if (!dc) return nullptr;
+  {
+    fw::MemoryDC source(screen);
+    fw::SelectGuard select(source, bitmap);
+    BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  }
+  return CloseEnhMetaFile(dc);
+}
+
+// The rich-text document holding the packed bitmap, in movable memory.
+HGLOBAL RtfOf(HGLOBAL dib, int width, int height) {
+  std::vector<uint8_t> bytes(GlobalSize(dib));
+  if (const void* p = GlobalLock(dib)) {
+    std::memcpy(bytes.data(), p, bytes.size());
+    GlobalUnlock(dib);
+  } else {
+    return nullptr;
+  }
+  fw::ClientDC screen(nullptr);
+  const std::string rtf = PictureRtf(bytes, width, height, GetDeviceCaps(screen, LOGPIXELSX));
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, rtf.size() + 1);
+  if (!mem) return nullptr;
+  if (void* p = GlobalLock(mem)) {
+    std::memcpy(p, rtf.c_str(), rtf.size() + 1);
+    GlobalUnlock(mem);
+  }
+  return mem;
+}
+
+}  // namespace
+
 bool CSignatureWnd::Send() {
   if (!m_ink.HasInk()) return false;
   const RECT& desk = DesktopRect();
@@ -134,13 +206,25 @@ bool CSignatureWnd::Send() {
         fw::SelectGuard select(dc, bitmap);
         BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, m_pictureDC, r.left, r.top, SRCCOPY);
       }
-      bool handedOver = false;
+      // The picture in every form an application may paste: the bitmap, the same as a packed
+      // device-independent bitmap, a metafile that draws it, and a rich-text document holding
+      // the packed bitmap at its size (what rich-text editors take first).
+      HGLOBAL dib = PackedDib(bitmap);
+      HENHMETAFILE metafile = MetafileOf(bitmap, r.right - r.left, r.bottom - r.top);
+      HGLOBAL rtf = dib ? RtfOf(dib, r.right - r.left, r.bottom - r.top) : nullptr;
+      bool bitmapTaken = false, dibTaken = false, metafileTaken = false, rtfTaken = false;
       if (OpenClipboard(m_hWnd)) {
         EmptyClipboard();
-        handedOver = SetClipboardData(CF_BITMAP, bitmap) != nullptr;
+        bitmapTaken = SetClipboardData(CF_BITMAP, bitmap) != nullptr;
+        dibTaken = dib && SetClipboardData(CF_DIB, dib) != nullptr;
+        metafileTaken = metafile && SetClipboardData(CF_ENHMETAFILE, metafile) != nullptr;
+        rtfTaken = rtf && SetClipboardData(RegisterClipboardFormatA("Rich Text Format"), rtf);
         CloseClipboard();
       }
-      if (!handedOver) DeleteObject(bitmap);
+      if (!bitmapTaken) DeleteObject(bitmap);
+      if (dib && !dibTaken) GlobalFree(dib);
+      if (metafile && !metafileTaken) DeleteEnhMetaFile(metafile);
+      if (rtf && !rtfTaken) GlobalFree(rtf);
     }
     TapPasteKeys();  // into the application in front
   }

@@ -180,3 +180,51 @@ def hot_keys_never_reach_notepad(s):
 
 
 FOCUS_SCENARIOS = (writing_reaches_notepad_after_our_dialogs, hot_keys_never_reach_notepad)
+
+
+def signature_pasted_into_wordpad(s):
+    """A signature sent from the signature window arrives in Wine's WordPad as a picture in its
+    document (rich-text editors take a metafile or a device-independent bitmap, not a bare
+    bitmap), and WordPad keeps the foreground."""
+    s.start(os.path.join(s.prefix, "drive_c", "Program Files", "Windows NT", "Accessories",
+                         "wordpad.exe"), name="wordpad")
+    frame = s.wait_for(lambda: next((w for w in s.windows()
+                                     if w.visible and "wordpad" in w.title.lower()), None), 30,
+                       "WordPad")
+    s.post_tool("move", frame.hwnd, 520, 260, 480, 360, check=True)
+    doc = s.wait_for(lambda: next((k for k in s.children(frame.hwnd)
+                                   if "richedit" in k[2].lower()), None), 15, "WordPad's document")
+    s.write_ini({"Parlivo": {"ParlivoFlag": "0"}, "System": {"ScreenOrFix": "0"},
+                 "VizParam": {"PenState": "2"}})
+    prog, main = sc.start_program(s)
+    dl, dt, dr, db = s.wait_for(lambda: next((k[4] for k in s.children(frame.hwnd)
+                                              if k[1] == doc[1]), None), 10, "the document")
+    s.click(dr - 30, db - 20)
+    wait_in_front(s, frame, "after the click into it")
+    # The picture goes to the caret, at the document's start; the signature is written to the
+    # right of where it will show, above the signature window.
+    top = (dl + 2, dt + 2, dl + 200, dt + 60)
+    before = s.screenshot("before")
+    s.post(main.hwnd, sc.WM_COMMAND, sc.CMD_SIGNATURE, 0)
+    sign = s.wait_window(sc.SIGN_TITLE, sc.SIGN_TITLE)
+    zigzag = [(dl + 250 + 20 * i, dt + 40 + (30 if i % 2 else 0)) for i in range(8)]
+    s.move(*zigzag[0])
+    s.xdotool("mousedown", 1)
+    for p in zigzag[1:]:
+        s.move(*p)
+        s.wait_for(lambda: s.ping(sign.hwnd), 10, "the signature window")
+    s.xdotool("mouseup", 1)
+    s.wait_for(lambda: sc.crop_difference(before, s.screenshot("signed"),
+                                          (dl + 240, dt + 30, dr, dt + 90)) > 100, 10,
+               "the signature on the screen", interval=0.5)
+    send = s.wait_for(lambda: next((k[4] for k in s.children(sign.hwnd) if k[3] == "发送"),
+                                   None), 10, "the button 发送")
+    s.click(*sc.centre(send))
+    s.wait_no_window(sc.SIGN_TITLE, sc.SIGN_TITLE)
+    s.wait_for(lambda: sc.crop_difference(before, s.screenshot("sent"), top) > 100, 10,
+               "a picture at the start of WordPad's document", interval=0.5)
+    wait_in_front(s, frame, "after the paste")
+    sc.quit_program(s, prog, main)
+
+
+FOCUS_SCENARIOS += (signature_pasted_into_wordpad,)

@@ -17,6 +17,19 @@ enum : uint32_t {
 const SignPen kPen = {1, 0x112233};
 }  // namespace
 
+TEST(SignRules, ThePictureDocumentHoldsTheMetafileAtItsScreenSize) {
+  const std::string rtf = PictureRtf({0x01, 0x00, 0xab, 0xff}, 114, 112, 96);
+  EXPECT_EQ(rtf,
+            "{\\rtf1\\ansi{\\pict\\dibitmap0\\picw114\\pich112\\picwgoal1710\\pichgoal1680\n"
+            "0100abff}}");
+  // Long pictures are cut into lines; every byte stays.
+  const std::string big = PictureRtf(std::vector<uint8_t>(100, 0x5a), 10, 10, 120);
+  EXPECT_NE(big.find("\\picwgoal120\\pichgoal120"), std::string::npos);
+  size_t digits = 0;
+  for (char c : big.substr(big.find('\n'))) digits += c == '5' || c == 'a';
+  EXPECT_EQ(digits, 200u);
+}
+
 TEST(SignRules, TheCurveRunsFromMidpointToMidpointBentTowardsTheMiddlePoint) {
   // S = (15, 20), E = (30, 30); x = 15 + 10s + 5s², y = 20 + 20s - 10s², truncated.
   const std::vector<SignPoint> expected = {{15, 20}, {15, 20}, {16, 21}, {17, 23},

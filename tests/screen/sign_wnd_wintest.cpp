@@ -145,6 +145,29 @@ TEST_F(Signature, ASignatureWrittenOverTheEditorIsPastedThereAsAPictureOfItsSize
   // The curve is in the picture.
   EXPECT_GT(std::atoi(pasted[0].c_str() + strlen(expected)), 300) << pasted[0];
   EXPECT_EQ(GetForegroundWindow(), editor.frame);
+  // The same picture as a device-independent bitmap and inside a rich-text document, for the
+  // editors that take those; both in the pen's colour.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE dib = GetClipboardData(CF_DIB);
+  HANDLE rtf = GetClipboardData(RegisterClipboardFormatA("Rich Text Format"));
+  EXPECT_NE(GetClipboardData(CF_ENHMETAFILE), nullptr);
+  ASSERT_NE(dib, nullptr);
+  ASSERT_NE(rtf, nullptr);
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+  EXPECT_EQ(header->biWidth, area.right - area.left);
+  EXPECT_EQ(header->biHeight, area.bottom - area.top);
+  const BYTE* bits = reinterpret_cast<const BYTE*>(header + 1);
+  const COLORREF pen = static_cast<COLORREF>(settings->penColor);
+  int inPenColour = 0;
+  for (DWORD i = 0; i + 2 < header->biSizeImage; i += 3)
+    inPenColour += RGB(bits[i + 2], bits[i + 1], bits[i]) == pen;
+  EXPECT_GT(inPenColour, 100);
+  GlobalUnlock(dib);
+  const char* text = static_cast<const char*>(GlobalLock(rtf));
+  EXPECT_EQ(std::string(text).rfind("{\\rtf1", 0), 0u);
+  EXPECT_NE(std::string(text).find("\\dibitmap0"), std::string::npos);
+  GlobalUnlock(rtf);
+  CloseClipboard();
 }
 
 TEST_F(Signature, SendWithoutInkPastesNothingAndCloses) {

@@ -110,12 +110,11 @@ void CMainBar::Quit() {
 
 void CMainBar::OpenWritingWindow() {
   SetHook(TAP_HOOK_SET_ALL, 0);
+  // The window shows the number of boxes the user chose last (its system menu).
   if (m_writing && m_writing->GetSafeHwnd()) {
     ShowWindow(*m_writing, SW_SHOWNOACTIVATE);
-    m_writing->SetBoxCount(1);
     return;
   }
-  m_settings.boxCount = 1;
   m_writing.reset(new CFixWriteWnd(m_settings, m_store));
   if (m_writing->Create(m_board.get(), m_hWnd))
     ShowWindow(*m_writing, SW_SHOWNOACTIVATE);
@@ -200,6 +199,70 @@ void CMainBar::KeepOnScreen() {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void CMainBar::AddSystemMenuItems() {
+  HMENU menu = GetSystemMenu(m_hWnd, FALSE);
+  if (!menu) return;
+  const struct {
+    UINT id, text;
+  } items[] = {{ID_SYSTEM_SETTINGS, IDS_MENU_SYSTEM_SETTINGS},
+               {ID_SHOW_SPLASH, IDS_MENU_SHOW_SPLASH},
+               {ID_EXIT, IDS_MENU_EXIT}};
+  UINT at = 0;
+  for (const auto& item : items)
+    InsertMenuA(menu, at++, MF_BYPOSITION | MF_STRING, item.id,
+                fw::LoadResString(item.text, fw::ModuleInstance()).c_str());
+  InsertMenuA(menu, at, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+}
+
+void CMainBar::ShowSystemMenu(POINT at) {
+  HMENU menu = GetSystemMenu(m_hWnd, FALSE);
+  if (!menu) return;
+  const UINT id = static_cast<UINT>(TrackPopupMenu(
+      menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, m_hWnd, nullptr));
+  HandBackForeground();
+  if (id) SendMessageA(m_hWnd, WM_SYSCOMMAND, id, 0);
+}
+
+void CMainBar::ShowTrayMenu() {
+  HMENU menu = LoadMenuA(fw::ModuleInstance(), MAKEINTRESOURCEA(IDR_TRAY_MENU));
+  if (!menu) return;
+  POINT at;
+  GetCursorPos(&at);
+  const UINT id = static_cast<UINT>(TrackPopupMenu(GetSubMenu(menu, 0),
+                                                   TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
+                                                   at.x, at.y, 0, m_hWnd, nullptr));
+  DestroyMenu(menu);
+  if (!id) {
+    // The click went to the tray: the user goes on in the application he worked in.
+    if (m_targetBeforeTray && IsWindow(m_targetBeforeTray)) SetForegroundWindow(m_targetBeforeTray);
+    return;
+  }
+  // What the menu opens comes with the bar: the hooks and the windows are then as they were
+  // before the tray, and every command works the way it does from the bar.
+  if (id != ID_EXIT) RestoreFromTray();
+  // The click made the tray the foreground; the application the user worked in before is the
+  // one a dialog opened from here hands the foreground back to.
+  if (m_targetBeforeTray && IsWindow(m_targetBeforeTray))
+    toolwin::CPopupWnd::Family().targetWindow = toolwin::CPopupView::Family().targetWindow =
+        m_targetBeforeTray;
+  if (id != ID_TRAY_RESTORE) SendMessageA(m_hWnd, WM_COMMAND, id, 0);
+}
+
+void CMainBar::SwitchWritingWay() {
+  if (m_settings.screenOrFix == 1) {
+    m_fixedWriting = true;
+    OpenWritingWindow();
+    if (m_signature) m_savedHookState = 0;  // the writing window keeps them off
+    return;
+  }
+  m_fixedWriting = false;
+  if (m_writing && m_writing->GetSafeHwnd()) ShowWindow(*m_writing, SW_HIDE);
+  if (m_signature)
+    m_savedHookState = 1;  // on when the signature window closes
+  else
+    SetHook(TAP_HOOK_SET_ALL, 1);
+}
+
 void CMainBar::OnBarButton(int index) {
   toolwin::CHintBmpButton* button = Button(index);
   RECT r = {0, 0, 0, 0};
@@ -244,10 +307,7 @@ bool CMainBar::OnCommand(UINT id) {
     case ID_SPLASH_ENDED:
       if (m_settings.screenOrFix == 1) {
         m_fixedWriting = true;
-        if (m_writing) {
-          ShowWindow(*m_writing, SW_SHOWNOACTIVATE);
-          m_writing->SetBoxCount(1);
-        }
+        if (m_writing) ShowWindow(*m_writing, SW_SHOWNOACTIVATE);
       } else {
         m_fixedWriting = false;
         SetHook(TAP_HOOK_SET_ALL, 1);
@@ -255,6 +315,9 @@ bool CMainBar::OnCommand(UINT id) {
       return true;
     case ID_EXIT:
       Quit();
+      return true;
+    case ID_WRITING_WAY_SET:
+      SwitchWritingWay();
       return true;
     case ID_SIGNATURE:
       if (m_signature) return true;
@@ -380,6 +443,7 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       m_taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
       // The hot keys work in every way of writing, not only while screen writing hooks the mouse.
       SetHook(TAP_HOOK_SET_KEYS, 1);
+      AddSystemMenuItems();
       MoveWindow(m_hWnd, m_settings.initX, m_settings.initY, kBarWidth, kBarHeight, FALSE);
       m_board.reset(new CBoardWindow(m_settings, m_store));
       m_board->Create(m_hWnd);  // places and sizes itself under the buttons
@@ -434,6 +498,10 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_COPYDATA:
       return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_RBUTTONUP:
+      // The bar has no caption: a right click on its own area opens its system menu.
+      ShowSystemMenu(toolwin::MessageScreenPoint());
+      return 0;
     case WM_TIMER:
       // Screen writing's timers; the base's handling follows as for every timer.
       if (m_screen) m_screen->OnTimer(wParam);
@@ -475,6 +543,7 @@ void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
       break;
     case UMN_TRAY:
       if (lParam == WM_LBUTTONDOWN && m_inTray) RestoreFromTray();
+      if (lParam == WM_RBUTTONUP && m_inTray) ShowTrayMenu();
       break;
     case UMN_LIBRARY_CHAR: {
       // A character from a library of ours: its bytes and a zero, or a byte and a blank. Any

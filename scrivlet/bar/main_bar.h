@@ -58,6 +58,13 @@ class CMainBar : public CFlyBar {
   void RestoreFromTray();
   bool TrayIcon(DWORD operation);
   void KeepOnScreen();
+  // The items of the bar's system menu, and the menu itself at a screen point.
+  void AddSystemMenuItems();
+  void ShowSystemMenu(POINT at);
+  // The tray icon's menu at the pointer (a right click on the icon).
+  void ShowTrayMenu();
+  // The way of writing the system page chose: the writing window, or screen writing.
+  void SwitchWritingWay();
 
   CInkStore& m_store;
   std::unique_ptr<CBoardWindow> m_board;

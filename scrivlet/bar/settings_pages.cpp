@@ -338,6 +338,8 @@ bool CSystemPage::OnApply() {
     else
       StopSpeechProgram();
   }
+  // A new way of writing takes effect now, not only at the next start.
+  const bool wayChanged = m_startFixed != m_settings.screenOrFix;
   m_settings.penState = static_cast<uint8_t>(m_penState);
   m_settings.sendState = static_cast<uint8_t>(m_sendState);
   m_settings.continueWrite = static_cast<uint8_t>(m_continueWrite);
@@ -349,6 +351,7 @@ bool CSystemPage::OnApply() {
   SCUsePersonalSamples(m_learn);
   m_settings.Save();
   PostMessageA(m_mainBar, UM_NOTIFY, UMN_FLYBAR_REFRESH, 0);
+  if (wayChanged) PostMessageA(m_mainBar, WM_COMMAND, ID_WRITING_WAY_SET, 0);
   return true;
 }
 

@@ -103,3 +103,14 @@
 #define IDS_ABOUT_VERSION \
   490  // "版本 %s": the product version and commit from the version resource
 #define IDC_ABOUT_VERSION 1490
+
+// Ways in to what the menus did not reach: the tray menu, the items of the system menus and the
+// system page's news for the main bar (commands 33000..33049, strings 420..429).
+#define IDR_TRAY_MENU 33000
+#define ID_TRAY_RESTORE 33001     // the tray menu's "显示飞行条"
+#define ID_BOXES_FIRST 33002      // 33002..33004: one to three writing boxes
+#define ID_WRITING_WAY_SET 33005  // the system page changed the way of writing at start-up
+#define IDS_MENU_SYSTEM_SETTINGS 420
+#define IDS_MENU_SHOW_SPLASH 421
+#define IDS_MENU_EXIT 422
+#define IDS_MENU_BOXES_FIRST 423  // 423..425: "一个书写框" .. "三个书写框"

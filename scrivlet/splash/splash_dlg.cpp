@@ -20,15 +20,18 @@ int CSplashDlg::Start(const char* fileName) {
   char path[MAX_PATH * 2];
   std::snprintf(path, sizeof path, "%s%s%s", drive, dir, fileName ? fileName : "welcome.bmp");
   m_dib.SetFileName(path);
-  if (!m_dib.Load()) {
-    MessageBoxA(nullptr, "Create splash window fail !", "scrivlet", MB_OK);
-    return 0;
-  }
   if (!m_notify) {
     fw::CWinAppBase* app = fw::CWinAppBase::Current();
     if (app && app->GetMainWnd()) m_notify = app->GetMainWnd()->GetSafeHwnd();
   }
   m_ended = false;
+  if (!m_dib.Load()) {
+    MessageBoxA(nullptr, "Create splash window fail !", "scrivlet", MB_OK);
+    // Without a picture the start goes on all the same: the main window still chooses the way
+    // of writing.
+    End();
+    return 0;
+  }
   DoModal(nullptr);
   return 1;
 }

@@ -1,6 +1,7 @@
 // CSplashDlg: the start-up picture. It shows "welcome.bmp" from the program's folder in a framed
 // borderless window centred on the screen for 1.5 seconds or until clicked, then posts command
-// 32808 to the main window so it can start the chosen way of writing.
+// 32808 to the main window so it can start the chosen way of writing (also when there is no
+// picture to show).
 #pragma once
 #include <windows.h>
 
@@ -15,6 +16,7 @@ class CSplashDlg : public fw::CDialog {
   CSplashDlg();
   // Loads the picture (nullptr: "welcome.bmp") from the program's folder and runs the window
   // modally; 1 once it has ended, 0 (after "Create splash window fail !") without a picture.
+  // Either way the end notice goes out once.
   int Start(const char* fileName = nullptr);
   // Where the end notice goes; by default the application's main window.
   void SetNotifyWindow(HWND hwnd) { m_notify = hwnd; }

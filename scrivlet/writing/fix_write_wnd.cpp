@@ -177,6 +177,19 @@ void CFixWriteWnd::EditSystemMenu() {
   InsertMenuA(
       menu, 4, MF_BYPOSITION | MF_STRING | (m_settings.fixWindowState == 1 ? MF_CHECKED : 0),
       kAlwaysOnTopCommand, fw::LoadResString(IDS_ALWAYS_ON_TOP, fw::ModuleInstance()).c_str());
+  // The number of boxes, one of three, below it.
+  InsertMenuA(menu, 5, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+  for (int n = 1; n <= kMaxBoxes; ++n)
+    InsertMenuA(menu, 5 + n, MF_BYPOSITION | MF_STRING, ID_BOXES_FIRST + n - 1,
+                fw::LoadResString(IDS_MENU_BOXES_FIRST + n - 1, fw::ModuleInstance()).c_str());
+  // The boxes themselves come at the first showing.
+  CheckBoxCountItem(m_settings.boxCount);
+}
+
+void CFixWriteWnd::CheckBoxCountItem(int n) {
+  if (HMENU menu = GetSystemMenu(m_hWnd, FALSE))
+    CheckMenuRadioItem(menu, ID_BOXES_FIRST, ID_BOXES_FIRST + kMaxBoxes - 1, ID_BOXES_FIRST + n - 1,
+                       MF_BYCOMMAND);
 }
 
 void CFixWriteWnd::ToggleAlwaysOnTop() {
@@ -212,6 +225,7 @@ void CFixWriteWnd::Relayout() {
   }
   m_boxWidth = n ? boxes[0].right - boxes[0].left : 0;
   m_boxHeight = client.bottom;
+  CheckBoxCountItem(n);
 }
 
 LRESULT CFixWriteWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -223,6 +237,11 @@ LRESULT CFixWriteWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SYSCOMMAND:
       if (wParam == kAlwaysOnTopCommand) ToggleAlwaysOnTop();
+      if (wParam >= ID_BOXES_FIRST && wParam < ID_BOXES_FIRST + kMaxBoxes) {
+        SetBoxCount(static_cast<int>(wParam - ID_BOXES_FIRST) + 1);
+        // The user's choice is kept at once: it is the count every later opening shows.
+        m_settings.Save();
+      }
       break;
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) Relayout();

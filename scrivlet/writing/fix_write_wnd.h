@@ -54,6 +54,7 @@ class CFixWriteWnd : public toolwin::CPopupWnd {
 
   // Created hidden at (200, 200), 300 x 300; `mainWindow` receives UM_NOTIFY.
   bool Create(CBoardWindow* board, HWND mainWindow);
+  // Makes n boxes (1..3) and keeps n as the setting.
   void SetBoxCount(int n);
   void Relayout();
   int BoxCount() const { return m_boxCount; }
@@ -66,6 +67,8 @@ class CFixWriteWnd : public toolwin::CPopupWnd {
  private:
   void EditSystemMenu();
   void ToggleAlwaysOnTop();
+  // The system menu's mark on the item of n boxes.
+  void CheckBoxCountItem(int n);
 
   CAppSettings& m_settings;
   CInkStore& m_store;

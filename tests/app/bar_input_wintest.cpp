@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "bar/app_settings.h"
@@ -11,6 +13,7 @@
 #include "bar/main_bar.h"
 #include "foreign_editor.h"
 #include "real_input.h"
+#include "resource.h"
 #include "results/board_window.h"
 #include "systap32.h"
 #include "win_test_util.h"
@@ -125,26 +128,111 @@ TEST_F(BarInput, BackspaceSymbolsAndAssociationButtons) {
   ExpectEditorKeptTheFocus();
 }
 
-TEST_F(BarInput, TheTrayIconBringsTheBarBackOnALeftClickOnly) {
+// The user's hand while this thread is inside a menu's or a dialog's loop: from another thread
+// it clicks the menu items named, one open menu after the other (a popup item opens the next),
+// with the real pointer, then waits for the dialog titled `dialog` and closes it with `close`.
+// Holds what it saw: the texts of the items it found and the dialog.
+class MenuHand {
+ public:
+  MenuHand(std::vector<std::string> items, std::string dialog, UINT close)
+      : m_items(std::move(items)), m_dialog(std::move(dialog)), m_close(close) {
+    m_thread = std::thread([this] { Play(); });
+  }
+  ~MenuHand() { Wait(); }
+  void Wait() {
+    if (m_thread.joinable()) m_thread.join();
+  }
+  int ItemsClicked() const { return m_clicked; }
+  bool DialogSeen() const { return m_dialogSeen; }
+
+  // The screen rectangle of the item `text` in an open menu.
+  static bool FindItem(const std::string& text, RECT& where) {
+    for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w;
+         w = FindWindowExA(nullptr, w, "#32768", nullptr)) {
+      DWORD_PTR menu = 0;
+      if (!IsWindowVisible(w) ||
+          !SendMessageTimeoutA(w, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 1000, &menu) || !menu)
+        continue;
+      HMENU m = reinterpret_cast<HMENU>(menu);
+      for (int i = 0; i < GetMenuItemCount(m); ++i) {
+        char label[64] = "";
+        GetMenuStringA(m, i, label, sizeof label, MF_BYPOSITION);
+        if (text == label && GetMenuItemRect(nullptr, m, i, &where)) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  void Play() {
+    for (const std::string& item : m_items) {
+      RECT r;
+      int tries = 0;
+      while (!FindItem(item, r) && ++tries < 250) Sleep(20);
+      if (tries == 250) {
+        // No such item: a click away from every window closes what is open, so that the test
+        // goes on to its failure instead of waiting in the menu.
+        RealInput::Xdotool("mousemove 1010 750 click 1");
+        return;
+      }
+      // Over the item first, so that the menu sees the pointer move there, then the click.
+      char args[96];
+      wsprintfA(args, "mousemove %ld %ld sleep 0.2 click 1", (r.left + r.right) / 2,
+                (r.top + r.bottom) / 2);
+      if (!RealInput::Xdotool(args)) return;
+      ++m_clicked;
+      Sleep(300);
+    }
+    for (int i = 0; i < 400 && !m_dialog.empty(); ++i, Sleep(20)) {
+      HWND dialog = FindWindowA("#32770", m_dialog.c_str());
+      if (!dialog || !IsWindowVisible(dialog)) continue;
+      m_dialogSeen = true;
+      Sleep(200);
+      PostMessageA(dialog, WM_COMMAND, m_close, 0);
+      return;
+    }
+  }
+  std::vector<std::string> m_items;
+  std::string m_dialog;
+  UINT m_close;
+  int m_clicked = 0;
+  bool m_dialogSeen = false;
+  std::thread m_thread;
+};
+
+TEST_F(BarInput, TheTrayIconsMenuAndALeftClickBringTheBarBack) {
   SetHook(TAP_HOOK_SET_ALL, 1);
   ASSERT_TRUE(ClickButton(scv::BAR_MINIMIZE));
   ASSERT_TRUE(bar.InTray());
   EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
   HWND icon = nullptr;
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
-        icon = tray ? FindWindowExA(tray, nullptr, "__winex11_tray_icon", nullptr) : nullptr;
-        return icon && IsWindowVisible(icon);
-      },
-      5000))
-      << "no tray icon on the screen";
-  const POINT p = CentreOnScreen(icon);
+  auto iconShown = [&] {
+    HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
+    icon = tray ? FindWindowExA(tray, nullptr, "__winex11_tray_icon", nullptr) : nullptr;
+    return icon && IsWindowVisible(icon);
+  };
+  ASSERT_TRUE(PumpUntil(iconShown, 5000)) << "no tray icon on the screen";
+  POINT p = CentreOnScreen(icon);
   ASSERT_TRUE(input.MoveTo(p.x, p.y));
-  ASSERT_TRUE(RealInput::Xdotool("click 3"));
-  scvtest::PumpFor(500);
-  EXPECT_TRUE(bar.InTray());
-  EXPECT_FALSE(IsWindowVisible(bar));
+  {
+    // A right click opens the icon's menu; "选项对话框" brings the bar back with the board
+    // options over it.
+    MenuHand hand({"选项对话框"}, "结果板", IDOK);
+    ASSERT_TRUE(RealInput::Xdotool("click 3"));
+    EXPECT_TRUE(PumpUntil([&] { return !bar.InTray(); }, 8000));
+    hand.Wait();
+    EXPECT_EQ(hand.ItemsClicked(), 1) << "no tray menu";
+    EXPECT_TRUE(hand.DialogSeen());
+  }
+  scvtest::PumpFor(100);
+  EXPECT_TRUE(IsWindowVisible(bar));
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == editor.frame; }, 3000));
+
+  ASSERT_TRUE(ClickButton(scv::BAR_MINIMIZE));
+  ASSERT_TRUE(bar.InTray());
+  ASSERT_TRUE(PumpUntil(iconShown, 5000)) << "no tray icon on the screen";
+  p = CentreOnScreen(icon);
   ASSERT_TRUE(input.MoveTo(p.x, p.y));
   ASSERT_TRUE(input.Press());
   // The bar comes back at the press and takes the icon away with it: released there, the button
@@ -191,4 +279,84 @@ TEST_F(BarInput, TheBoardsMenuAtTheRightButtonShowsTheSymbolBox) {
   EXPECT_EQ(picked, 0u) << "no menu";
   EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == editor.frame; }, 3000));
   EXPECT_EQ(editor.FocusInEditor(), editor.edit);
+}
+
+// What the bar's menus open, chosen with the real pointer as a user does: the "Param" button's
+// menu (with its "系统设置" popup) and the bar's own system menu at a right click on the bar.
+TEST_F(BarInput, TheMenusReachTheWordLibraryLearningBoardOptionsAndSettings) {
+  const POINT between = [&] {
+    // The bar's own row under the buttons, clear of the board.
+    RECT button, board;
+    GetWindowRect(*bar.Button(scv::BAR_PARAM), &button);
+    GetWindowRect(*bar.Board(), &board);
+    return POINT{board.left + 60, (button.bottom + board.top) / 2};
+  }();
+  struct Case {
+    bool systemMenu;
+    std::vector<std::string> items;
+    const char* dialog;
+    UINT close;
+  } cases[] = {
+      {false, {"自定义词库"}, "自定义词库", IDCANCEL},
+      {false, {"单字学习"}, "单字学习", IDOK},
+      {false, {"系统设置", "选项对话框"}, "结果板", IDOK},
+      {true, {"系统参数设置..."}, "参数设置", IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    MenuHand hand(c.items, c.dialog, c.close);
+    if (c.systemMenu) {
+      ASSERT_TRUE(input.MoveTo(between.x, between.y));
+      ASSERT_TRUE(RealInput::Xdotool("click 3"));
+    } else {
+      ASSERT_TRUE(ClickButton(scv::BAR_PARAM));
+    }
+    EXPECT_TRUE(
+        PumpUntil([&] { return hand.DialogSeen() && !FindWindowA("#32770", c.dialog); }, 10000));
+    hand.Wait();
+    EXPECT_EQ(hand.ItemsClicked(), static_cast<int>(c.items.size()));
+    EXPECT_TRUE(hand.DialogSeen());
+    scvtest::PumpFor(100);
+  }
+  // "退出" of the system menu leaves as the exit command does.
+  SetHook(TAP_HOOK_SET_ALL, 1);
+  profile.ClearWrites();
+  MenuHand hand({"退出"}, "", 0);
+  ASSERT_TRUE(input.MoveTo(between.x, between.y));
+  ASSERT_TRUE(RealInput::Xdotool("click 3"));
+  EXPECT_TRUE(PumpUntil([&] { return GetHookState(TAP_HOOK_SET_ALL) == 0; }, 8000));
+  hand.Wait();
+  EXPECT_EQ(hand.ItemsClicked(), 1);
+  // The bar's place is saved, as the exit command saves it (its quit message went by here).
+  ASSERT_FALSE(profile.Writes().empty());
+  EXPECT_EQ(profile.Writes()[0].key, "InitX");
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == editor.frame; }, 3000));
+}
+
+// The writing window's system menu, opened at its caption's icon: the number of boxes.
+TEST_F(BarInput, TheWritingWindowsSystemMenuSetsTheNumberOfBoxes) {
+  scv::CFixWriteWnd* writing = bar.WritingWindow();
+  ASSERT_NE(writing, nullptr);
+  settings.screenOrFix = 1;
+  SendMessageA(bar, WM_COMMAND, ID_SPLASH_ENDED, 0);
+  ASSERT_TRUE(IsWindowVisible(*writing));
+  for (int n : {3, 1, 2}) {
+    static const char* const kItems[] = {"一个书写框", "两个书写框", "三个书写框"};
+    // The system menu's icon at the left of the caption.
+    RECT w;
+    GetWindowRect(*writing, &w);
+    const int frame = GetSystemMetrics(SM_CXFRAME);
+    MenuHand hand({kItems[n - 1]}, "", 0);
+    ASSERT_TRUE(input.MoveTo(w.left + frame + 6, w.top + GetSystemMetrics(SM_CYFRAME) + 6));
+    ASSERT_TRUE(RealInput::Xdotool("click 1"));
+    EXPECT_TRUE(PumpUntil([&] { return writing->BoxCount() == n; }, 8000)) << n;
+    hand.Wait();
+    EXPECT_EQ(hand.ItemsClicked(), 1) << n;
+    EXPECT_EQ(settings.boxCount, n);
+    // Kept in the file at once.
+    const std::string* kept = profile.Find("书写框", "书写框数目");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(*kept, std::to_string(n));
+  }
+  ExpectEditorKeptTheFocus();
 }

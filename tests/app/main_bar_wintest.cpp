@@ -270,7 +270,7 @@ TEST_F(MainBar, MenuCommandsReachTheBoardAndTheWritingWindow) {
   scvtest::PumpFor(50);
   EXPECT_FALSE(bar_->Board()->SymbolsShown());
   // Closing the writing window switches screen writing on (UM_NOTIFY 0); "书写窗(1)" then
-  // makes one with one box and switches it off.
+  // makes one with the number of boxes the user chose last and switches it off.
   SetHook(TAP_HOOK_SET_ALL, 0);
   DestroyWindow(*bar_->WritingWindow());
   scvtest::PumpFor(50);
@@ -280,13 +280,61 @@ TEST_F(MainBar, MenuCommandsReachTheBoardAndTheWritingWindow) {
   SendMessageA(hwnd_, WM_COMMAND, ID_WRITE_WINDOW, 0);
   ASSERT_NE(bar_->WritingWindow(), nullptr);
   EXPECT_TRUE(IsWindowVisible(*bar_->WritingWindow()));
-  EXPECT_EQ(settings_->boxCount, 1);
+  EXPECT_EQ(bar_->WritingWindow()->BoxCount(), 3);
+  EXPECT_EQ(settings_->boxCount, 3);
   EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
   // The about box runs modal and closes.
   scvtest::BoxAnswerer answer;
   SendMessageA(hwnd_, WM_COMMAND, ID_ABOUT, 0);
   ASSERT_EQ(answer.Texts().size(), 1u);
   EXPECT_EQ(answer.Texts()[0], "青笺墨客 手写输入系统");
+}
+
+// The system menus: the bar's carries the settings, the splash and the way out; the writing
+// window's the number of boxes, which every later opening of the window keeps.
+TEST_F(MainBar, SystemMenusCarryTheirCommandsAndTheBoxCountIsKept) {
+  HMENU menu = GetSystemMenu(hwnd_, FALSE);
+  ASSERT_NE(menu, nullptr);
+  struct Item {
+    UINT id;
+    const char* text;
+  } barItems[] = {
+      {ID_SYSTEM_SETTINGS, "系统参数设置..."}, {ID_SHOW_SPLASH, "显示启动画面"}, {ID_EXIT, "退出"}};
+  for (const Item& item : barItems) {
+    char text[64] = "";
+    EXPECT_GT(GetMenuStringA(menu, item.id, text, sizeof text, MF_BYCOMMAND), 0) << item.id;
+    EXPECT_STREQ(text, item.text);
+  }
+
+  settings_->boxCount = 1;
+  Recreate();
+  scv::CFixWriteWnd* writing = bar_->WritingWindow();
+  ASSERT_NE(writing, nullptr);
+  HMENU boxes = GetSystemMenu(*writing, FALSE);
+  const char* const names[] = {"一个书写框", "两个书写框", "三个书写框"};
+  for (int n = 1; n <= 3; ++n) {
+    char text[64] = "";
+    GetMenuStringA(boxes, ID_BOXES_FIRST + n - 1, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, names[n - 1]);
+    EXPECT_EQ((GetMenuState(boxes, ID_BOXES_FIRST + n - 1, MF_BYCOMMAND) & MF_CHECKED) != 0,
+              n == 1);
+  }
+  profile_.ClearWrites();
+  SendMessageA(*writing, WM_SYSCOMMAND, ID_BOXES_FIRST + 2, 0);
+  EXPECT_EQ(writing->BoxCount(), 3);
+  EXPECT_NE(GetMenuState(boxes, ID_BOXES_FIRST + 2, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  EXPECT_EQ(GetMenuState(boxes, ID_BOXES_FIRST, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  ASSERT_NE(profile_.Find("书写框", "书写框数目"), nullptr);
+  EXPECT_EQ(*profile_.Find("书写框", "书写框数目"), "3");
+  // The next start opens the writing window with the three boxes.
+  Recreate();
+  settings_->screenOrFix = 1;
+  SendMessageA(hwnd_, WM_COMMAND, ID_SPLASH_ENDED, 0);
+  ASSERT_NE(bar_->WritingWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(*bar_->WritingWindow()));
+  EXPECT_EQ(bar_->WritingWindow()->BoxCount(), 3);
+  EXPECT_EQ(bar_->WritingWindow()->BoxRect(2).left,
+            2 * (bar_->WritingWindow()->BoxRect(0).right + 2));
 }
 
 // Which program the system opens .htm files with, for as long as the object lives.

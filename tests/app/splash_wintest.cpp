@@ -168,7 +168,7 @@ TEST_F(Splash, ClickEndsItAtOnceWithOneNotice) {
   EXPECT_EQ(main_.notices, 1);
 }
 
-TEST_F(Splash, MissingOrBadPicturesFailWithTheirMessages) {
+TEST_F(Splash, MissingOrBadPicturesFailWithTheirMessagesAndStillEnd) {
   struct Case {
     const char* name;
     Bytes file;
@@ -195,10 +195,12 @@ TEST_F(Splash, MissingOrBadPicturesFailWithTheirMessages) {
     BoxAnswerer answerer;
     scv::CSplashDlg splash;
     splash.SetNotifyWindow(main_.GetSafeHwnd());
+    main_.notices = 0;
     EXPECT_EQ(splash.Start("scv_splash_bad.bmp"), 0);
     EXPECT_EQ(answerer.Texts(), c.boxes);
     scvtest::PumpFor(50);
-    EXPECT_EQ(main_.notices, 0);
+    // The start goes on as after a splash: the main window gets its one end notice.
+    EXPECT_EQ(main_.notices, 1);
   }
 }
 

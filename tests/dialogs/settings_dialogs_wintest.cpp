@@ -27,6 +27,7 @@
 #include "screcog.h"
 #include "systap32.h"
 #include "win_test_util.h"
+#include "writing/fix_write_wnd.h"
 #include "writing/ink_store.h"
 
 namespace {
@@ -349,6 +350,44 @@ TEST_F(Dialogs, BoardOptionsReportEveryClick) {
       }));
   EXPECT_EQ(board.options, (std::vector<LPARAM>{12, 2, 10, 3, 4, 6, 7, 5, 8, 1, 14, 13}));
   board.DestroyWindow();
+}
+
+// "启动时进入定格书写" changed on the system page takes effect at OK: the writing window or
+// screen writing now, not only at the next start. OK without a change leaves the way as it is.
+TEST_F(Dialogs, TheSystemPageSwitchesTheWayOfWritingAtOk) {
+  scv::CInkStore store;
+  settings_->screenOrFix = 0;
+  scv::CMainBar bar(*settings_, store, LoadIcon(nullptr, IDI_APPLICATION));
+  ASSERT_TRUE(bar.Create());
+  HWND hwnd = bar.GetSafeHwnd();
+  // Screen writing, with the writing window opened from the menu for a while.
+  SendMessageA(hwnd, WM_COMMAND, ID_SPLASH_ENDED, 0);
+  SendMessageA(hwnd, WM_COMMAND, ID_WRITE_WINDOW, 0);
+  ASSERT_NE(bar.WritingWindow(), nullptr);
+  struct Step {
+    bool click;  // the check box
+    int fixed;   // what the settings hold afterwards
+    bool windowShown;
+    int hooks;
+  } steps[] = {{false, 0, true, 0}, {true, 1, true, 0}, {true, 0, false, 1}, {true, 1, true, 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(&step - steps);
+    ASSERT_TRUE(scvtest::DriveModal(
+        kSheetTitle, [&] { SendMessageA(hwnd, WM_COMMAND, ID_SYSTEM_SETTINGS, 0); },
+        [&](HWND sheet) {
+          HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+          if (step.click) Click(page, IDC_SYS_START_FIXED);
+          Press(sheet, PSBTN_OK);
+        }));
+    scvtest::PumpFor(100);
+    EXPECT_EQ(settings_->screenOrFix, step.fixed);
+    EXPECT_EQ(Read("System", "ScreenOrFix"), std::to_string(step.fixed));
+    ASSERT_NE(bar.WritingWindow(), nullptr);
+    EXPECT_EQ(IsWindowVisible(*bar.WritingWindow()) != 0, step.windowShown);
+    EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), step.hooks);
+  }
+  EXPECT_TRUE(bar.FixedWritingChosen());
+  SetHook(TAP_HOOK_SET_ALL, 0);
 }
 
 TEST_F(Dialogs, TheMainBarAndTheBoardOpenTheirDialogs) {

@@ -28,7 +28,8 @@ def write_and_pick(s):
     # Left of the main bar (top centre) and clear of the speech panel (bottom right).
     scenarios.start_target(s, log, DEMO_EDITOR_PLACE)
     ready = harness.fields(scenarios.log_lines(log, "ready")[0])
-    s.write_ini({"Parlivo": {"ParlivoFlag": "0"}, "System": {"ScreenOrFix": "1"}})
+    s.write_ini({"Parlivo": {"ParlivoFlag": "0"}, "System": {"ScreenOrFix": "1"},
+                 "书写框": {"书写框数目": "1"}})
     prog = s.start("scrivlet.exe")
     splash = scenarios.wait_splash(s)
     s.log("the splash is shown at %s" % (splash.rect,))

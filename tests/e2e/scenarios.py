@@ -253,11 +253,12 @@ DEFAULTS_AT_EXIT = {
     "System": {"QuickWindowNumber": "0", "ScreenOrFix": "1", "SendState": "1", "LearnFlag": "1",
                "BoardWnd": "1"},
     "Parlivo": {"ParlivoFlag": "0"},  # the scenario starts with 0 to keep the speech program out
-    # The writing window always opens at (200, 200), 300 x 300, with one box (the default way of
-    # writing is the writing window), and the file keeps where it was when it closed.
+    # The writing window always opens at (200, 200), 300 x 300 (the default way of writing is the
+    # writing window), and the file keeps where it was when it closed; the number of boxes stays
+    # the default until the user chooses one.
     "FixWriteWindow": {"主窗口left": "200", "主窗口top": "200", "主窗口宽度": "300",
                        "主窗口高度": "300", "主窗口状态": "1"},
-    "书写框": {"书写框数目": "1", "书写框背景颜色": "15", "书写笔": "0"},
+    "书写框": {"书写框数目": "2", "书写框背景颜色": "15", "书写笔": "0"},
     "BoardWin": {"插入方式": "0", "联想状态": "1", "多字词联想状态": "1",
                  "利用联想调整结果状态": "1", "发送方式": "0", "拼音模式": "0"},
 }
@@ -360,7 +361,7 @@ def start_writing(s, speech=False, board=None):
     """The program with its writing window, the default way of writing: (program, main window,
     the writing box's screen rectangle). `board`: keys of the ini's BoardWin section."""
     sections = {"Parlivo": {"ParlivoFlag": "1" if speech else "0"},
-                "System": {"ScreenOrFix": "1"}}
+                "System": {"ScreenOrFix": "1"}, "书写框": {"书写框数目": "1"}}
     if board:
         sections["BoardWin"] = board
     s.write_ini(sections)
@@ -452,6 +453,80 @@ def shows_text(s, bar):
                           env=s.env, capture_output=True, stdin=subprocess.DEVNULL, timeout=30)
     colours = code.stdout.decode().strip()
     return colours.isdigit() and int(colours) > 2
+
+
+# ---- menus, chosen with the pointer ---------------------------------------------------------
+# A menu has no window in the Windows list another process can read, and its items no
+# rectangles: its X window is the one that appeared, its items are the bands of rows that differ
+# from its background on the screen (separators, two rows high, are left out).
+# The items of the menus, top to bottom, separators left out.
+PARAM_MENU = ["书写窗(1)", "签名窗", "模拟键盘", "自定义词库", "单字学习", "系统设置", "版权声明",
+              "帮助(&H)", "退出"]
+SETTINGS_MENU = ["书写参数设置...", "系统参数设置...", "选项对话框"]
+TRAY_MENU = ["显示飞行条", "选项对话框", "单字学习", "自定义词库", "退出"]
+BAR_SYSTEM_MENU_TOP = ["系统参数设置...", "显示启动画面", "退出"]  # before the default items
+# The three default items the window keeps (Wine's texts), then ours.
+WRITING_SYSTEM_MENU_TOP = ["移动", "大小", "最小化", "窗口总在最上面", "一个书写框", "两个书写框",
+                           "三个书写框"]
+
+
+def x_windows(s):
+    """{X window id: (left, top, width, height)} of the visible X windows."""
+    code, out = s.xdotool("search", "--onlyvisible", "--name", ".*")
+    found = {}
+    for xid in out.split() if code == 0 else []:
+        _, geo = s.xdotool("getwindowgeometry", xid)
+        m = re.search(r"Position: (-?\d+),(-?\d+).*Geometry: (\d+)x(\d+)", geo, re.S)
+        if m:
+            found[xid] = tuple(int(v) for v in m.groups())
+    return found
+
+
+def menu_items(s, before, label, names):
+    """The menu that opened since `before` (x_windows then), once it shows at least as many
+    items as `names`: the screen centres of its items, top to bottom."""
+    def opened():
+        # The tallest of the new windows (a button's hint may show beside it).
+        new = [g for x, g in x_windows(s).items() if x not in before and g[3] > 30]
+        return max(new, key=lambda g: g[3]) if new else None
+    menu = s.wait_for(opened, 10, "the menu for %s" % label)
+    seen = []
+
+    def drawn():
+        seen[:] = item_bands(s, menu, label)
+        return len(seen) >= len(names)
+    s.wait_for(drawn, 10, lambda: "the items of %s (%d seen)" % (label, len(seen)))
+    return seen
+
+
+def item_bands(s, menu, label):
+    left, top, w, h = menu
+    path = s.screenshot(label)
+    inset = 3
+    out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w - 2 * inset, h - 2 * inset,
+                                                                    left + inset, top + inset),
+                          "+repage", "-colorspace", "Gray", "-depth", "8", "gray:-"],
+                         capture_output=True, stdin=subprocess.DEVNULL, timeout=30).stdout
+    cw, ch = w - 2 * inset, h - 2 * inset
+    expect(len(out) == cw * ch, "the menu's picture for %s" % label)
+    rows = [out[y * cw:(y + 1) * cw] for y in range(ch)]
+    background = max(set(out), key=out.count)
+    marked = [any(abs(v - background) > 40 for v in row) for row in rows]
+    bands, start = [], None
+    for y, m in enumerate(marked + [False]):
+        if m and start is None:
+            start = y
+        elif not m and start is not None:
+            if y - start > 3:
+                bands.append((left + inset + cw // 3, top + inset + (start + y) // 2))
+            start = None
+    return bands
+
+
+def choose(s, items, names, name):
+    """Clicks the item `name` of a menu whose first items are `names`, given the centres `items`
+    found on the screen."""
+    s.click(*items[names.index(name)])
 
 
 def click_cell(s, bar, index, c):
@@ -616,11 +691,17 @@ def bar_buttons_drag_and_tray(s):
     icon = s.wait_for(lambda: next((k[4] for k in s.children("all")
                                     if k[2] == "__winex11_tray_icon"), None), 10, "the tray icon")
     s.screenshot("in-tray")
-    # A right click on the icon does nothing; a left click takes the foreground to the tray and
-    # brings the bar back, and the editor gets the foreground back with it.
+    # A right click on the icon opens its menu, whose "显示飞行条" brings the bar back; so does a
+    # left click. Each takes the foreground to the tray, and the editor gets it back.
+    before = x_windows(s)
     s.click(*centre(icon), button=3)
-    s.wait_for(lambda: s.ping(main.hwnd), 10, "the bar to handle the right click")
-    expect(not s.find_windows(MAIN_CLASS, MAIN_TITLE), "a right click on the tray icon restored")
+    choose(s, menu_items(s, before, "tray-menu", TRAY_MENU), TRAY_MENU, "显示飞行条")
+    s.wait_for(lambda: s.find_windows(MAIN_CLASS, MAIN_TITLE), 10, "the bar back from the menu")
+    s.wait_for(lambda: foreground(s) == frame, 10, "the editor in the foreground again")
+    s.click(*centre(bar_button(s, main, "MinMize")))
+    s.wait_for(lambda: not s.find_windows(MAIN_CLASS, MAIN_TITLE), 10, "the bar to hide again")
+    icon = s.wait_for(lambda: next((k[4] for k in s.children("all")
+                                    if k[2] == "__winex11_tray_icon"), None), 10, "the tray icon")
     s.click(*centre(icon))
     s.wait_for(lambda: s.find_windows(MAIN_CLASS, MAIN_TITLE), 10, "the bar back from the tray")
     s.wait_for(lambda: not any(k[2] == "__winex11_tray_icon" for k in s.children("all")), 10,
@@ -916,7 +997,13 @@ def dialogs_confirmed_values_in_ini_at_once(s):
     s.wait_for(lambda: s.read_ini().get("VizParam", {}).get("WritePace") == "1500", 10,
                "WritePace=1500 in scrivlet.ini")
 
-    s.post(main.hwnd, WM_COMMAND, CMD_BOARD_OPTIONS, 0)
+    # The board options the way a user finds them: "Param", "系统设置", "选项对话框".
+    before = x_windows(s)
+    s.click(*centre(bar_button(s, main, "Param")))
+    items = menu_items(s, before, "param-menu", PARAM_MENU)
+    before = x_windows(s)
+    choose(s, items, PARAM_MENU, "系统设置")
+    choose(s, menu_items(s, before, "settings-menu", SETTINGS_MENU), SETTINGS_MENU, "选项对话框")
     s.wait_window("#32770", BOARD_OPTIONS_TITLE)
     dlg = s.find_windows("#32770", BOARD_OPTIONS_TITLE)[0]
     follow = s.wait_for(lambda: child_with_text(s, dlg.hwnd, "Button", "窗口跟随移动"), 10,
@@ -927,6 +1014,31 @@ def dialogs_confirmed_values_in_ini_at_once(s):
     s.wait_no_window("#32770", BOARD_OPTIONS_TITLE)
     s.wait_for(lambda: s.read_ini().get("BoardWin", {}).get("窗口跟随") == "1", 10,
                "窗口跟随=1 in scrivlet.ini")
+
+    # The bar's system menu at a right click on its own row: the system settings.
+    board = next(k[4] for k in s.children(main.hwnd) if k[3] == "VizBoard")
+    row = (board[0] + 60, (bar_button(s, main, "Param")[3] + board[1]) // 2)
+    before = x_windows(s)
+    s.click(*row, button=3)
+    choose(s, menu_items(s, before, "bar-system-menu", BAR_SYSTEM_MENU_TOP), BAR_SYSTEM_MENU_TOP,
+           "系统参数设置...")
+    sheet = s.wait_window("#32770", SHEET_TITLE)
+    expect(child_with_text(s, sheet.hwnd, "Button", "语音校正"), "not the system page")
+    s.click(*centre(child_with_text(s, sheet.hwnd, "Button", "取消")[1]))
+    s.wait_no_window("#32770", SHEET_TITLE)
+
+    # Three writing boxes from the writing window's system menu (its caption's icon), kept in
+    # the file at once.
+    writing = s.wait_window("FixWriteWnd", "书写窗")
+    before = x_windows(s)
+    s.click(writing.rect[0] + 10, writing.rect[1] + 10)
+    choose(s, menu_items(s, before, "writing-system-menu", WRITING_SYSTEM_MENU_TOP),
+           WRITING_SYSTEM_MENU_TOP, "三个书写框")
+    s.wait_for(lambda: len([k for k in s.children(writing.hwnd) if k[2] == "WriteWindow"]) == 3,
+               10, "three writing boxes")
+    s.wait_for(lambda: s.read_ini().get("书写框", {}).get("书写框数目") == "3", 10,
+               "书写框数目=3 in scrivlet.ini")
+    s.screenshot("three-boxes")
     expect(prog.exit_code() is None, "the program ended")
     quit_program(s, prog, main)
 

@@ -60,6 +60,19 @@ class Board : public ::testing::Test {
     return PumpUntil([&] { return editor.Text() == text; }, 10000);
   }
   static std::string Shown(scv::CSelectBar& bar) { return bar.Text(); }
+  // The balloon on the screen (the hint windows are many, one shown), within 3 s.
+  static HWND ShownBalloon() {
+    HWND balloon = nullptr;
+    PumpUntil(
+        [&] {
+          balloon = FindWindowA(nullptr, "Hint");
+          while (balloon && !IsWindowVisible(balloon))
+            balloon = FindWindowExA(nullptr, balloon, nullptr, "Hint");
+          return balloon != nullptr;
+        },
+        3000);
+    return balloon;
+  }
 
   ForeignEditor editor;
   scv::MemoryProfile profile;
@@ -219,15 +232,7 @@ TEST_F(Board, InPinyinModeTheReadingsOfTheLastCharacterAreShown) {
   const std::string readings = board->ResultLine().PinyinText();
   EXPECT_EQ(readings, "拼音：zhōng zhòng");
   // In a balloon of ours on the screen, the editor keeping the focus.
-  HWND balloon = nullptr;
-  EXPECT_TRUE(PumpUntil(
-      [&] {
-        balloon = FindWindowA(nullptr, "Hint");
-        while (balloon && !IsWindowVisible(balloon))
-          balloon = FindWindowExA(nullptr, balloon, nullptr, "Hint");
-        return balloon != nullptr;
-      },
-      3000));
+  EXPECT_NE(ShownBalloon(), nullptr);
   EXPECT_TRUE(EditorShows(L"中"));
   EXPECT_EQ(editor.FocusInEditor(), editor.edit);
 }
@@ -238,15 +243,8 @@ TEST_F(Board, TheReadingsBalloonDrawsTheThirdTone) {
   settings->pinyinMode = 1;
   board->Recognised("好");
   ASSERT_EQ(board->ResultLine().PinyinText(), "拼音：hǎo hāo hào");
-  HWND balloon = nullptr;
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        balloon = FindWindowA(nullptr, "Hint");
-        while (balloon && !IsWindowVisible(balloon))
-          balloon = FindWindowExA(nullptr, balloon, nullptr, "Hint");
-        return balloon != nullptr;
-      },
-      3000));
+  HWND balloon = ShownBalloon();
+  ASSERT_NE(balloon, nullptr);
   RECT r, under;
   GetWindowRect(balloon, &r);
   GetWindowRect(*board, &under);

@@ -85,6 +85,23 @@ std::string KeyUnitText(FunctionKey key) {
   }
 }
 
+std::vector<KeyEvent> CombinationEvents(short vkScan, bool ctrl, bool alt) {
+  std::vector<KeyEvent> events;
+  const unsigned char vk = static_cast<unsigned char>(vkScan & 0xFF);
+  if (vkScan == -1 || vk == 0xFF) return events;
+  const int state = (vkScan >> 8) & 0xFF;
+  unsigned char held[3];
+  int n = 0;
+  if (ctrl || (state & 2)) held[n++] = kVkControl;
+  if (alt || (state & 4)) held[n++] = kVkMenu;
+  if (state & 1) held[n++] = kVkShift;
+  for (int i = 0; i < n; ++i) events.push_back({held[i], false});
+  events.push_back({vk, false});
+  events.push_back({vk, true});
+  for (int i = n - 1; i >= 0; --i) events.push_back({held[i], true});
+  return events;
+}
+
 Point InitialPosition(int screenWidth, int screenHeight) {
   return {screenWidth - kKeyboardWidth - kScreenMargin,
           screenHeight - kKeyboardHeight - kScreenMargin};

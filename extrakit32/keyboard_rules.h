@@ -3,6 +3,7 @@
 // how far the keyboard may be dragged. The keyboard window (soft_keyboard) acts on these.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace scv::extrakit {
 
@@ -62,6 +63,19 @@ inline int RowTop(int row) {
 // The key unit (virtual key and scan code) a control key sends: Backspace, Tab, Enter, Esc, Del.
 // The receiving program presses it as a key; an empty text for the latching and closing keys.
 std::string KeyUnitText(FunctionKey key);
+
+// A character key while Ctrl or Alt is latched (only on type 0) sends the key combination to the
+// application in front, as a real keyboard would: Ctrl+A selects all, Alt+F opens a menu. The
+// events, in order: the modifiers down, the key down and up, the modifiers up. `vkScan` is the
+// platform's answer for the key's character (VkKeyScan): the virtual key in the low byte, the
+// shift state in the high byte (1 Shift, 2 Ctrl, 4 Alt); no events for a character no key types.
+struct KeyEvent {
+  unsigned char virtualKey;
+  bool up;
+  bool operator==(const KeyEvent& o) const { return virtualKey == o.virtualKey && up == o.up; }
+};
+enum { kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12 };
+std::vector<KeyEvent> CombinationEvents(short vkScan, bool ctrl, bool alt);
 
 // Where the keyboard first stands: the screen's bottom-right corner, 5 pixels from both edges.
 struct Point {

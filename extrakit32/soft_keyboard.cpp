@@ -56,6 +56,13 @@ void LatchKeyState(int vk, bool on, BYTE& saved, BYTE down) {
   SetKeyboardState(state);
 }
 
+// The key combination goes to the application in front (the keyboard never takes the focus).
+void PressCombination(const std::vector<KeyEvent>& events) {
+  for (const KeyEvent& e : events)
+    keybd_event(e.virtualKey, static_cast<BYTE>(MapVirtualKeyA(e.virtualKey, MAPVK_VK_TO_VSC)),
+                e.up ? KEYEVENTF_KEYUP : 0, 0);
+}
+
 }  // namespace
 
 int TypeMenuId(int type) {
@@ -149,7 +156,14 @@ void CSoftKeyboard::Notify(const std::string& text) {
 void CSoftKeyboard::OnCharacterKey(int key) {
   char label[10] = "";
   GetWindowTextA(m_keys[key], label, sizeof label);
-  Notify(NotificationText(label));
+  if (m_ctrl || m_alt) {
+    // Only type 0 latches them: its labels are one ASCII byte, the space bar two blanks. Like
+    // Ctrl, Alt then holds for this one key.
+    PressCombination(CombinationEvents(VkKeyScanA(label[0]), m_ctrl, m_alt));
+    SetAlt(false);
+  } else {
+    Notify(NotificationText(label));
+  }
   SetCtrl(false);
   if (m_shift) SetShift(false, true);
 }

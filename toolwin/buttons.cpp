@@ -116,6 +116,10 @@ void CPseudoButton::Paint(HDC dc, const RECT& client) {
 
   char caption[256];
   const int len = GetWindowTextA(m_hWnd, caption, sizeof caption);
+  // A label the font leaves without ink (ǎ in a CJK font here) is drawn in a font that has it.
+  fw::Font fallback(CreateFallbackFont(dc, caption, len));
+  fw::SelectGuard keepFont(
+      dc, fallback ? static_cast<HGDIOBJ>(fallback) : GetCurrentObject(dc, OBJ_FONT));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const UINT flags = DT_CENTER | DT_VCENTER;
   COLORREF oldColour;

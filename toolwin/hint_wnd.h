@@ -23,6 +23,16 @@ class CHintWnd : public fw::CWnd {
   int restDelay = kRestDelay;
   int displayTime = kDisplayTime;
   int showHints = 1;  // the family's show-hints switch
+  // Characters the font draws without ink are written in a font that draws them: pinyin readings
+  // need every tone mark, and a CJK font may carry empty outlines for ǎ ǒ ǐ ǔ ǚ ǜ.
+  bool fallbackFonts = false;
 };
+
+// Whether the font selected into `dc` draws `ch`: it has a glyph for it, and the glyph has ink.
+bool FontDraws(HDC dc, wchar_t ch);
+// A font as high as the one selected into `dc` that draws every character of the GBK `text` where
+// that one leaves some without ink; null when it draws them all or no other face does. The caller
+// deletes it.
+HFONT CreateFallbackFont(HDC dc, const char* text, int len);
 
 }  // namespace toolwin

@@ -178,6 +178,7 @@ void ScreenWriting::Move(const ScreenSettings& s, int x, int y, bool leftDown, S
   draw.width = pen.width;
   draw.colour = pen.colour;
   out.push_back(draw);
+  m_widestPen = std::max(m_widestPen, pen.width);
   m_lastX = x;
   m_lastY = y;
 }
@@ -187,13 +188,16 @@ void ScreenWriting::OnTimer(const ScreenSettings& s, int timer, ScreenActions& o
     case kScreenCharTimer: {
       if (!IsEmptyInkRect(m_inkRect)) {
         ScreenAction erase = Act(ScreenAction::kErase);
-        erase.x0 = std::max(0, m_inkRect.left - s.penWidth);
-        erase.y0 = std::max(0, m_inkRect.top - s.penWidth);
-        erase.x1 = std::min(s.desktopWidth, m_inkRect.right + s.penWidth);
-        erase.y1 = std::min(s.desktopHeight, m_inkRect.bottom + s.penWidth);
+        const InkRect area =
+            ErasedInkArea(m_inkRect, m_widestPen, s.penWidth, s.desktopWidth, s.desktopHeight);
+        erase.x0 = area.left;
+        erase.y0 = area.top;
+        erase.x1 = area.right;
+        erase.y1 = area.bottom;
         out.push_back(erase);
       }
       m_inkRect = kEmptyInkRect;
+      m_widestPen = 0;
       out.push_back(Timer(ScreenAction::kKillTimer, kScreenCharTimer));
       m_writing = false;
       out.push_back(Act(ScreenAction::kRecognizeAll));

@@ -97,6 +97,7 @@ class ScreenWriting {
   int m_lastX = 0, m_lastY = 0;
   InkRect m_inkRect = kEmptyInkRect;
   int m_brushWidth = 0;
+  int m_widestPen = 0;  // of the character's segments on the screen
   InkColourCycle m_colours;
 };
 

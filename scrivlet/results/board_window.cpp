@@ -69,6 +69,7 @@ bool IsApplicationWindow(HWND hwnd) {
 
 CResultBar::CResultBar(CAppSettings& settings, CBoardWindow& board)
     : m_settings(settings), m_board(board) {
+  m_pinyinBalloon.fallbackFonts = true;  // every tone mark of the readings
   InitThink();
   InitPinYin();
 }

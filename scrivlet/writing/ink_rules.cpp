@@ -1,5 +1,6 @@
 #include "ink_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace scv {
@@ -29,13 +30,20 @@ InkPen InkPenFor(int brushPen, int penWidth, uint32_t penColour, int k, double d
                  int& previousWidth, InkColourCycle& cycle) {
   previousWidth = InkWidth(k, distance, previousWidth);
   switch (brushPen) {
+    case 0:
+      return {penWidth, penColour};
     case 1:
       return {previousWidth, penColour};
-    case 2:
-      return {previousWidth, cycle.Next()};
     default:
-      return {penWidth, penColour};
+      return {previousWidth, cycle.Next()};
   }
+}
+
+InkRect ErasedInkArea(const InkRect& ink, int widestPen, int penWidth, int desktopWidth,
+                      int desktopHeight) {
+  const int margin = std::max(widestPen, penWidth);
+  return {std::max(0, ink.left - margin), std::max(0, ink.top - margin),
+          std::min(desktopWidth, ink.right + margin), std::min(desktopHeight, ink.bottom + margin)};
 }
 
 std::vector<BoxRect> LayoutWritingBoxes(int width, int height, int gap, int count) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "writing/ink_store.h"
+
 namespace scv {
 
 enum { kInkWidthBox = 16, kInkWidthScreen = 15 };
@@ -28,13 +30,20 @@ class InkColourCycle {
 };
 
 // The pen of one segment: type `brushPen` 0 simple (fixed width and colour), 1 brush in one
-// colour, 2 brush in changing colour. Updates `previousWidth` whatever the type.
+// colour, 2 (and any other value) brush in changing colour. Updates `previousWidth` whatever the
+// type.
 struct InkPen {
   int width;
   uint32_t colour;
 };
 InkPen InkPenFor(int brushPen, int penWidth, uint32_t penColour, int k, double distance,
                  int& previousWidth, InkColourCycle& cycle);
+
+// The screen area to repaint so that a character's ink disappears: the rectangle of its points,
+// widened on every side by the widest pen its segments were drawn with (a brush is up to 15
+// pixels wide; never less than `penWidth`), within the desktop.
+InkRect ErasedInkArea(const InkRect& ink, int widestPen, int penWidth, int desktopWidth,
+                      int desktopHeight);
 
 // The writing window's boxes side by side: client width and height, gap, box count.
 struct BoxRect {

@@ -834,11 +834,12 @@ CMD_SIGNATURE = 32837
 SIGN_TITLE = "签名"
 
 
-def start_screen_writing(s, pen_state, target_log):
-    """The editor, and the program writing on the screen with this pen state, the editor in front
-    with the focus: (program, main window, the edit's screen rectangle, focus losses so far)."""
+def start_screen_writing(s, pen_state, target_log, brush_pen="0"):
+    """The editor, and the program writing on the screen with this pen state and pen type, the
+    editor in front with the focus: (program, main window, the edit's screen rectangle, focus
+    losses so far)."""
     s.write_ini({"Parlivo": {"ParlivoFlag": "0"}, "System": {"ScreenOrFix": "0"},
-                 "VizParam": {"PenState": str(pen_state)}})
+                 "VizParam": {"PenState": str(pen_state), "Brush_Pen": brush_pen}})
     prog, main = start_program(s)
     # With the pen alone writing a click would be a stroke: the editor, started last, is in front.
     rect = start_target(s, target_log)
@@ -867,10 +868,10 @@ def crop_difference(a, b, box):
 
 def screen_write_over_editor(s):
     """中国 written straight over the editor with the pen alone writing arrives there as two
-    characters; the ink shows while writing and is gone afterwards; the editor keeps the focus
-    and saw no click."""
+    characters; the ink, drawn with the brush (up to 15 pixels wide), shows while writing and is
+    gone afterwards; the editor keeps the focus and saw no click."""
     log = s.new_log("target.log")
-    prog, main, (el, et, er, eb), frame = start_screen_writing(s, 2, log)
+    prog, main, (el, et, er, eb), frame = start_screen_writing(s, 2, log, brush_pen="1")
     area = (el + 20, et + 50, el + 340, et + 200)
     before = s.screenshot("before")
     losses = len([line for line in read_lines(log) if line == "focus off"])

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -35,6 +36,32 @@ std::string Text(HWND hwnd) {
   char buf[64] = "";
   GetWindowTextA(hwnd, buf, sizeof buf);
   return buf;
+}
+
+// The pixels inside a key (its frame left out) that are not its face: how much of its label was
+// drawn.
+int InkInside(HWND key) {
+  RECT r;
+  GetClientRect(key, &r);
+  const int w = r.right, h = r.bottom;
+  HDC dc = GetDC(key);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP shot = CreateCompatibleBitmap(dc, w, h);
+  HGDIOBJ old = SelectObject(mem, shot);
+  BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+  int ink = 0;
+  for (int y = 4; y < h - 4; ++y)
+    for (int x = 4; x < w - 4; ++x) {
+      const COLORREF c = GetPixel(mem, x, y);
+      ink += std::abs(GetRValue(c) - 0xC0) + std::abs(GetGValue(c) - 0xC0) +
+                 std::abs(GetBValue(c) - 0xC0) >
+             60;  // off the light grey face
+    }
+  SelectObject(mem, old);
+  DeleteObject(shot);
+  DeleteDC(mem);
+  ReleaseDC(key, dc);
+  return ink;
 }
 
 POINT Centre(HWND hwnd) {
@@ -305,6 +332,73 @@ TEST_F(SoftKeyboard, StaysTopmostThroughClicksDragsAndHiding) {
   ShowKeyBoardDll(rx.hwnd, UM_NOTIFY, 1, 3);
   EXPECT_TRUE(IsWindowVisible(keyboard));
   EXPECT_TRUE(Topmost(keyboard));
+  ExpectEditorKeptTheFocus();
+}
+
+// Every key of every keyboard in both tables shows a character of its own (none of the GBK
+// user-defined area, which reaches an application as a private-use code), drawn with ink (ǎ has
+// none in the CJK font here), and sends just that.
+TEST_F(SoftKeyboard, EveryKeyTypesWhatItShows) {
+  const int shiftId = ek::FunctionKeySpec(ek::FunctionKey::kShift).id;
+  size_t sent = 0;
+  for (int type = 0; type < ek::kTypeCount; ++type) {
+    ShowKeyBoardDll(rx.hwnd, UM_NOTIFY, 1, type);
+    for (bool shifted : {false, true})
+      for (int key = 0; key < ek::kKeyCount; ++key) {
+        SCOPED_TRACE(std::string(ek::TypeName(type)) + (shifted ? " shifted" : "") + " key " +
+                     std::to_string(key));
+        // Shift holds for one key: latched again before each.
+        if (shifted) SendMessageA(keyboard, WM_COMMAND, static_cast<WPARAM>(shiftId), 0);
+        const std::string shown = Text(CharKey(key));
+        EXPECT_EQ(shown, ek::Label(type, key, shifted));
+        wchar_t wide[4] = {};
+        const int n = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, shown.c_str(),
+                                          static_cast<int>(shown.size()), wide, 4);
+        EXPECT_EQ(n, 1);
+        EXPECT_TRUE(wide[0] > L' ' && !(wide[0] >= 0xE000 && wide[0] <= 0xF8FF))
+            << std::hex << static_cast<unsigned>(wide[0]);
+        UpdateWindow(CharKey(key));
+        EXPECT_GE(InkInside(CharKey(key)), 2) << std::hex << static_cast<unsigned>(wide[0]);
+        SendMessageA(keyboard, WM_COMMAND, static_cast<WPARAM>(ek::kCharacterKeyId + key), 0);
+        ASSERT_TRUE(rx.WaitFor(++sent));
+        EXPECT_EQ(rx.texts.back(), Z(ek::NotificationText(shown.c_str()).c_str()));
+      }
+  }
+  ShowKeyBoardDll(rx.hwnd, UM_NOTIFY, 1, 0);
+}
+
+// With Ctrl or Alt latched a character key goes to the application as the key combination, and
+// the latch holds for that one key: Ctrl+A reaches the editor as a control character, no "a".
+TEST_F(SoftKeyboard, CtrlAndAltSendTheKeyCombinationToTheApplication) {
+  const std::wstring before = editor.Text();
+  const int ctrls = editor.KeyPresses(VK_CONTROL), as = editor.KeyPresses('A');
+  ASSERT_TRUE(Click(FunctionKey(ek::FunctionKey::kCtrl)));
+  ASSERT_TRUE(Click(CharKey(26)));  // "a"
+  ASSERT_TRUE(PumpUntil([&] { return editor.KeyPresses('A') == as + 1; }, 5000));
+  EXPECT_EQ(editor.KeyPresses(VK_CONTROL), ctrls + 1);
+  EXPECT_TRUE(PumpUntil([&] { return editor.LogLines("char code=0x0001").size() == 1; }, 5000));
+  EXPECT_TRUE(editor.LogLines("char code=0x0061").empty());
+  EXPECT_EQ(editor.Text(), before);
+  EXPECT_TRUE(rx.texts.empty());
+  BYTE state[256];
+  ASSERT_TRUE(GetKeyboardState(state));
+  EXPECT_EQ(state[VK_CONTROL] & 0x80, 0);
+
+  // Alt+X arrives as a system key (Alt held: bit 29 of its key data).
+  const int xs = editor.KeyPresses('X');
+  ASSERT_TRUE(Click(FunctionKey(ek::FunctionKey::kAlt)));
+  ASSERT_TRUE(Click(CharKey(38)));  // "x"
+  ASSERT_TRUE(PumpUntil([&] { return editor.KeyPresses('X') == xs + 1; }, 5000));
+  const std::vector<std::string> x = editor.LogLines("keydown vk=0x58");
+  ASSERT_FALSE(x.empty());
+  const unsigned long data =
+      std::strtoul(x.back().substr(x.back().find("lparam=") + 7).c_str(), nullptr, 16);
+  EXPECT_NE(data & 0x20000000UL, 0u) << x.back();
+  // Released after the key: the next "x" is a character again.
+  ASSERT_TRUE(Click(CharKey(38)));
+  ASSERT_TRUE(rx.WaitFor(1));
+  EXPECT_EQ(rx.texts[0], Z("x "));
+  EXPECT_EQ(editor.Text(), before);
   ExpectEditorKeptTheFocus();
 }
 

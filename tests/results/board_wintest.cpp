@@ -59,6 +59,19 @@ class Board : public ::testing::Test {
     return PumpUntil([&] { return editor.Text() == text; }, 10000);
   }
   static std::string Shown(scv::CSelectBar& bar) { return bar.Text(); }
+  // The balloon on the screen (the hint windows are many, one shown), within 3 s.
+  static HWND ShownBalloon() {
+    HWND balloon = nullptr;
+    PumpUntil(
+        [&] {
+          balloon = FindWindowA(nullptr, "Hint");
+          while (balloon && !IsWindowVisible(balloon))
+            balloon = FindWindowExA(nullptr, balloon, nullptr, "Hint");
+          return balloon != nullptr;
+        },
+        3000);
+    return balloon;
+  }
 
   ForeignEditor editor;
   scv::MemoryProfile profile;
@@ -218,17 +231,50 @@ TEST_F(Board, InPinyinModeTheReadingsOfTheLastCharacterAreShown) {
   const std::string readings = board->ResultLine().PinyinText();
   EXPECT_EQ(readings, "拼音：zhōng zhòng");
   // In a balloon of ours on the screen, the editor keeping the focus.
-  HWND balloon = nullptr;
-  EXPECT_TRUE(PumpUntil(
-      [&] {
-        balloon = FindWindowA(nullptr, "Hint");
-        while (balloon && !IsWindowVisible(balloon))
-          balloon = FindWindowExA(nullptr, balloon, nullptr, "Hint");
-        return balloon != nullptr;
-      },
-      3000));
+  EXPECT_NE(ShownBalloon(), nullptr);
   EXPECT_TRUE(EditorShows(L"中"));
   EXPECT_EQ(editor.FocusInEditor(), editor.edit);
+}
+
+// 好 reads "hǎo hāo hào". The CJK font here has empty outlines for ǎ ǒ ǐ ǔ ǚ ǜ: the balloon
+// writes them in a font that draws them, so where ǎ stands (after "拼音：h") there is ink.
+TEST_F(Board, TheReadingsBalloonDrawsTheThirdTone) {
+  settings->pinyinMode = 1;
+  board->Recognised("好");
+  ASSERT_EQ(board->ResultLine().PinyinText(), "拼音：hǎo hāo hào");
+  HWND balloon = ShownBalloon();
+  ASSERT_NE(balloon, nullptr);
+  RECT r, under;
+  GetWindowRect(balloon, &r);
+  GetWindowRect(*board, &under);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  // The balloon as drawn: its pixels, top row first.
+  HDC dc = GetDC(balloon);
+  HDC mem = CreateCompatibleDC(dc);
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP shot = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, shot);
+  BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+  // Where the text starts (the body's corner half in, 2 below its top) and where ǎ does: the
+  // system font draws "拼音：h".
+  SIZE lead = {0, 0};
+  GetTextExtentPoint32W(dc, L"拼音：h", 4, &lead);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  ReleaseDC(balloon, dc);
+  const bool below = r.top > under.bottom;
+  const int textTop = below ? 18 : 2, x0 = 4 + lead.cx;
+  int ink = 0;
+  const DWORD* px = static_cast<const DWORD*>(bits);
+  for (int y = textTop; y < textTop + 16 && y < h; ++y)
+    for (int x = x0; x < x0 + 5 && x < w; ++x) {
+      const DWORD p = px[y * w + x];
+      ink += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 140;
+    }
+  DeleteObject(shot);
+  EXPECT_GE(ink, 6) << "no ink where the balloon's ǎ stands, x " << x0;
 }
 
 TEST_F(Board, ItsKeysAreWrittenWhenItGoes) {

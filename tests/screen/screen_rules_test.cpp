@@ -188,6 +188,36 @@ TEST(ScreenRules, TheCharacterTimerErasesTheInkWithItsMarginsInsideTheDesktop) {
   EXPECT_EQ(erase->y1, 768);
 }
 
+TEST(ScreenRules, TheEraseCoversTheWholeWidthOfEveryBrushSegment) {
+  // A slow stroke straight down from (100, 100), released further up: its first segments are
+  // brush-wide and reach past the top and the sides of the points' rectangle.
+  for (int brushPen : {1, 2, 3}) {
+    Desk d;
+    d.s.brushPen = brushPen;
+    std::vector<ScreenAction> segments;
+    d.Down(100, 100);
+    for (int y = 102; y <= 160; y += 2) {
+      d.Move(100, y);
+      for (const ScreenAction& a : d.acts)
+        if (a.kind == ScreenAction::kDrawSegment) segments.push_back(a);
+    }
+    d.Move(100, 130);
+    d.Up(100, 130);
+    d.Timer(kScreenCharTimer);
+    const ScreenAction* erase = d.Find(ScreenAction::kErase);
+    ASSERT_TRUE(erase);
+    ASSERT_FALSE(segments.empty());
+    for (const ScreenAction& s : segments) {
+      const int reach = (s.width + 1) / 2;
+      EXPECT_GE(s.width, 3) << brushPen;
+      EXPECT_LE(erase->x0, std::min(s.x0, s.x1) - reach) << brushPen << " width " << s.width;
+      EXPECT_LE(erase->y0, std::min(s.y0, s.y1) - reach) << brushPen << " width " << s.width;
+      EXPECT_GE(erase->x1, std::max(s.x0, s.x1) + reach) << brushPen << " width " << s.width;
+      EXPECT_GE(erase->y1, std::max(s.y0, s.y1) + reach) << brushPen << " width " << s.width;
+    }
+  }
+}
+
 TEST(ScreenRules, TheStillZoneFollowsTheDesktopWidth) {
   const struct {
     int width, dx, dy;

@@ -36,6 +36,35 @@ TEST(InkRules, PenTypesAndTheColourCycle) {
   EXPECT_EQ(colours.Next(), 0xCDFF00u);
 }
 
+TEST(InkRules, PenTypesBeyondTwoAreTheChangingColourBrush) {
+  // Any pen type but the simple pen and the one-colour brush draws the changing-colour brush.
+  for (int type : {2, 3, 7, -1}) {
+    InkColourCycle cycle;
+    int previous = 0;
+    const InkPen pen = InkPenFor(type, 2, 0x123456, 15, 1, previous, cycle);
+    EXPECT_EQ(pen.width, 14) << type;
+    EXPECT_EQ(pen.colour, 0xFF00FFu) << type;
+    EXPECT_EQ(InkPenFor(type, 2, 0x123456, 15, 1, previous, cycle).colour, 0xFF00CDu) << type;
+  }
+}
+
+TEST(InkRules, TheErasedAreaReachesAsFarAsTheWidestPen) {
+  const InkRect ink = {100, 200, 300, 400};
+  const struct {
+    int widest, penWidth;
+    InkRect area;
+  } cases[] = {
+      {14, 2, {86, 186, 314, 414}},  // a brush: its widest segment, not the pen width
+      {2, 2, {98, 198, 302, 402}},   // the simple pen
+      {0, 5, {95, 195, 305, 405}},   // never less than the pen width
+      {15, 1, {85, 185, 315, 415}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ErasedInkArea(ink, c.widest, c.penWidth, 1024, 768), c.area) << c.widest;
+  // Within the desktop.
+  EXPECT_EQ(ErasedInkArea({5, 3, 1020, 760}, 15, 2, 1024, 768), (InkRect{0, 0, 1024, 768}));
+}
+
 TEST(InkRules, BoxLayoutOfA300PixelClientArea) {
   const struct {
     int n;

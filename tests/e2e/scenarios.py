@@ -777,10 +777,17 @@ def library_keyboard_and_user_words(s):
         send = s.wait_for(lambda: next((k for k in s.children(dialog.hwnd) if k[3] == "发送"),
                                        None), 10, "the send button")
         s.screenshot("user-words")
+        # While it is open the editor keeps the foreground; a click on the dialog's list, then a
+        # tap on the editor behind it, leave the editor in front, and "发送" still reaches it.
+        frame = int(fields(log_lines(log, "ready")[0])["hwnd"], 16)
+        s.wait_for(lambda: foreground(s) == frame, 10, "the editor in front with the library open")
+        words_list = next(k for k in s.children(dialog.hwnd) if k[2].lower() == "listbox")
+        s.click(*centre(words_list[4]))
+        s.wait_for(lambda: foreground(s) == frame, 10, "the editor in front after the list's click")
+        work_in_editor(s, log)
         s.click(*centre(send[4]))
         s.wait_for(lambda: editor_texts(log)[-1] == before + "北京大学", 10,
                    "the user word in the editor")
-        frame = int(fields(log_lines(log, "ready")[0])["hwnd"], 16)
         s.wait_for(lambda: foreground(s) == frame, 10,
                    "the editor in the foreground after sending")
         quit_button = next(k for k in s.children(dialog.hwnd) if k[3] == "退出")

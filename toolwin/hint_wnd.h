@@ -22,7 +22,6 @@ class CHintWnd : public fw::CWnd {
 
   int restDelay = kRestDelay;
   int displayTime = kDisplayTime;
-  int showHints = 1;  // the family's show-hints switch
 };
 
 }  // namespace toolwin

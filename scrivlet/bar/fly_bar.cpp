@@ -48,7 +48,7 @@ void CFlyBar::RefreshButton(int index) {
   const BarButtonLook look = LookOfButton(m_items[index].type, m_settings.penState);
   b->SetHint(1, static_cast<UINT>(look.hintId));
   // The re-recognition button's picture says whether there is a character to recognise again.
-  if (kFirstButtonId + index == kRerecogniseButtonId)
+  if (m_items[index].type == BAR_RERECOGNISE)
     b->LoadBitmaps("zhuagnu", "zhagnu");
   else
     b->LoadBitmaps(look.bitmap.c_str(), nullptr);

@@ -227,7 +227,7 @@ void HintHover::SetHint(int mode, const char* text) {
 }
 
 void HintHover::EnableHints(HWND button, int on) {
-  m_family.wnd->showHints = on;
+  m_family.showHints = on;
   if (!on && button) {
     KillTimer(button, kDisplayTimer);
     KillTimer(button, kRestTimer);
@@ -246,7 +246,7 @@ void HintHover::Before(HWND button, UINT msg, WPARAM wParam, LPARAM lParam, bool
   CHintWnd* balloon = m_family.wnd;
   switch (msg) {
     case WM_MOUSEMOVE: {
-      if (!balloon->showHints) return;
+      if (!m_family.showHints) return;
       POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       ClientToScreen(button, &p);
       const bool over = PointerOver(button, p);
@@ -320,7 +320,7 @@ void HintHover::Before(HWND button, UINT msg, WPARAM wParam, LPARAM lParam, bool
       return;
     }
     case WM_LBUTTONDOWN:
-      if (!balloon->showHints) return;
+      if (!m_family.showHints) return;
       if (m_hover == kResting) KillTimer(button, kRestTimer);
       if (m_hover == kShown) {
         balloon->HideHint();
@@ -330,7 +330,7 @@ void HintHover::Before(HWND button, UINT msg, WPARAM wParam, LPARAM lParam, bool
         m_hover = kPressedHovering;
       return;
     case WM_LBUTTONUP:
-      if (!balloon->showHints) return;
+      if (!m_family.showHints) return;
       if (m_hover == kPressedHovering) {
         ReleaseCapture();
         Reset();

@@ -65,10 +65,11 @@ class CPseudoBmpButton : public CPressButton {
 
 // The hover machine of the hinted buttons, run before the button's own handling of each message.
 // One balloon is shared by a family of buttons, created with its first member and destroyed
-// with its last.
+// with its last; the family's show-hints switch outlives them, so a button made later follows it.
 struct HintFamily {
   CHintWnd* wnd = nullptr;
   int count = 0;
+  int showHints = 1;
 };
 
 class HintHover {
@@ -113,6 +114,9 @@ class HintedButton : public Button {
   void SetHint(int mode, UINT stringId) { m_hover.SetHint(mode, stringId); }
   void SetHint(int mode, const char* text) { m_hover.SetHint(mode, text); }
   void EnableHints(int on) { m_hover.EnableHints(this->m_hWnd, on); }
+  // The family's switch, for an owner that holds none of its buttons (balloons already shown
+  // stay until their time runs out).
+  static void EnableFamilyHints(int on) { Family().showHints = on; }
   const HintHover& Hover() const { return m_hover; }
   static HintFamily& Family() {
     static HintFamily family;

@@ -22,7 +22,6 @@ class CHintWnd : public fw::CWnd {
 
   int restDelay = kRestDelay;
   int displayTime = kDisplayTime;
-  int showHints = 1;  // the family's show-hints switch
   // Characters the font draws without ink are written in a font that draws them: pinyin readings
   // need every tone mark, and a CJK font may carry empty outlines for ǎ ǒ ǐ ǔ ǚ ǜ.
   bool fallbackFonts = false;

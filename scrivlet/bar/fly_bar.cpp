@@ -47,7 +47,11 @@ void CFlyBar::RefreshButton(int index) {
   if (!b) return;
   const BarButtonLook look = LookOfButton(m_items[index].type, m_settings.penState);
   b->SetHint(1, static_cast<UINT>(look.hintId));
-  b->LoadBitmaps(look.bitmap.c_str(), nullptr);
+  // The re-recognition button's picture says whether there is a character to recognise again.
+  if (m_items[index].type == BAR_RERECOGNISE)
+    b->LoadBitmaps("zhuagnu", "zhagnu");
+  else
+    b->LoadBitmaps(look.bitmap.c_str(), nullptr);
   b->EnableHints(m_settings.displayHint);
   InvalidateRect(*b, nullptr, TRUE);
 }
@@ -70,12 +74,9 @@ LRESULT CFlyBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       const LRESULT result = CPopupWnd::WindowProc(msg, wParam, lParam);
       if (result == -1) return result;
       LayOut();
-      HWND again = GetDlgItem(m_hWnd, kRerecogniseButtonId);
-      if (again) {
-        EnableWindow(again, TRUE);
-        if (toolwin::CHintBmpButton* b = Button(kRerecogniseButtonId - kFirstButtonId))
-          b->LoadBitmaps("zhuagnu", nullptr);
-      }
+      // Nothing has been sent to recognise again yet: pressed now, its Backspace would take a
+      // character of the user's own.
+      if (HWND again = GetDlgItem(m_hWnd, kRerecogniseButtonId)) EnableWindow(again, FALSE);
       return result;
     }
     case WM_COMMAND: {

@@ -1,5 +1,7 @@
 #include "results/board_rules.h"
 
+#include "results/pick_cells.h"
+
 namespace scv {
 
 const char kBoardSymbols[] = "↙、，。：；（）←□！？《》·—～…‘’“”〈〉【】．";
@@ -16,10 +18,9 @@ BoardLayout LayOutBoard(int c, int boardWidth, bool associationVisible, bool sym
   BoardLayout l{};
   int y = c + 5;
   if (associationVisible) {
-    l.association = {3, c + 10, 3 + 11 * c + 2, c + 10 + c + 2};
-    const int page = (boardWidth - 2 - (11 * c + 8)) / 2;
-    l.associationPrev = {11 * c + 8, c + 10, 11 * c + 8 + page, 2 * c + 12};
-    l.associationNext = {11 * c + 8 + page, c + 10, 11 * c + 8 + 2 * page, 2 * c + 12};
+    l.association = {3, c + 10, boardWidth - 2 * c - 5, 2 * c + 12};
+    l.associationPrev = {boardWidth - 2 * c - 2, c + 10, boardWidth - c - 2, 2 * c + 12};
+    l.associationNext = {boardWidth - c - 2, c + 10, boardWidth - 2, 2 * c + 12};
     y = 2 * c + 12;
   }
   if (symbolsVisible) {
@@ -33,12 +34,26 @@ BoardLayout LayOutBoard(int c, int boardWidth, bool associationVisible, bool sym
   return l;
 }
 
-SymbolPage TurnSymbolPage(int offset, int length, int direction) {
-  SymbolPage p{};
-  p.offset = offset + direction * kSymbolPageBytes;
+int PickBarCells(int barWidth, int c) {
+  if (c <= 0 || barWidth <= 1) return 0;
+  const int cells = (barWidth - 1) / c;
+  return cells < kPickBarMaxBytes / 2 ? cells : kPickBarMaxBytes / 2;
+}
+
+int AssociationPageBytes(int c, int boardWidth) {
+  const BoardRect bar = LayOutBoard(c, boardWidth, true, false).association;
+  return 2 * PickBarCells(bar.right - bar.left, c);
+}
+
+PickPage TurnPickPage(int offset, int length, int pageBytes, int direction) {
+  if (pageBytes < 2) pageBytes = 2;
+  if (length < 0) length = 0;
+  const int lastPage = length > 0 ? (length - 1) / pageBytes * pageBytes : 0;
+  PickPage p{};
+  p.offset = offset + direction * pageBytes;
+  if (p.offset > lastPage) p.offset = lastPage;
   if (p.offset < 0) p.offset = 0;
-  if (p.offset > length) p.offset = offset;
-  p.nextEnabled = length - p.offset > kSymbolPageBytes;
+  p.nextEnabled = length - p.offset > pageBytes;
   p.prevEnabled = p.offset != 0;
   return p;
 }
@@ -59,6 +74,34 @@ std::string SymbolPickText(unsigned unit) {
   if (u == "□") return "\xA1\xA1";
   if (u == "←") return std::string("\x08\x0E", 2);
   return u;
+}
+
+std::string CandidatesInWidth(const char* set, int fullHalf) {
+  // GBK's full-width forms: A3 B0..B9 (０..９), A3 C1..DA (Ａ..Ｚ), A3 E1..FA (ａ..ｚ).
+  static const struct {
+    char first;
+    unsigned char trail;
+    int count;
+  } kRuns[] = {{'0', 0xB0, 10}, {'A', 0xC1, 26}, {'a', 0xE1, 26}};
+  std::string out;
+  for (size_t i = 0; set && set[i]; i += 2) {
+    if (!set[i + 1]) {
+      out.push_back(set[i]);  // a lone last byte is no unit to convert
+      break;
+    }
+    const unsigned char lead = static_cast<unsigned char>(set[i]);
+    const unsigned char trail = static_cast<unsigned char>(set[i + 1]);
+    std::string unit(set + i, 2);
+    for (const auto& run : kRuns) {
+      if (fullHalf != 1 && lead == 0xA3 && trail >= run.trail && trail < run.trail + run.count)
+        unit = {static_cast<char>(run.first + (trail - run.trail)), ' '};
+      if (fullHalf == 1 && trail == ' ' && lead >= static_cast<unsigned char>(run.first) &&
+          lead < run.first + run.count)
+        unit = {'\xA3', static_cast<char>(run.trail + (lead - run.first))};
+    }
+    out += unit;
+  }
+  return out;
 }
 
 BoardOptionEffect ApplyBoardOption(int option, BoardOptions& o) {
@@ -92,6 +135,7 @@ BoardOptionEffect ApplyBoardOption(int option, BoardOptions& o) {
       o.sendMode = 0;
       o.multiAssocState = 1;
       o.hints = 1;
+      e.hintsChanged = true;
       o.follow = 0;
       o.adjustByAssocState = 1;
       break;

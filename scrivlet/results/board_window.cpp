@@ -84,8 +84,10 @@ bool CResultBar::Create(HWND parent, const RECT& r) {
   const char* cls = RegisterNamedClass(
       CS_HREDRAW | CS_VREDRAW, nullptr,
       toolwin::ClassBrush(static_cast<COLORREF>(m_settings.barColor)), nullptr, kResultClass);
-  return CreateEx(0, cls, kResultClass, WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
-                  r.bottom - r.top, parent,
+  // Hidden: it holds no text while sending is direct, and shown it would lie over the bars'
+  // cells. Its window owns the send timer and the clipboard all the same.
+  return CreateEx(0, cls, kResultClass, WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                  parent,
                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(CBoardWindow::kResultLineId)));
 }
 
@@ -160,7 +162,7 @@ void CResultBar::PressKey(unsigned char virtualKey) {
 
 bool CResultBar::Paste(const std::string& text) {
   m_busy = true;
-  const std::string run = FoldLeadingFullWidthLetter(text);
+  const std::string& run = text;
   if (!OpenClipboard(m_hWnd)) {
     m_busy = false;  // held by another program: the next tick tries again
     return false;
@@ -291,10 +293,10 @@ void CResultBar::Learn(unsigned code) {
 void CResultBar::UpdateAssociation(unsigned code) {
   const int n = GetThinkWord(code, m_assoc, sizeof m_assoc, 0);
   if (n == -1) m_assoc[0] = '\0';
+  m_assoc[sizeof m_assoc - 1] = '\0';
   m_assocCount = n == -1 ? 0 : n;
   m_assocOffset = 0;
-  m_board.AssociationBar().SetText(m_assoc);
-  SendMessageA(m_board, WM_COMMAND, IDN_ASSOC_COUNT, (m_assocCount << 16) | m_assocOffset);
+  TurnAssociationPage(0);
   if (m_settings.pinyinMode == 1) {
     char readings[1001] = "";
     if (GetPinYin(static_cast<int>(code), readings, 1000) >= 0)
@@ -303,6 +305,20 @@ void CResultBar::UpdateAssociation(unsigned code) {
       m_pinyin.clear();
     ShowPinyin();
   }
+}
+
+void CResultBar::TurnAssociationPage(int direction) {
+  const int c = CellSize();
+  const int pageBytes = AssociationPageBytes(c, BoardWidth(c));
+  const PickPage page =
+      TurnPickPage(m_assocOffset, static_cast<int>(std::strlen(m_assoc)), pageBytes, direction);
+  m_assocOffset = page.offset;
+  // The page alone: a part of the next character would show at the bar's edge.
+  m_board.AssociationBar().SetText(
+      std::string(m_assoc + m_assocOffset).substr(0, pageBytes).c_str());
+  EnableWindow(GetDlgItem(m_board, CBoardWindow::kAssocPrevId), page.prevEnabled);
+  EnableWindow(GetDlgItem(m_board, CBoardWindow::kAssocNextId), page.nextEnabled);
+  SendMessageA(m_board, WM_COMMAND, IDN_ASSOC_COUNT, (m_assocCount << 16) | m_assocOffset);
 }
 
 void CResultBar::ShowPinyin() {
@@ -380,16 +396,14 @@ bool CBoardWindow::Create(HWND mainWindow) {
   ShowWindow(m_candidates, SW_SHOWNOACTIVATE);
   m_association.Create(m_hWnd, kAssociationBarId, Rect(5, c + 10, 11 * c + 7, 2 * c + 12));
   m_association.SetHotColours(0x808000, 0xFFFFFF);
-  // The association pages: made disabled, and nothing enables them.
-  const DWORD pageStyle = WS_DISABLED | (m_settings.assocState == 1 ? WS_VISIBLE : 0);
+  // The association pages, shown with the bar; the list enables them when it has more.
   const BoardLayout pages = LayOutBoard(c, m_width, true, false);
-  m_assocPrev.Create("Prev", pageStyle, Rect(pages.associationPrev), m_hWnd, kAssocPrevId);
+  m_assocPrev.Create("Prev", WS_DISABLED, Rect(pages.associationPrev), m_hWnd, kAssocPrevId);
   m_assocPrev.LoadBitmaps("PREVU", nullptr);
-  m_assocNext.Create("Next", pageStyle, Rect(pages.associationNext), m_hWnd, kAssocNextId);
+  m_assocNext.Create("Next", WS_DISABLED, Rect(pages.associationNext), m_hWnd, kAssocNextId);
   m_assocNext.LoadBitmaps("NEXTU", nullptr);
-  // The result line lies under the candidate bar and shows nothing while sending is direct:
-  // below the bars, so clicks reach their cells.
-  SetWindowPos(*m_result, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // The text buttons' hints follow "是否显示按钮提示", also in windows opened later.
+  toolwin::CHintButton::EnableFamilyHints(m_hints == 1);
   ShowAssociation(false);
   return true;
 }
@@ -403,7 +417,11 @@ void CBoardWindow::OnDraw(HDC dc) {
 void CBoardWindow::Relayout() {
   const int c = CellSize();
   const BoardLayout l = LayOutBoard(c, m_width, m_assocShown, SymbolsShown());
-  if (m_assocShown) Place(m_association, l.association);
+  if (m_assocShown) {
+    Place(m_association, l.association);
+    Place(m_assocPrev, l.associationPrev);
+    Place(m_assocNext, l.associationNext);
+  }
   if (SymbolsShown()) {
     Place(m_symbols, l.symbols);
     Place(m_symbolPrev, l.symbolPrev);
@@ -420,7 +438,8 @@ void CBoardWindow::Relayout() {
 
 void CBoardWindow::ShowAssociation(bool show) {
   m_assocShown = show;
-  ShowWindow(m_association, show ? SW_SHOWNOACTIVATE : SW_HIDE);
+  for (HWND w : {m_association.GetSafeHwnd(), m_assocPrev.GetSafeHwnd(), m_assocNext.GetSafeHwnd()})
+    ShowWindow(w, show ? SW_SHOWNOACTIVATE : SW_HIDE);
   Relayout();
 }
 
@@ -453,7 +472,7 @@ void CBoardWindow::HideSymbols() {
 }
 
 void CBoardWindow::TurnSymbolPage(int direction) {
-  const SymbolPage page = scv::TurnSymbolPage(m_symbolOffset, m_symbolLength, direction);
+  const PickPage page = scv::TurnSymbolPage(m_symbolOffset, m_symbolLength, direction);
   m_symbolOffset = page.offset;
   m_symbols.SetText(kBoardSymbols + m_symbolOffset);
   EnableWindow(m_symbolNext, page.nextEnabled);
@@ -461,8 +480,9 @@ void CBoardWindow::TurnSymbolPage(int direction) {
 }
 
 void CBoardWindow::Recognised(const char* set) {
-  m_result->AddRecognised(set);
-  m_candidates.SetText(set);
+  const std::string units = CandidatesInWidth(set, m_settings.fullHalf);
+  m_result->AddRecognised(units.c_str());
+  m_candidates.SetText(units.c_str());
   ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
   UpdateWindow(m_hWnd);
   HWND again = GetDlgItem(MainWindow(), kReRecognitionButton);
@@ -490,11 +510,8 @@ void CBoardWindow::ApplyOption(int option) {
   m_settings.adjustByAssocState = o.adjustByAssocState;
   m_settings.pinyinMode = o.pinyinMode;
   if (e.hideMultiThink) HideWordPopup();
-  if (e.showAssociation || e.hideAssociation) {
-    ShowWindow(m_assocPrev, e.showAssociation ? SW_SHOWNOACTIVATE : SW_HIDE);
-    ShowWindow(m_assocNext, e.showAssociation ? SW_SHOWNOACTIVATE : SW_HIDE);
-    ShowAssociation(e.showAssociation);
-  }
+  if (e.hintsChanged) toolwin::CHintButton::EnableFamilyHints(m_hints == 1);
+  if (e.showAssociation || e.hideAssociation) ShowAssociation(e.showAssociation);
 }
 
 bool CBoardWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -504,9 +521,10 @@ bool CBoardWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       // Re-recognition: the character just sent goes, the second answer replaces it. The
       // Backspace is queued, so it never overtakes a character still waiting to be sent.
       m_result->Send(std::string("\x08\x0E", 2));
-      const CandidateSet set = CopyCandidates(ReRecognize(m_store));
-      m_result->ReplaceCurrent(set.text);
-      m_candidates.SetText(set.text);
+      const std::string set =
+          CandidatesInWidth(CopyCandidates(ReRecognize(m_store)).text, m_settings.fullHalf);
+      m_result->ReplaceCurrent(set.c_str());
+      m_candidates.SetText(set.c_str());
       if (HWND again = GetDlgItem(MainWindow(), kReRecognitionButton)) EnableWindow(again, FALSE);
       return true;
     }
@@ -515,6 +533,10 @@ bool CBoardWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       return true;
     case 32879:
       ShowAssociation(!m_assocShown);
+      return true;
+    case kAssocPrevId:
+    case kAssocNextId:
+      m_result->TurnAssociationPage(id == kAssocPrevId ? -1 : +1);
       return true;
     case kSymbolPrevId:
     case kSymbolNextId:
@@ -566,6 +588,9 @@ LRESULT CBoardWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       // The board's own menu at the pointer; its commands go the main window's way.
       if (HMENU menu = LoadMenuA(fw::ModuleInstance(), MAKEINTRESOURCEA(IDR_BOARD_MENU))) {
         const POINT p = toolwin::MessageScreenPoint();
+        // Checked: the bars that are shown now.
+        CheckMenuItem(menu, ID_ASSOC_WORDS, MF_BYCOMMAND | (m_assocShown ? MF_CHECKED : 0));
+        CheckMenuItem(menu, ID_SYMBOL_BOX, MF_BYCOMMAND | (SymbolsShown() ? MF_CHECKED : 0));
         TrackPopupMenu(GetSubMenu(menu, 0), TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0,
                        MainWindow(), nullptr);
         DestroyMenu(menu);

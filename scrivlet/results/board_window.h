@@ -46,6 +46,9 @@ class CResultBar : public toolwin::CPopupView {
   void AddTyped(const std::string& unit);
   void ReplaceCurrent(const char* set);
   void PickCandidate(unsigned unit);
+  // Shows the association page before (-1), after (+1) or at (0) the one shown, and enables
+  // the board's association page buttons by what is left on either side.
+  void TurnAssociationPage(int direction);
   // Queues units for sending; false (with a beep) when there is no window to send to.
   bool Send(const std::string& text);
 

@@ -44,19 +44,4 @@ void SendQueue::Consume(const SendStep& step) {
   m_bytes.erase(0, step.queuedBytes);
 }
 
-std::string FoldLeadingFullWidthLetter(const std::string& run) {
-  if (run.size() < 2) return run;
-  const unsigned char lead = static_cast<unsigned char>(run[0]);
-  const unsigned char trail = static_cast<unsigned char>(run[1]);
-  // GBK full-width Latin letters: A3 C1..A3 DA (Ａ..Ｚ) and A3 E1..A3 FA (ａ..ｚ).
-  if (lead != 0xA3) return run;
-  const bool upper = trail >= 0xC1 && trail <= 0xDA;
-  const bool lower = trail >= 0xE1 && trail <= 0xFA;
-  if (!upper && !lower) return run;
-  std::string folded = run;
-  folded[0] = static_cast<char>(upper ? 'A' + (trail - 0xC1) : 'a' + (trail - 0xE1));
-  folded[1] = ' ';
-  return folded;
-}
-
 }  // namespace scv

@@ -34,8 +34,4 @@ class SendQueue {
   std::string m_bytes;
 };
 
-// A run that begins with a full-width Latin letter (ａ..ｚ, Ａ..Ｚ) begins with the ASCII letter
-// and a blank instead; only the first character is looked at.
-std::string FoldLeadingFullWidthLetter(const std::string& run);
-
 }  // namespace scv

@@ -20,30 +20,12 @@
 #include "writing/fix_write_wnd.h"
 #include "writing/ink_store.h"
 
+using scvtest::CentreOnScreen;
 using scvtest::ForeignEditor;
 using scvtest::PumpUntil;
 using scvtest::RealInput;
 
 namespace {
-
-POINT CentreOnScreen(HWND hwnd) {
-  RECT r;
-  GetWindowRect(hwnd, &r);
-  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-// The button's picture as it is on the screen.
-std::vector<COLORREF> Picture(HWND button) {
-  RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  RECT r;
-  GetClientRect(button, &r);
-  std::vector<COLORREF> pixels;
-  HDC dc = GetDC(button);
-  for (int y = 2; y < r.bottom - 2; y += 2)
-    for (int x = 2; x < r.right - 2; x += 2) pixels.push_back(GetPixel(dc, x, y));
-  ReleaseDC(button, dc);
-  return pixels;
-}
 
 class BarInput : public ::testing::Test {
  protected:
@@ -96,12 +78,12 @@ TEST_F(BarInput, ThePenButtonCyclesItsStateWithPictureAndHint) {
     const char* hint;
   } steps[] = {{2, "笔状态"}, {4, "鼠笔共用"}, {1, "鼠标状态"}};
   EXPECT_EQ(pen->Hover().HintText(), "鼠标状态");
-  std::vector<std::vector<COLORREF>> pictures = {Picture(*pen)};
+  std::vector<std::vector<COLORREF>> pictures = {scvtest::ScreenPicture(*pen)};
   for (const Step& s : steps) {
     ASSERT_TRUE(ClickButton(scv::BAR_PEN_STATE));
     EXPECT_EQ(settings.penState, s.state);
     EXPECT_EQ(pen->Hover().HintText(), s.hint);
-    pictures.push_back(Picture(*pen));
+    pictures.push_back(scvtest::ScreenPicture(*pen));
   }
   EXPECT_NE(pictures[0], pictures[1]);
   EXPECT_NE(pictures[1], pictures[2]);

@@ -109,4 +109,22 @@ const std::vector<std::string>& BoxAnswerer::Texts() const {
   return g_boxTexts;
 }
 
+POINT CentreOnScreen(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+std::vector<COLORREF> ScreenPicture(HWND button) {
+  RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT r;
+  GetClientRect(button, &r);
+  std::vector<COLORREF> pixels;
+  HDC dc = GetDC(button);
+  for (int y = 2; y < r.bottom - 2; y += 2)
+    for (int x = 2; x < r.right - 2; x += 2) pixels.push_back(GetPixel(dc, x, y));
+  ReleaseDC(button, dc);
+  return pixels;
+}
+
 }  // namespace scvtest

@@ -11,6 +11,11 @@ namespace scvtest {
 
 // Dispatches this thread's messages for `ms` milliseconds.
 void PumpFor(DWORD ms);
+// The centre of a window's rectangle on the screen.
+POINT CentreOnScreen(HWND hwnd);
+// A button's picture as it is on the screen, repainted first: every second pixel inside its
+// two-pixel frame.
+std::vector<COLORREF> ScreenPicture(HWND button);
 // The folder of the test program, with a trailing backslash.
 std::string ExeFolder();
 bool WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);

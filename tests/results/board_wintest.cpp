@@ -1,9 +1,12 @@
 // The result board in the real main window, sending to a foreign editor: an association pick is
 // sent and the bar offers what follows it, and with "利用联想调整结果状态" the pairs the user
-// writes come first in the association bar.
+// writes come first in the association bar. Under real pointer input every cell a pick bar shows
+// takes its click, the association pages reach the whole list, the board's menu checks the bars
+// shown and option 4 switches the text buttons' balloons.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,17 +20,80 @@
 #include "fw_res.h"
 #include "pen_paths.h"
 #include "real_input.h"
-#include "win_test_util.h"
+#include "res/resource.h"
 #include "results/board_rules.h"
 #include "results/board_window.h"
+#include "results/pick_cells.h"
 #include "results/select_bar.h"
+#include "win_test_util.h"
 #include "screcog.h"
 #include "writing/ink_store.h"
 
+using scv::CBoardWindow;
+using scvtest::CentreOnScreen;
 using scvtest::ForeignEditor;
 using scvtest::PumpUntil;
+using scvtest::RealInput;
 
 namespace {
+
+// The program's bitmap `name` as a bitmap button of `button`'s size paints it.
+std::vector<COLORREF> PaintedAs(const char* name, HWND button) {
+  RECT r;
+  GetClientRect(button, &r);
+  std::vector<COLORREF> pixels;
+  HBITMAP picture = LoadBitmapA(fw::ModuleInstance(), name);
+  BITMAP info;
+  if (!picture || !GetObjectA(picture, sizeof info, &info)) return pixels;
+  HDC screen = GetDC(nullptr);
+  HDC canvas = CreateCompatibleDC(screen), source = CreateCompatibleDC(screen);
+  HBITMAP sheet = CreateCompatibleBitmap(screen, r.right, r.bottom);
+  HGDIOBJ oldSheet = SelectObject(canvas, sheet), oldPicture = SelectObject(source, picture);
+  StretchBlt(canvas, 2, 2, r.right - 4, r.bottom - 4, source, 0, 0, info.bmWidth, info.bmHeight,
+             SRCCOPY);
+  for (int y = 2; y < r.bottom - 2; y += 2)
+    for (int x = 2; x < r.right - 2; x += 2) pixels.push_back(GetPixel(canvas, x, y));
+  SelectObject(source, oldPicture);
+  SelectObject(canvas, oldSheet);
+  DeleteObject(sheet);
+  DeleteObject(picture);
+  DeleteDC(source);
+  DeleteDC(canvas);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The picks the bars report to the board, taken before the board acts on them.
+class PickRecorder {
+ public:
+  struct Pick {
+    UINT bar;
+    unsigned unit;
+  };
+  explicit PickRecorder(HWND board) : m_board(board) {
+    s_self = this;
+    m_old = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(board, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
+  }
+  ~PickRecorder() {
+    SetWindowLongPtrA(m_board, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_old));
+    s_self = nullptr;
+  }
+  std::vector<Pick> picks;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COMMAND && LOWORD(wParam) == scv::IDN_BAR_PICK) {
+      s_self->picks.push_back({LOWORD(lParam), HIWORD(lParam)});
+      return 0;
+    }
+    return CallWindowProcA(s_self->m_old, hwnd, msg, wParam, lParam);
+  }
+  static PickRecorder* s_self;
+  HWND m_board;
+  WNDPROC m_old;
+};
+PickRecorder* PickRecorder::s_self = nullptr;
 
 std::string Followers(const char* ch) {
   char list[500] = "";
@@ -38,6 +104,8 @@ std::string Followers(const char* ch) {
 class Board : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(input.ok());
+    ASSERT_TRUE(input.MoveTo(1000, 740));  // far from every window
     ASSERT_NE(editor.frame, nullptr) << "the target editor did not start";
     // Every test starts from the dictionary's own lists: no pairs learned by an earlier run
     // (kept beside the test, a portable copy in a writable folder).
@@ -73,6 +141,63 @@ class Board : public ::testing::Test {
     return balloon;
   }
 
+  // The bytes of an association page: what the association bar shows of a list.
+  size_t AssociationPage() const {
+    const int c = board->CellSize();
+    return static_cast<size_t>(scv::AssociationPageBytes(c, scv::BoardWidth(c)));
+  }
+
+  // Onto the cell as a hand comes (the bar sees the pointer arrive, then where it is), a click.
+  bool ClickCell(HWND bar, int index) {
+    const int c = board->CellSize();
+    POINT p = {scv::PickCellLeft(index, c) + c / 2, 1 + c / 2};
+    ClientToScreen(bar, &p);
+    return input.MoveTo(p.x - 2, p.y) && input.MoveTo(p.x, p.y) && input.Press() && input.Release();
+  }
+  // Whether the cell's character is on the screen: pixels inside the cell that are not the
+  // bar's background.
+  bool CellShowsText(HWND bar, int index) {
+    scvtest::PumpPending();
+    const int c = board->CellSize();
+    POINT p = {scv::PickCellLeft(index, c), 1};
+    ClientToScreen(bar, &p);
+    HDC screen = GetDC(nullptr);
+    int marks = 0;
+    for (int y = 2; y < c - 2; ++y)
+      for (int x = 2; x < c - 2; ++x)
+        if (GetPixel(screen, p.x + x, p.y + y) != static_cast<COLORREF>(settings->barColor))
+          ++marks;
+    ReleaseDC(nullptr, screen);
+    return marks > 0;
+  }
+  // Every whole cell the bar shows shows its character and reports its own unit from that bar.
+  void ClickEveryCell(scv::CSelectBar& bar, UINT id, PickRecorder& recorder) {
+    ASSERT_TRUE(IsWindowVisible(bar)) << id;
+    RECT client;
+    GetClientRect(bar, &client);
+    const std::string text = bar.Text();
+    const int cells = std::min(static_cast<int>(text.size() / 2),
+                               scv::PickBarCells(client.right, board->CellSize()));
+    ASSERT_GE(cells, 9) << id;
+    // A cell past the text shows nothing.
+    if (cells < scv::PickBarCells(client.right, board->CellSize())) {
+      EXPECT_FALSE(CellShowsText(bar, cells)) << "bar " << id;
+    }
+    for (int i = 0; i < cells; ++i) {
+      EXPECT_TRUE(CellShowsText(bar, i)) << "bar " << id << ", cell " << i << " covered";
+      recorder.picks.clear();
+      ASSERT_TRUE(ClickCell(bar, i));
+      ASSERT_EQ(recorder.picks.size(), 1u) << "bar " << id << ", cell " << i << " took no click";
+      EXPECT_EQ(recorder.picks[0].bar, id) << i;
+      EXPECT_EQ(recorder.picks[0].unit, scv::UnitCode(&text[2 * i])) << "bar " << id << ", " << i;
+    }
+  }
+  bool ClickButton(HWND button) {
+    const POINT p = CentreOnScreen(button);
+    return input.MoveTo(p.x, p.y) && input.Press() && input.Release();
+  }
+
+  RealInput input;
   ForeignEditor editor;
   scv::MemoryProfile profile;
   std::unique_ptr<scv::CAppSettings> settings;
@@ -86,7 +211,7 @@ TEST_F(Board, AnAssociationPickIsSentAndTheBarOffersItsFollowers) {
   ASSERT_TRUE(EditorShows(L"中"));
   const std::string after = Followers("中");
   ASSERT_GE(after.size(), 2u) << "no association list for 中";
-  EXPECT_EQ(Shown(board->AssociationBar()), after.substr(0, 22));
+  EXPECT_EQ(Shown(board->AssociationBar()), after.substr(0, AssociationPage()));
   EXPECT_EQ(Shown(board->CandidateBar()), "中国人");
 
   const std::string picked = after.substr(0, 2);
@@ -96,7 +221,7 @@ TEST_F(Board, AnAssociationPickIsSentAndTheBarOffersItsFollowers) {
   wchar_t wide[2] = {};
   MultiByteToWideChar(936, 0, picked.c_str(), 2, wide, 1);
   ASSERT_TRUE(EditorShows(std::wstring(L"中") + wide[0]));
-  EXPECT_EQ(Shown(board->AssociationBar()), Followers(picked.c_str()).substr(0, 22));
+  EXPECT_EQ(Shown(board->AssociationBar()), Followers(picked.c_str()).substr(0, AssociationPage()));
   EXPECT_EQ(GetForegroundWindow(), editor.frame);
 }
 
@@ -214,14 +339,33 @@ TEST_F(Board, RecognisingAgainReplacesTheSentCharacterWithTheSecondAnswer) {
   ASSERT_GT(SCReCharacterRecognize(points.data(), again), 0);
   store.Reset();  // as after a box character: the strokes stay readable for a second answer
 
+  // The button says by its state and its picture whether there is a character to recognise
+  // again: not before the first, nor after a second answer or a typed character.
+  HWND button = GetDlgItem(*bar, scv::CFlyBar::kRerecogniseButtonId);
+  ASSERT_NE(button, nullptr);
+  const std::vector<COLORREF> enabled = PaintedAs("ZHUAGNU", button),
+                              disabled = PaintedAs("ZHAGNU", button);
+  ASSERT_FALSE(enabled.empty());
+  ASSERT_NE(enabled, disabled);
+  auto expectButton = [&](bool on, const char* when) {
+    EXPECT_EQ(IsWindowEnabled(button) != FALSE, on) << when;
+    EXPECT_TRUE(scvtest::ScreenPicture(button) == (on ? enabled : disabled)) << when;
+  };
+  expectButton(false, "at the start");
   board->Recognised(first);
   ASSERT_TRUE(EditorShows(fw::GbkToWide(std::string(first, 2))));
+  expectButton(true, "after a recognised character");
   const int backspaces = editor.KeyPresses(VK_BACK);
   SendMessageA(*bar, WM_COMMAND, 403, 0);
   // The character goes and the second answer's best takes its place.
   ASSERT_TRUE(PumpUntil([&] { return editor.KeyPresses(VK_BACK) == backspaces + 1; }, 5000));
   EXPECT_TRUE(EditorShows(fw::GbkToWide(std::string(again, 2))));
   EXPECT_EQ(board->CandidateBar().Text(), again);
+  expectButton(false, "after recognising again");
+  board->Recognised(first);
+  expectButton(true, "after the next recognised character");
+  board->AddText("，");
+  expectButton(false, "after a typed character");
   SCExitRecognitionKernel();
 }
 
@@ -284,4 +428,188 @@ TEST_F(Board, ItsKeysAreWrittenWhenItGoes) {
   EXPECT_EQ(*profile.Find("BoardWin", "窗口左上角的x坐标"), "1");
   EXPECT_EQ(*profile.Find("BoardWin", "窗口左上角的y坐标"), "31");
   EXPECT_EQ(*profile.Find("BoardWin", "是否显示按钮提示"), "1");
+}
+
+// As at a first start (the association bar off) the symbol bar lies right under the candidates;
+// then with the association bar between them.
+TEST_F(Board, EveryCellAPickBarShowsTakesItsClick) {
+  ASSERT_FALSE(board->AssociationShown());
+  board->Recognised("中国人大天夫太犬尤龙");
+  ASSERT_TRUE(EditorShows(L"中"));
+  board->ShowSymbols();
+  {
+    PickRecorder recorder(*board);
+    ClickEveryCell(board->CandidateBar(), CBoardWindow::kCandidateBarId, recorder);
+    ClickEveryCell(board->SymbolBar(), CBoardWindow::kSymbolBarId, recorder);
+  }
+  board->OnCommand(32879, 0);
+  ASSERT_TRUE(board->AssociationShown());
+  {
+    PickRecorder recorder(*board);
+    ClickEveryCell(board->CandidateBar(), CBoardWindow::kCandidateBarId, recorder);
+    ClickEveryCell(board->AssociationBar(), CBoardWindow::kAssociationBarId, recorder);
+    ClickEveryCell(board->SymbolBar(), CBoardWindow::kSymbolBarId, recorder);
+  }
+  EXPECT_EQ(GetForegroundWindow(), editor.frame);
+  EXPECT_EQ(editor.FocusInEditor(), editor.edit);
+}
+
+TEST_F(Board, TheAssociationPagesReachTheWholeList) {
+  board->OnCommand(32879, 0);
+  board->Recognised("中");
+  ASSERT_TRUE(EditorShows(L"中"));
+  const std::string list = Followers("中");
+  const size_t page = AssociationPage();
+  ASSERT_GT(list.size(), 2 * page) << "too few followers of 中 for three pages";
+  HWND prev = GetDlgItem(*board, CBoardWindow::kAssocPrevId);
+  HWND next = GetDlgItem(*board, CBoardWindow::kAssocNextId);
+  ASSERT_TRUE(IsWindowVisible(prev) && IsWindowVisible(next));
+  EXPECT_FALSE(IsWindowEnabled(prev));
+  ASSERT_TRUE(IsWindowEnabled(next));
+  // Page by page with "Next" to the end of the list, every character once.
+  std::string seen = board->AssociationBar().Text();
+  for (int pages = 1; IsWindowEnabled(next) && pages < 60; ++pages) {
+    const std::string before = board->AssociationBar().Text();
+    ASSERT_TRUE(ClickButton(next));
+    ASSERT_TRUE(PumpUntil([&] { return board->AssociationBar().Text() != before; }, 3000));
+    seen += board->AssociationBar().Text();
+    EXPECT_LE(board->AssociationBar().Text().size(), page);
+    EXPECT_TRUE(IsWindowEnabled(prev));
+  }
+  EXPECT_EQ(seen, list);
+  // Back one page; a character picked there is sent and its own list starts on its first page.
+  ASSERT_TRUE(ClickButton(prev));
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(next) != FALSE; }, 3000));
+  const std::string shown = board->AssociationBar().Text();
+  ASSERT_GE(shown.size(), 4u);
+  ASSERT_TRUE(ClickCell(board->AssociationBar(), 1));
+  ASSERT_TRUE(EditorShows(L"中" + fw::GbkToWide(shown.substr(2, 2))));
+  EXPECT_EQ(Shown(board->AssociationBar()),
+            Followers(shown.substr(2, 2).c_str()).substr(0, AssociationPage()));
+  EXPECT_FALSE(IsWindowEnabled(prev));
+  EXPECT_EQ(GetForegroundWindow(), editor.frame);
+  EXPECT_EQ(editor.FocusInEditor(), editor.edit);
+}
+
+struct MenuMarks {
+  int item;  // the item to choose once read: 0 the first, 1 the second
+  bool read, association, symbols;
+};
+
+// While a menu is open this thread is inside its loop: another one reads its check marks, then
+// chooses an item with the pointer (again while the menu stays, as a user would), and closes the
+// menu with Escape if that never takes.
+DWORD WINAPI ReadMarksAndChoose(LPVOID param) {
+  MenuMarks& marks = *static_cast<MenuMarks*>(param);
+  HWND menu = nullptr;
+  for (int i = 0; i < 250; ++i, Sleep(20)) {
+    menu = FindWindowA("#32768", nullptr);
+    if (!menu || !IsWindowVisible(menu)) continue;
+    if (!marks.read) {
+      HMENU items = reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
+      if (!items) continue;
+      marks.association = (GetMenuState(items, ID_ASSOC_WORDS, MF_BYCOMMAND) & MF_CHECKED) != 0;
+      marks.symbols = (GetMenuState(items, ID_SYMBOL_BOX, MF_BYCOMMAND) & MF_CHECKED) != 0;
+      marks.read = true;
+    }
+    RECT m;
+    GetWindowRect(menu, &m);
+    char args[64];
+    wsprintfA(args, "mousemove %ld %ld click 1", m.left + 20,
+              m.top + (m.bottom - m.top) * (1 + 2 * marks.item) / 4);
+    if (!RealInput::Xdotool(args)) break;
+    for (int j = 0; j < 50 && IsWindowVisible(menu); ++j) Sleep(20);
+    if (!IsWindowVisible(menu)) return 0;
+  }
+  if (menu && IsWindowVisible(menu)) PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  return 1;
+}
+
+TEST_F(Board, ItsMenuChecksTheBarsShown) {
+  const struct {
+    bool association, symbols;
+    int choose;  // and what choosing it leaves
+  } steps[] = {{false, false, 0}, {true, false, 1}, {true, true, 0}, {false, true, 1}};
+  for (const auto& step : steps) {
+    ASSERT_EQ(board->AssociationShown(), step.association);
+    ASSERT_EQ(board->SymbolsShown(), step.symbols);
+    RECT r;
+    GetWindowRect(*board, &r);
+    ASSERT_TRUE(input.MoveTo(r.right - 6, r.top + 6));  // right of the candidate bar
+    MenuMarks marks = {step.choose, false, false, false};
+    HANDLE reader = CreateThread(nullptr, 0, ReadMarksAndChoose, &marks, 0, nullptr);
+    ASSERT_TRUE(RealInput::Xdotool("click 3"));
+    const bool association = step.choose == 0 ? !step.association : step.association;
+    const bool symbols = step.choose == 1 ? !step.symbols : step.symbols;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          return board->AssociationShown() == association && board->SymbolsShown() == symbols;
+        },
+        8000));
+    EXPECT_EQ(WaitForSingleObject(reader, 8000), WAIT_OBJECT_0);
+    DWORD chosen = 1;
+    GetExitCodeThread(reader, &chosen);
+    CloseHandle(reader);
+    EXPECT_EQ(chosen, 0u) << "the menu did not take the choice";
+    ASSERT_TRUE(marks.read) << "no menu";
+    EXPECT_EQ(marks.association, step.association);
+    EXPECT_EQ(marks.symbols, step.symbols);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == editor.frame; }, 3000));
+  EXPECT_EQ(editor.FocusInEditor(), editor.edit);
+}
+
+// Option 4 switches the balloons of the text buttons (the signature window's), also of buttons
+// made after it, whatever existed before.
+TEST_F(Board, OptionFourSwitchesTheTextButtonsBalloons) {
+  board->OnCommand(scv::IDN_BOARD_OPTION, 4);  // off
+  HWND host = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "STATIC", "", WS_POPUP, 600, 400,
+                              200, 80, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(host, nullptr);
+  ShowWindow(host, SW_SHOWNOACTIVATE);
+  {
+    toolwin::CHintButton button;
+    ASSERT_TRUE(button.Create("发送", WS_VISIBLE, RECT{10, 10, 90, 40}, host, 1));
+    button.SetHint(1, "送出");
+    HWND balloon = button.Hover().Balloon()->GetSafeHwnd();
+    ASSERT_NE(balloon, nullptr);
+    const POINT on = CentreOnScreen(button);
+    ASSERT_TRUE(input.MoveTo(on.x, on.y));
+    EXPECT_FALSE(PumpUntil([&] { return IsWindowVisible(balloon) != FALSE; }, 1000))
+        << "a balloon with the hints off";
+    board->OnCommand(scv::IDN_BOARD_OPTION, 4);  // on
+    ASSERT_TRUE(input.MoveTo(on.x + 3, on.y));
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(balloon) != FALSE; }, 3000))
+        << "no balloon with the hints on";
+    ASSERT_TRUE(input.MoveTo(1000, 740));
+  }
+  DestroyWindow(host);
+  EXPECT_EQ(GetForegroundWindow(), editor.frame);
+}
+
+TEST_F(Board, RecognisedDigitsAndLettersArriveInTheWidthTheSettingSays) {
+  const struct {
+    int fullHalf;
+    const char* set;
+    const wchar_t* arrives;
+  } cases[] = {{2, "７１", L"7"},
+               {2, "Ｚｚ", L"Z"},
+               {2, "０Ｏ", L"0"},
+               {1, "７１", L"７"},
+               {1, "ｚＺ", L"ｚ"}};
+  for (const auto& k : cases) {
+    ASSERT_TRUE(editor.Prepare(L""));
+    settings->fullHalf = static_cast<uint8_t>(k.fullHalf);
+    board->Recognised(k.set);
+    EXPECT_TRUE(EditorShows(k.arrives)) << k.set << " in width " << k.fullHalf;
+  }
+  // The second candidate in its place, as shown: the letter alone.
+  settings->fullHalf = 2;
+  ASSERT_TRUE(editor.Prepare(L""));
+  board->Recognised("Ｚｚ");
+  ASSERT_TRUE(EditorShows(L"Z"));
+  ASSERT_EQ(board->CandidateBar().Text(), "Z z ");
+  board->OnCommand(scv::IDN_BAR_PICK, static_cast<LPARAM>((scv::UnitCode("z ") << 16) |
+                                                          CBoardWindow::kCandidateBarId));
+  EXPECT_TRUE(EditorShows(L"z"));
 }

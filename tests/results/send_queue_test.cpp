@@ -51,10 +51,3 @@ TEST(SendQueue, ATextThatDoesNotFitBesideTheQueueIsNotQueued) {
   EXPECT_TRUE(q.Append(std::string(400, 'y').c_str()));  // exactly 1000
   EXPECT_FALSE(q.Append("zz"));
 }
-
-TEST(SendQueue, OnlyALeadingFullWidthLetterBecomesAscii) {
-  EXPECT_EQ(scv::FoldLeadingFullWidthLetter("ａ中"), "a 中");
-  EXPECT_EQ(scv::FoldLeadingFullWidthLetter("Ｚ"), "Z ");
-  EXPECT_EQ(scv::FoldLeadingFullWidthLetter("中ａ"), "中ａ");
-  EXPECT_EQ(scv::FoldLeadingFullWidthLetter("１"), "１");  // a full-width digit stays
-}

@@ -19,6 +19,7 @@
 #include "scrivlet_shared.h"
 #include "win_test_util.h"
 
+using scvtest::CentreOnScreen;
 using scvtest::ForeignEditor;
 using scvtest::PumpPending;
 using scvtest::PumpUntil;
@@ -75,12 +76,6 @@ class Host : public toolwin::CPopupWnd {
     return CPopupWnd::WindowProc(msg, wParam, lParam);
   }
 };
-
-POINT CentreOnScreen(HWND hwnd) {
-  RECT r;
-  GetWindowRect(hwnd, &r);
-  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
 
 class ToolWindows : public ::testing::Test {
  protected:

@@ -20,6 +20,7 @@ PAPER = (244, 236, 216)
 PAPER_DARK = (226, 212, 184)
 INK = (30, 27, 24)
 INK_SOFT = (92, 84, 76)
+PALE_INK = (172, 162, 146)  # the pictures of buttons that cannot be pressed
 SEAL = (190, 48, 36)
 JADE = (46, 107, 94)
 WHITE = (255, 255, 255)
@@ -419,19 +420,12 @@ def btn_symbols():
     return c
 
 
-def btn_again():
+def btn_again(ink=INK, seal=SEAL):
+    """Recognise again: a magnifier over the character; in pale ink while it cannot be pressed."""
     c = tile()
-    c.fill(Ring(12.5, 12.5, 6.2, 8.4, 40, 330), INK)
-    c.fill(Polygon([(19.8, 3.5), (21.8, 11.5), (14.5, 9.5)]), INK)
-    c.fill(Rect(9.5, 9.5, 15.5, 15.5), SEAL)
-    return c
-
-
-def btn_again_alt():
-    c = tile()
-    c.fill(Ring(10.5, 10.5, 4.8, 6.8), INK)
-    c.fill(Capsule(15.5, 15.5, 21.5, 21.5, 1.9), INK)
-    c.fill(Circle(10.5, 10.5, 2.2), SEAL)
+    c.fill(Ring(10.5, 10.5, 4.8, 6.8), ink)
+    c.fill(Capsule(15.5, 15.5, 21.5, 21.5, 1.9), ink)
+    c.fill(Circle(10.5, 10.5, 2.2), seal)
     return c
 
 
@@ -480,9 +474,9 @@ def btn_help():
 
 BUTTONS = {
     "paramu": btn_param, "mouseu": btn_mouse, "penu": btn_pen, "bothu": btn_both,
-    "thinku": btn_think, "zhudelu": btn_delete, "zhusgnu": btn_symbols, "zhagnu": btn_again,
+    "thinku": btn_think, "zhudelu": btn_delete, "zhusgnu": btn_symbols, "zhagnu": lambda: btn_again(PALE_INK, PALE_INK),
     "minmizeu": btn_minimize, "bitp1u": btn_keyboard, "symbolu": btn_quit, "helpu": btn_help,
-    "zhuagnu": btn_again_alt, "prevu": lambda: btn_page(True), "nextu": lambda: btn_page(False),
+    "zhuagnu": btn_again, "prevu": lambda: btn_page(True), "nextu": lambda: btn_page(False),
 }
 
 

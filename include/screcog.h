@@ -39,3 +39,16 @@ SCRECOG_API int WINAPI SCLearnCharacter(const short* points, const char* charact
 // Switches the use of personal samples in recognition on (nonzero) or off; returns the previous
 // setting (1 or 0). On by default; learning goes on either way.
 SCRECOG_API int WINAPI SCUsePersonalSamples(int on);
+
+// Context of the next recognitions, from the program's result line: `previous` is the character
+// it sent last (one NUL-terminated GBK double-byte character), or null or "" for none (nothing
+// sent yet, or a Backspace, Enter or another key went out since). `focus` is the window it went
+// to: once the focus of the foreground application is another window, the character no longer
+// counts (null: no such check). `adjust` ("利用联想调整结果状态"): nonzero, SCCharacterRecognize
+// ranks candidates the engine finds about as near by how often each character is written and how
+// often it follows `previous`; a writing the engine reads clearly keeps its character first. 0:
+// the engine's ranking alone. SCReCharacterRecognize always ranks by shape alone. Returns 1 when
+// `previous` was taken, 0 when it is no such character (the context then has none); `adjust`
+// applies either way. Until the first call: no previous character, adjust on. May be called while
+// other threads recognise.
+SCRECOG_API int WINAPI SCSetRecognitionContext(const char* previous, HWND focus, int adjust);

@@ -148,11 +148,13 @@ int Recognize(const short* points, char* result, int range, bool rare) {
       screcog::ParsePointBuffer(reinterpret_cast<const int16_t*>(points), kPointBufferPairs);
   if (personal) ink = personal->Unstyled(ink);
   const screcog::PersonalPrototypes* samples = personal ? personal->prototypes.get() : nullptr;
+  const std::vector<uint16_t>* taught = personal ? &personal->taught : nullptr;
   const size_t room = 10;
   return screcog::WriteCandidates(
-      rare || !adjust || !priors ? engine->Rank(ink, range, rare, room, samples)
-                                 : screcog::RankWithPriors(*engine, *priors, ink, range, previous,
-                                                           screcog::PriorWeights(), room, samples),
+      rare || !adjust || !priors
+          ? engine->Rank(ink, range, rare, room, samples)
+          : screcog::RankWithPriors(*engine, *priors, ink, range, previous, screcog::PriorWeights(),
+                                    room, samples, taught),
       result, SC_RESULT_SLOT);
 }
 

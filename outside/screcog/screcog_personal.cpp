@@ -245,6 +245,9 @@ PersonalHand LearnHand(const Engine& engine, const std::vector<PersonalSample>& 
   std::vector<PersonalSample> placed = samples;
   for (PersonalSample& s : placed) s.ink = hand.Unstyled(s.ink);
   hand.prototypes = engine.PlacePersonal(placed);
+  for (const PersonalSample& s : samples) hand.taught.push_back(s.gbk);
+  std::sort(hand.taught.begin(), hand.taught.end());
+  hand.taught.erase(std::unique(hand.taught.begin(), hand.taught.end()), hand.taught.end());
   return hand;
 }
 

@@ -75,6 +75,7 @@ Ink WithStyle(const Ink& ink, const WritingStyle& style);
 // the style learned from a few characters helps every character.
 struct PersonalHand {
   std::shared_ptr<const PersonalPrototypes> prototypes;
+  std::vector<uint16_t> taught;  // the samples' characters, sorted, each once
   WritingStyle style;
   Ink Unstyled(const Ink& ink) const { return style.Plain() ? ink : WithoutStyle(ink, style); }
 };

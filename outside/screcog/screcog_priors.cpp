@@ -107,25 +107,28 @@ float Priors::LiftNats(uint16_t previous, uint16_t next) const {
   return lifts_[static_cast<size_t>(s - seconds_.begin())] * kNatsPerStep;
 }
 
-float Priors::Bonus(uint16_t gbk, uint16_t previous, const PriorWeights& w) const {
-  const float usage = std::max(0.0f, w.usageCap - RarityNats(gbk));
+float Priors::Bonus(uint16_t gbk, uint16_t previous, const PriorWeights& w, bool taught) const {
+  const float usage = taught ? w.usageCap : std::max(0.0f, w.usageCap - RarityNats(gbk));
   const float follow = previous ? std::min(w.followCap, LiftNats(previous, gbk)) : 0.0f;
   return w.usagePerNat * usage + w.followPerNat * follow;
 }
 
-void Priors::Rerank(std::vector<Candidate>* candidates, uint16_t previous,
-                    const PriorWeights& w) const {
-  for (Candidate& c : *candidates) c.distance -= Bonus(c.gbk, previous, w);
+void Priors::Rerank(std::vector<Candidate>* candidates, uint16_t previous, const PriorWeights& w,
+                    const std::vector<uint16_t>* taught) const {
+  for (Candidate& c : *candidates)
+    c.distance -= Bonus(c.gbk, previous, w,
+                        taught && std::binary_search(taught->begin(), taught->end(), c.gbk));
   std::stable_sort(candidates->begin(), candidates->end(),
                    [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
 }
 
 std::vector<Candidate> RankWithPriors(const Engine& engine, const Priors& priors, const Ink& ink,
                                       int range, uint16_t previous, const PriorWeights& w,
-                                      size_t maxCount, const PersonalPrototypes* personal) {
+                                      size_t maxCount, const PersonalPrototypes* personal,
+                                      const std::vector<uint16_t>* taught) {
   std::vector<Candidate> ranked =
       engine.Rank(ink, range, false, std::max(maxCount, kPriorCandidates), personal);
-  priors.Rerank(&ranked, previous, w);
+  priors.Rerank(&ranked, previous, w, taught);
   if (ranked.size() > maxCount) ranked.resize(maxCount);
   return ranked;
 }

@@ -41,11 +41,14 @@ class Priors {
   // else 0.
   float LiftNats(uint16_t previous, uint16_t next) const;
 
-  // How far `gbk` is lifted after `previous` (0: none, or context not known).
-  float Bonus(uint16_t gbk, uint16_t previous, const PriorWeights& w) const;
+  // How far `gbk` is lifted after `previous` (0: none, or context not known). A character the
+  // user taught counts as common whatever its rarity, as in the engine.
+  float Bonus(uint16_t gbk, uint16_t previous, const PriorWeights& w, bool taught = false) const;
   // Orders candidates (their engine distances, best first) by distance less bonus; candidates of
-  // equal standing keep the engine's order. previous: the character written before, 0 for none.
-  void Rerank(std::vector<Candidate>* candidates, uint16_t previous, const PriorWeights& w) const;
+  // equal standing keep the engine's order. previous: the character written before, 0 for none;
+  // taught: the characters of the user's samples, sorted (may be null).
+  void Rerank(std::vector<Candidate>* candidates, uint16_t previous, const PriorWeights& w,
+              const std::vector<uint16_t>* taught = nullptr) const;
 
  private:
   Priors() = default;
@@ -67,8 +70,8 @@ constexpr size_t kPriorCandidates = 30;
 // at most maxCount.
 std::vector<Candidate> RankWithPriors(const Engine& engine, const Priors& priors, const Ink& ink,
                                       int range, uint16_t previous, const PriorWeights& w,
-                                      size_t maxCount,
-                                      const PersonalPrototypes* personal = nullptr);
+                                      size_t maxCount, const PersonalPrototypes* personal = nullptr,
+                                      const std::vector<uint16_t>* taught = nullptr);
 // Writes the first candidates' GBK codes into result as Engine::Recognize does (at most 10, NUL
 // terminated, never more than resultSize bytes); returns how many.
 int WriteCandidates(const std::vector<Candidate>& ranked, char* result, size_t resultSize);

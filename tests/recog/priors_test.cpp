@@ -3,6 +3,7 @@
 // few characters helps characters he never taught.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -175,4 +176,38 @@ TEST(PersonalHand, AStyleTaughtOnSomeCharactersHelpsOthers) {
         f.common[i].gbk;
   }
   EXPECT_GE(after, before + 5) << before << " -> " << after;
+}
+
+// 太 written without its dot is 大 to the engine; taught so, it comes first written the same way
+// again, with the priors as without: a character the user taught is no rarer than what it looks
+// like.
+TEST(PersonalHand, ATaughtCharacterKeepsItsPlaceUnderThePriors) {
+  const Fixture& f = Shared();
+  Template big;
+  ASSERT_TRUE(LoadHanziTemplate(SCV_HANZI_WRITER_DATA, CodePoints(u8"大")[0], &big));
+  const uint16_t grand = Gbk(u8"太");
+  std::mt19937 rng(3);
+  const Ink taught = MakeVariant(big, RealisticDistortion(), rng);
+  const PersonalHand hand = LearnHand(*f.engine, {{grand, taught}});
+  ASSERT_NE(f.engine->Rank(taught, kRangeHanzi, false, 1)[0].gbk, grand);
+  // Its strokes moved apart further and further: from the taught writing to one the engine
+  // reads as 大 even with the sample, through the near ties between.
+  int asTaught = 0, withPriors = 0, steps = 0;
+  for (float apart = 0; apart < 0.3f; apart += 0.01f, ++steps) {
+    Ink ink = taught;
+    float size = 0;
+    for (const Stroke& s : ink)
+      for (const Point& p : s)
+        size = std::max({size, std::fabs(p.x - ink[0][0].x), std::fabs(p.y - ink[0][0].y)});
+    for (size_t k = 0; k < ink.size(); ++k)
+      for (Point& p : ink[k]) p.x += (k % 2 ? 1 : -1) * apart * size;
+    ink = hand.Unstyled(ink);
+    asTaught += f.engine->Rank(ink, kRangeHanzi, false, 1, hand.prototypes.get())[0].gbk == grand;
+    withPriors += RankWithPriors(*f.engine, *f.priors, ink, kRangeHanzi, 0, PriorWeights(), 1,
+                                 hand.prototypes.get(), &hand.taught)[0]
+                      .gbk == grand;
+  }
+  ASSERT_GT(asTaught, 0);
+  ASSERT_LT(asTaught, steps);
+  EXPECT_EQ(withPriors, asTaught);
 }

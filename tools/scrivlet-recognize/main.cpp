@@ -321,10 +321,10 @@ int main(int argc, char** argv) {
     out["candidates"] = nlohmann::json::array();
     ink = hand.Unstyled(ink);
     const std::vector<screcog::Candidate> ranked =
-        priors && !rare
-            ? screcog::RankWithPriors(*engine, *priors, ink, range, previous,
-                                      screcog::PriorWeights(), 10, hand.prototypes.get())
-            : engine->Rank(ink, range, rare, 10, hand.prototypes.get());
+        priors && !rare ? screcog::RankWithPriors(*engine, *priors, ink, range, previous,
+                                                  screcog::PriorWeights(), 10,
+                                                  hand.prototypes.get(), &hand.taught)
+                        : engine->Rank(ink, range, rare, 10, hand.prototypes.get());
     for (const screcog::Candidate& c : ranked) out["candidates"].push_back(Utf8(c.unicode));
     std::fputs((out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n").c_str(),
                stdout);

@@ -156,6 +156,20 @@ bool ReadStrokes(const nlohmann::json& sample, screcog::Ink* ink, std::string* w
   return true;
 }
 
+// Calls each(line number, JSON) for every line of `in` that is not blank (a carriage return
+// before the line's end dropped); the JSON is discarded where the line is not valid JSON.
+template <typename Each>
+void ForEachJsonLine(std::istream& in, Each each) {
+  std::string line;
+  long lineNumber = 0;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    each(lineNumber, nlohmann::json::parse(line, nullptr, false));
+  }
+}
+
 // The GBK code of a JSON string holding one character the model knows; false and a reason
 // otherwise.
 bool ReadCharacter(const nlohmann::json& value, const std::unordered_map<uint32_t, uint16_t>& gbkOf,
@@ -194,14 +208,8 @@ bool LearnFile(const std::string& path, const std::unordered_map<uint32_t, uint1
                screcog::PersonalStore* store, bool* anyBad) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::string line;
-  long lineNumber = 0;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+  ForEachJsonLine(in, [&](long lineNumber, const nlohmann::json& sample) {
     std::string why;
-    const nlohmann::json sample = nlohmann::json::parse(line, nullptr, false);
     screcog::Ink ink;
     uint16_t gbk = 0;
     if (sample.is_discarded() || !sample.is_object()) {
@@ -217,7 +225,7 @@ bool LearnFile(const std::string& path, const std::unordered_map<uint32_t, uint1
                    why.c_str());
       *anyBad = true;
     }
-  }
+  });
   return true;
 }
 
@@ -290,14 +298,8 @@ int main(int argc, char** argv) {
     hand = screcog::LearnHand(*engine, store.Samples());
   }
 
-  std::string line;
-  long lineNumber = 0;
-  while (std::getline(std::cin, line)) {
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+  ForEachJsonLine(std::cin, [&](long lineNumber, const nlohmann::json& sample) {
     std::string why;
-    const nlohmann::json sample = nlohmann::json::parse(line, nullptr, false);
     screcog::Ink ink;
     if (sample.is_discarded()) {
       why = "not valid JSON";
@@ -314,7 +316,7 @@ int main(int argc, char** argv) {
     if (!why.empty()) {
       std::fprintf(stderr, "scrivlet-recognize: line %ld: %s\n", lineNumber, why.c_str());
       anyBad = true;
-      continue;
+      return;
     }
     nlohmann::json out;
     out["id"] = sample["id"];
@@ -329,6 +331,6 @@ int main(int argc, char** argv) {
     std::fputs((out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n").c_str(),
                stdout);
     std::fflush(stdout);
-  }
+  });
   return anyBad ? 1 : 0;
 }

@@ -85,7 +85,7 @@ PersonalHand LearnHand(const Engine& engine, const std::vector<PersonalSample>& 
 // the rise and then the width among the steps below that bring them nearest to their own
 // characters, kept when that brings them nearer by kStyleGain (a share, on average) than reading
 // them as written.
-constexpr size_t kStyleSamples = 24, kStyleMinSamples = 3, kStyleCandidates = 30;
+constexpr size_t kStyleSamples = 24, kStyleMinSamples = 12, kStyleCandidates = 30;
 constexpr float kStyleRises[] = {-0.3f, -0.2f, -0.1f, 0.1f, 0.2f, 0.3f, 0.4f};
 constexpr float kStyleWidths[] = {0.75f, 0.87f, 1.15f, 1.3f};
 constexpr float kStyleGain = 0.03f;

@@ -29,7 +29,10 @@ SCRECOG_API int WINAPI SCReCharacterRecognize(const short* points, char* result)
 // Personal samples: characters the user taught in his own hand, kept in "scvlearn.dat" in the
 // Windows folder (loaded by SCInitRecognitionKernel; a damaged or foreign file is ignored) and
 // ranked as extra prototypes of their characters, so that writing like a taught sample brings its
-// character first. A character keeps its 5 newest samples, the file the 500 newest of all.
+// character first. From 12 samples on, the style they share (how far the horizontals rise, how
+// wide the hand writes) is learned from the newest 24 and taken out of all writing before it is
+// recognised, so that it helps characters never taught. A character keeps its 5 newest samples,
+// the file the 500 newest of all.
 // Keeps `points` (a point buffer as above, in any coordinates) as a personal sample of `character`
 // (one NUL-terminated GBK double-byte character the model knows) and saves the file before the
 // sample counts. Returns 1 when the sample was kept and saved, 0 otherwise (kernel not

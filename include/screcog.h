@@ -29,7 +29,10 @@ SCRECOG_API int WINAPI SCReCharacterRecognize(const short* points, char* result)
 // Personal samples: characters the user taught in his own hand, kept in "scvlearn.dat" in the
 // user's data folder (loaded by SCInitRecognitionKernel; a damaged or foreign file is ignored) and
 // ranked as extra prototypes of their characters, so that writing like a taught sample brings its
-// character first. A character keeps its 5 newest samples, the file the 500 newest of all.
+// character first. From 12 samples on, the style they share (how far the horizontals rise, how
+// wide the hand writes) is learned from the newest 24 and taken out of all writing before it is
+// recognised, so that it helps characters never taught. A character keeps its 5 newest samples,
+// the file the 500 newest of all.
 // Keeps `points` (a point buffer as above, in any coordinates) as a personal sample of `character`
 // (one NUL-terminated GBK double-byte character the model knows) and saves the file before the
 // sample counts. Returns 1 when the sample was kept and saved, 0 otherwise (kernel not
@@ -39,3 +42,16 @@ SCRECOG_API int WINAPI SCLearnCharacter(const short* points, const char* charact
 // Switches the use of personal samples in recognition on (nonzero) or off; returns the previous
 // setting (1 or 0). On by default; learning goes on either way.
 SCRECOG_API int WINAPI SCUsePersonalSamples(int on);
+
+// Context of the next recognitions, from the program's result line: `previous` is the character
+// it sent last (one NUL-terminated GBK double-byte character), or null or "" for none (nothing
+// sent yet, or a Backspace, Enter or another key went out since). `focus` is the window it went
+// to: once the focus of the foreground application is another window, the character no longer
+// counts (null: no such check). `adjust` ("利用联想调整结果状态"): nonzero, SCCharacterRecognize
+// ranks candidates the engine finds about as near by how often each character is written and how
+// often it follows `previous`; a writing the engine reads clearly keeps its character first. 0:
+// the engine's ranking alone. SCReCharacterRecognize always ranks by shape alone. Returns 1 when
+// `previous` was taken, 0 when it is no such character (the context then has none); `adjust`
+// applies either way. Until the first call: no previous character, adjust on. May be called while
+// other threads recognise.
+SCRECOG_API int WINAPI SCSetRecognitionContext(const char* previous, HWND focus, int adjust);

@@ -16,6 +16,7 @@
 #include "data_file.h"
 #include "screcog_engine.h"
 #include "screcog_personal.h"
+#include "screcog_priors.h"
 #include "user_data_folder.h"
 
 namespace {
@@ -24,8 +25,14 @@ HMODULE g_module = nullptr;
 // Guards the engine and its placed personal samples, which are replaced together.
 std::mutex g_lock;
 std::shared_ptr<const screcog::Engine> g_engine;
-std::shared_ptr<const screcog::PersonalPrototypes> g_personal;
+std::shared_ptr<const screcog::PersonalHand> g_personal;
+std::shared_ptr<const screcog::Priors> g_priors;  // replaced with the engine
 std::atomic<int> g_usePersonal{1};
+// The result line's context: the character it sent last and where it went.
+std::mutex g_contextLock;
+uint16_t g_previous = 0;
+HWND g_previousFocus = nullptr;
+bool g_adjust = true;
 // One learner at a time; guards the store and its path.
 std::mutex g_learnLock;
 screcog::PersonalStore g_store;
@@ -45,7 +52,8 @@ std::string StorePath() {
   return scv::userdata::UserDataPath(screcog::kPersonalFileName);
 }
 
-std::wstring ModelPath() {
+// A file beside the DLL.
+std::wstring BesideModule(const wchar_t* name) {
   std::vector<wchar_t> path(MAX_PATH);
   for (;;) {
     const DWORD n = GetModuleFileNameW(g_module, path.data(), static_cast<DWORD>(path.size()));
@@ -57,44 +65,95 @@ std::wstring ModelPath() {
   std::wstring folder(path.data());
   const size_t slash = folder.find_last_of(L"\\/");
   folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
-  return folder + L"screcog.model";
+  return folder + name;
+}
+
+bool ReadBeside(const wchar_t* name, size_t limit, std::vector<uint8_t>* bytes) {
+  const std::wstring path = BesideModule(name);
+  if (path.empty()) return false;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size;
+  bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 &&
+            static_cast<uint64_t>(size.QuadPart) <= limit;
+  if (ok) {
+    bytes->resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    ok = ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &read, nullptr) &&
+         read == bytes->size();
+  }
+  CloseHandle(file);
+  return ok;
 }
 
 std::shared_ptr<const screcog::Engine> LoadEngine() {
-  const std::wstring path = ModelPath();
-  if (path.empty()) return nullptr;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
   std::vector<uint8_t> bytes;
-  LARGE_INTEGER size;
-  bool ok =
-      GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= screcog::kMaxModelBytes;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
-         read == bytes.size();
-  }
-  CloseHandle(file);
-  if (!ok) return nullptr;
+  if (!ReadBeside(L"screcog.model", screcog::kMaxModelBytes, &bytes)) return nullptr;
   std::string error;
   return screcog::Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
+}
+
+// Without its data (missing or damaged) the kernel ranks by the engine alone.
+std::shared_ptr<const screcog::Priors> LoadPriors() {
+  std::vector<uint8_t> bytes;
+  if (!ReadBeside(L"screcog.priors", screcog::Priors::kMaxFileBytes, &bytes)) return nullptr;
+  std::string error;
+  return screcog::Priors::FromMemory(bytes.data(), bytes.size(), &error);
+}
+
+// The window with the keyboard focus in the foreground application, asked without attaching to
+// its input (this may run on a recognition worker).
+HWND FocusNow() {
+  HWND foreground = GetForegroundWindow();
+  if (!foreground) return nullptr;
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(foreground, nullptr), &info) && info.hwndFocus)
+    return info.hwndFocus;
+  return foreground;
+}
+
+// The character before the one being recognised, 0 for none, and whether the priors apply. A
+// character that went to a window that no longer has the focus counts no more.
+uint16_t Context(bool* adjust) {
+  std::lock_guard<std::mutex> hold(g_contextLock);
+  *adjust = g_adjust;
+  if (g_previous && g_previousFocus) {
+    const HWND now = FocusNow();
+    if (now != g_previousFocus && now != GetAncestor(g_previousFocus, GA_ROOT)) g_previous = 0;
+  }
+  return g_previous;
 }
 
 int Recognize(const short* points, char* result, int range, bool rare) {
   if (!result) return 0;
   result[0] = 0;
   std::shared_ptr<const screcog::Engine> engine;
-  std::shared_ptr<const screcog::PersonalPrototypes> personal;
+  std::shared_ptr<const screcog::PersonalHand> personal;
+  std::shared_ptr<const screcog::Priors> priors;
   {
     std::lock_guard<std::mutex> hold(g_lock);
     engine = g_engine;
     if (g_usePersonal.load()) personal = g_personal;
+    priors = g_priors;
   }
   if (!engine || !points) return 0;
-  return engine->Recognize(reinterpret_cast<const int16_t*>(points), kPointBufferPairs, range, rare,
-                           result, SC_RESULT_SLOT, personal.get());
+  bool adjust = false;
+  const uint16_t previous = Context(&adjust);
+  // The writing read without the user's style, beside his samples read the same way.
+  screcog::Ink ink =
+      screcog::ParsePointBuffer(reinterpret_cast<const int16_t*>(points), kPointBufferPairs);
+  if (personal) ink = personal->Unstyled(ink);
+  const screcog::PersonalPrototypes* samples = personal ? personal->prototypes.get() : nullptr;
+  const std::vector<uint16_t>* taught = personal ? &personal->taught : nullptr;
+  const size_t room = 10;
+  return screcog::WriteCandidates(
+      rare || !adjust || !priors
+          ? engine->Rank(ink, range, rare, room, samples)
+          : screcog::RankWithPriors(*engine, *priors, ink, range, previous, screcog::PriorWeights(),
+                                    room, samples, taught),
+      result, SC_RESULT_SLOT);
 }
 
 }  // namespace
@@ -111,29 +170,33 @@ int WINAPI SCInitRecognitionKernel(void) {
   if (CurrentEngine()) return 1;
   std::shared_ptr<const screcog::Engine> engine = LoadEngine();
   if (!engine) return 0;
+  std::shared_ptr<const screcog::Priors> priors = LoadPriors();
   std::lock_guard<std::mutex> learning(g_learnLock);
   if (CurrentEngine()) return 1;
   screcog::PersonalStore store;
   std::string path = StorePath();
   if (!path.empty()) store.Load(path);
-  std::shared_ptr<const screcog::PersonalPrototypes> placed =
-      engine->PlacePersonal(store.Samples());
+  auto placed =
+      std::make_shared<const screcog::PersonalHand>(screcog::LearnHand(*engine, store.Samples()));
   g_store = std::move(store);
   g_storePath = std::move(path);
   std::lock_guard<std::mutex> hold(g_lock);
   g_engine = std::move(engine);
   g_personal = std::move(placed);
+  g_priors = std::move(priors);
   return 1;
 }
 
 int WINAPI SCExitRecognitionKernel(void) {
   std::shared_ptr<const screcog::Engine> old;
-  std::shared_ptr<const screcog::PersonalPrototypes> oldPersonal;
+  std::shared_ptr<const screcog::PersonalHand> oldPersonal;
+  std::shared_ptr<const screcog::Priors> oldPriors;
   std::lock_guard<std::mutex> learning(g_learnLock);
   {
     std::lock_guard<std::mutex> hold(g_lock);
     old.swap(g_engine);
     oldPersonal.swap(g_personal);
+    oldPriors.swap(g_priors);
   }
   g_store = screcog::PersonalStore();
   g_storePath.clear();
@@ -168,8 +231,8 @@ int WINAPI SCLearnCharacter(const short* points, const char* character) {
   screcog::PersonalStore next = g_store;
   if (!next.Add(gbk, ink) || !next.Save(g_storePath)) return 0;
   g_store = std::move(next);
-  std::shared_ptr<const screcog::PersonalPrototypes> placed =
-      engine->PlacePersonal(g_store.Samples());
+  auto placed =
+      std::make_shared<const screcog::PersonalHand>(screcog::LearnHand(*engine, g_store.Samples()));
   std::lock_guard<std::mutex> hold(g_lock);
   if (g_engine == engine) g_personal.swap(placed);
   return 1;
@@ -177,4 +240,18 @@ int WINAPI SCLearnCharacter(const short* points, const char* character) {
 
 int WINAPI SCUsePersonalSamples(int on) {
   return g_usePersonal.exchange(on ? 1 : 0);
+}
+
+int WINAPI SCSetRecognitionContext(const char* previous, HWND focus, int adjust) {
+  uint16_t code = 0;
+  if (previous && previous[0] && previous[1] && !previous[2]) {
+    code = static_cast<uint16_t>(static_cast<uint8_t>(previous[0]) << 8 |
+                                 static_cast<uint8_t>(previous[1]));
+    if (!screcog::IsGbkDoubleByte(code)) code = 0;
+  }
+  std::lock_guard<std::mutex> hold(g_contextLock);
+  g_previous = code;
+  g_previousFocus = code ? focus : nullptr;
+  g_adjust = adjust != 0;
+  return code ? 1 : 0;
 }

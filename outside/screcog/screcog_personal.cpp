@@ -153,4 +153,102 @@ bool PersonalStore::Save(const std::string& path) const {
   return scv::ReplaceFileContents(path, bytes.data(), bytes.size());
 }
 
+namespace {
+
+Ink Transformed(const Ink& ink, float rise, float width) {
+  float minX = 1e30f, maxX = -1e30f;
+  for (const Stroke& s : ink)
+    for (const Point& p : s) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+  const float cx = (minX + maxX) / 2;
+  Ink out = ink;
+  for (Stroke& s : out)
+    for (Point& p : s) {
+      const float dx = p.x - cx;
+      p = {cx + width * dx, p.y - rise * dx};
+    }
+  return out;
+}
+
+}  // namespace
+
+Ink WithoutStyle(const Ink& ink, const WritingStyle& style) {
+  // x is scaled after the rise is taken out: the reverse of WithStyle.
+  return Transformed(Transformed(ink, -style.rise, 1), 0, 1 / style.width);
+}
+
+Ink WithStyle(const Ink& ink, const WritingStyle& style) {
+  return Transformed(Transformed(ink, 0, style.width), style.rise, 1);
+}
+
+namespace {
+
+// How near each sample comes to its own character when read without `style`: its class's
+// distance among the engine's candidates (as far as the farthest of them when it is not among
+// them).
+std::vector<double> StyleDistances(const Engine& engine,
+                                   const std::vector<const PersonalSample*>& samples,
+                                   const WritingStyle& style) {
+  std::vector<double> out;
+  for (const PersonalSample* s : samples) {
+    const std::vector<Candidate> ranked =
+        engine.Rank(WithoutStyle(s->ink, style), kRangeHanzi | kRangeDigits | kRangeLetters, true,
+                    kStyleCandidates);
+    float d = ranked.empty() ? 1 : ranked.back().distance;
+    for (const Candidate& c : ranked)
+      if (c.gbk == s->gbk) d = std::min(d, c.distance);
+    out.push_back(std::max(1e-3f, d));
+  }
+  return out;
+}
+
+// The mean of ln(distance with the style / distance as written): each sample counts alike,
+// however far the engine finds it.
+double StyleCost(const Engine& engine, const std::vector<const PersonalSample*>& samples,
+                 const WritingStyle& style, const std::vector<double>& plain) {
+  const std::vector<double> d = StyleDistances(engine, samples, style);
+  double sum = 0;
+  for (size_t i = 0; i < d.size(); ++i) sum += std::log(d[i] / plain[i]);
+  return sum / static_cast<double>(d.size());
+}
+
+}  // namespace
+
+WritingStyle LearnStyle(const Engine& engine, const std::vector<PersonalSample>& samples) {
+  std::vector<const PersonalSample*> newest;
+  for (auto it = samples.rbegin(); it != samples.rend() && newest.size() < kStyleSamples; ++it)
+    if (engine.ClassIndex(it->gbk) >= 0 && !it->ink.empty()) newest.push_back(&*it);
+  WritingStyle best;
+  if (newest.size() < kStyleMinSamples) return best;
+  const std::vector<double> plain = StyleDistances(engine, newest, best);
+  double bestCost = 0;
+  // The rise first, then the width with it, each over a few steps either way.
+  for (const float rise : kStyleRises) {
+    if (rise == 0) continue;
+    const double cost = StyleCost(engine, newest, {rise, 1}, plain);
+    if (cost < bestCost) bestCost = cost, best.rise = rise;
+  }
+  const float rise = best.rise;
+  for (const float width : kStyleWidths) {
+    if (width == 1) continue;
+    const double cost = StyleCost(engine, newest, {rise, width}, plain);
+    if (cost < bestCost) bestCost = cost, best = {rise, width};
+  }
+  // A style that explains the samples only a little better than none may be chance.
+  if (bestCost > -kStyleGain) return WritingStyle();
+  return best;
+}
+
+PersonalHand LearnHand(const Engine& engine, const std::vector<PersonalSample>& samples) {
+  PersonalHand hand;
+  hand.style = LearnStyle(engine, samples);
+  // Each sample read without the style, as the writing will be.
+  std::vector<PersonalSample> placed = samples;
+  for (PersonalSample& s : placed) s.ink = hand.Unstyled(s.ink);
+  hand.prototypes = engine.PlacePersonal(placed);
+  for (const PersonalSample& s : samples) hand.taught.push_back(s.gbk);
+  std::sort(hand.taught.begin(), hand.taught.end());
+  hand.taught.erase(std::unique(hand.taught.begin(), hand.taught.end()), hand.taught.end());
+  return hand;
+}
+
 }  // namespace screcog

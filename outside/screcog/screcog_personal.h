@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,39 @@ class PersonalStore {
 };
 
 bool IsGbkDoubleByte(uint16_t code);
+
+// How a writer's hand departs from the printed shapes in ways that hold for every character he
+// writes: how far his horizontals rise (y moved up by `rise` times x, verticals kept) and how
+// wide he writes (x scaled by `width`), about the writing's centre.
+struct WritingStyle {
+  float rise = 0;
+  float width = 1;
+  bool Plain() const { return rise == 0 && width == 1; }
+};
+// The writing as the same hand would write it without the style (and `style` applied: the
+// reverse).
+Ink WithoutStyle(const Ink& ink, const WritingStyle& style);
+Ink WithStyle(const Ink& ink, const WritingStyle& style);
+
+// The user's hand as his samples teach it: the style they share, and the samples, read without
+// it, placed as prototypes of their characters. Writing is read without the style too, so that
+// the style learned from a few characters helps every character.
+struct PersonalHand {
+  std::shared_ptr<const PersonalPrototypes> prototypes;
+  std::vector<uint16_t> taught;  // the samples' characters, sorted, each once
+  WritingStyle style;
+  Ink Unstyled(const Ink& ink) const { return style.Plain() ? ink : WithoutStyle(ink, style); }
+};
+PersonalHand LearnHand(const Engine& engine, const std::vector<PersonalSample>& samples);
+
+// The style is learned from the newest kStyleSamples samples, once there are kStyleMinSamples:
+// the rise and then the width among the steps below that bring them nearest to their own
+// characters, kept when that brings them nearer by kStyleGain (a share, on average) than reading
+// them as written.
+constexpr size_t kStyleSamples = 24, kStyleMinSamples = 12, kStyleCandidates = 30;
+constexpr float kStyleRises[] = {-0.3f, -0.2f, -0.1f, 0.1f, 0.2f, 0.3f, 0.4f};
+constexpr float kStyleWidths[] = {0.75f, 0.87f, 1.15f, 1.3f};
+constexpr float kStyleGain = 0.03f;
+WritingStyle LearnStyle(const Engine& engine, const std::vector<PersonalSample>& samples);
 
 }  // namespace screcog

@@ -13,6 +13,7 @@
 #include "results/key_strokes.h"
 #include "results/library_links.h"
 #include "results/pick_cells.h"
+#include "results/recog_context.h"
 #include "tonespell32.h"
 #include "writing/ink_store.h"
 #include "writing/recognition.h"
@@ -72,6 +73,7 @@ CResultBar::CResultBar(CAppSettings& settings, CBoardWindow& board)
   m_pinyinBalloon.fallbackFonts = true;  // every tone mark of the readings
   InitThink();
   InitPinYin();
+  PassRecognitionSetting(m_settings.adjustByAssocState);
 }
 
 CResultBar::~CResultBar() {
@@ -248,6 +250,7 @@ bool CResultBar::Accept(const char* set, bool notify) {
     m_candidates[m_insert][kCandidateFieldSize - 1] = '\0';
     m_board.CandidateBar().SetText(m_candidates[m_insert]);
     if (!unit.empty()) {
+      PassRecognitionContext(unit, m_target, m_settings.adjustByAssocState);
       const unsigned code = UnitCode(set);
       // The pairs this user really writes, when the results are to follow the associations.
       if (m_settings.adjustByAssocState == 1 && notify) Learn(code);
@@ -278,7 +281,10 @@ void CResultBar::ReplaceCurrent(const char* set) {
 void CResultBar::PickCandidate(unsigned unit) {
   UpdateAssociation(unit);
   // The word popup follows the character that replaced the one it offered words for.
-  if (Send(std::string("\x08\x0E", 2) + UnitText(unit))) m_wordsFor = UnitText(unit);
+  if (Send(std::string("\x08\x0E", 2) + UnitText(unit))) {
+    m_wordsFor = UnitText(unit);
+    PassRecognitionContext(m_wordsFor, m_target, m_settings.adjustByAssocState);
+  }
   m_previousCode = unit;
 }
 
@@ -509,6 +515,7 @@ void CBoardWindow::ApplyOption(int option) {
   m_settings.multiAssocState = o.multiAssocState;
   m_settings.adjustByAssocState = o.adjustByAssocState;
   m_settings.pinyinMode = o.pinyinMode;
+  PassRecognitionSetting(m_settings.adjustByAssocState);
   if (e.hideMultiThink) HideWordPopup();
   if (e.hintsChanged) toolwin::CHintButton::EnableFamilyHints(m_hints == 1);
   if (e.showAssociation || e.hideAssociation) ShowAssociation(e.showAssociation);

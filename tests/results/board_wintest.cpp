@@ -613,3 +613,55 @@ TEST_F(Board, RecognisedDigitsAndLettersArriveInTheWidthTheSettingSays) {
                                                           CBoardWindow::kCandidateBarId));
   EXPECT_TRUE(EditorShows(L"z"));
 }
+
+// The result line tells the kernel what it sent: a near tie between 土 and 士 follows the
+// character before it (领土, 博士), and ranks as written alone once a Backspace or an Enter has
+// gone out; with "利用联想调整结果状态" 0 the engine's order stands.
+TEST_F(Board, TheKernelRanksByTheCharacterTheResultLineSent) {
+  ASSERT_NE(SCInitRecognitionKernel(), 0);
+  const int personal = SCUsePersonalSamples(0);
+  std::vector<short> tie;
+  for (const std::vector<short>& s :
+       std::vector<std::vector<short>>{{13, 35, 87, 35}, {50, 8, 50, 90}, {17, 90, 83, 90}}) {
+    tie.insert(tie.end(), s.begin(), s.end());
+    tie.insert(tie.end(), {-1, 0});
+  }
+  tie.insert(tie.end(), {-1, -1});
+  tie.resize(2 * (SC_MAX_POINTS + 8), 0);
+  auto first = [&] {
+    char slot[SC_RESULT_SLOT];
+    return SCCharacterRecognize(tie.data(), slot, SC_RANGE_HANZI) > 0 ? std::string(slot, 2)
+                                                                      : std::string();
+  };
+  SCSetRecognitionContext(nullptr, nullptr, 1);
+  const std::string alone = first();
+  SCSetRecognitionContext(nullptr, nullptr, 0);
+  const std::string engine = first();
+
+  // Written alone, and by the engine alone, it is 士; after 领, 土: each check below can tell.
+  ASSERT_EQ(alone, "士");
+  ASSERT_EQ(engine, "士");
+
+  board->OnCommand(scv::IDN_BOARD_OPTION, 11);  // "利用联想调整结果状态" on
+  board->Recognised("博");
+  ASSERT_TRUE(EditorShows(L"博"));
+  EXPECT_EQ(first(), "士");
+  board->Recognised("领");
+  ASSERT_TRUE(EditorShows(L"博领"));
+  EXPECT_EQ(first(), "土");
+  board->AddText("\x08\x0E");
+  ASSERT_TRUE(EditorShows(L"博"));
+  EXPECT_EQ(first(), alone);
+  board->Recognised("领");
+  board->AddText("\x0D\x1C");
+  ASSERT_TRUE(EditorShows(L"博领\r\n"));
+  EXPECT_EQ(first(), alone);
+  board->Recognised("领");
+  ASSERT_TRUE(EditorShows(L"博领\r\n领"));
+  EXPECT_EQ(first(), "土");
+  board->OnCommand(scv::IDN_BOARD_OPTION, 12);  // off
+  EXPECT_EQ(first(), engine);
+  EXPECT_EQ(GetForegroundWindow(), editor.frame);
+  SCUsePersonalSamples(personal);
+  SCExitRecognitionKernel();
+}

@@ -68,6 +68,14 @@ bool ReplaceFileContents(const std::string& path, const void* data, size_t size)
   return ok;
 }
 
+std::string DamagedCopyPath(const std::string& path) {
+  return path + ".bad";
+}
+
+bool KeepDamagedCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
+  return ReplaceFileContents(DamagedCopyPath(path), bytes.data(), bytes.size());
+}
+
 std::string JoinPath(const std::string& folder, const char* name) {
   if (folder.empty()) return name;
   const char last = folder.back();

@@ -29,6 +29,10 @@ std::atomic<int> g_usePersonal{1};
 std::mutex g_learnLock;
 screcog::PersonalStore g_store;
 std::string g_storePath;
+// What the last SCInitRecognitionKernel found, for SCGetFileState.
+int g_modelState = SC_FILE_STATE_OK;
+int g_personalState = SC_FILE_STATE_OK;
+int g_personalKept = 0;
 
 // The caller's point buffer has room for 10000 points plus their terminators (10008 pairs); never
 // read beyond it, even when the final terminator is missing.
@@ -62,12 +66,19 @@ std::wstring ModelPath() {
   return folder + L"screcog.model";
 }
 
-std::shared_ptr<const screcog::Engine> LoadEngine() {
+std::shared_ptr<const screcog::Engine> LoadEngine(int* state) {
+  *state = SC_FILE_STATE_MISSING;
   const std::wstring path = ModelPath();
   if (path.empty()) return nullptr;
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+      *state = SC_FILE_STATE_UNREADABLE;
+    return nullptr;
+  }
+  *state = SC_FILE_STATE_DAMAGED;
   std::vector<uint8_t> bytes;
   LARGE_INTEGER size;
   bool ok =
@@ -81,7 +92,10 @@ std::shared_ptr<const screcog::Engine> LoadEngine() {
   CloseHandle(file);
   if (!ok) return nullptr;
   std::string error;
-  return screcog::Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
+  std::shared_ptr<const screcog::Engine> engine =
+      screcog::Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
+  if (engine) *state = SC_FILE_STATE_OK;
+  return engine;
 }
 
 int Recognize(const short* points, char* result, int range, bool rare) {
@@ -111,13 +125,17 @@ int WINAPI SCInitRecognitionKernel(void) {
   // up. Init and exit both hold the learning lock, so they never cross. A damaged or unreadable
   // sample file only means recognition without personal samples.
   if (CurrentEngine()) return 1;
-  std::shared_ptr<const screcog::Engine> engine = LoadEngine();
-  if (!engine) return 0;
+  int modelState = SC_FILE_STATE_OK;
+  std::shared_ptr<const screcog::Engine> engine = LoadEngine(&modelState);
   std::lock_guard<std::mutex> learning(g_learnLock);
+  g_modelState = modelState;
+  if (!engine) return 0;
   if (CurrentEngine()) return 1;
   screcog::PersonalStore store;
   std::string path = StorePath();
   if (!path.empty()) store.Load(path);
+  g_personalState = static_cast<int>(store.State());
+  g_personalKept = static_cast<int>(store.Kept());
   std::shared_ptr<const screcog::PersonalPrototypes> placed =
       engine->PlacePersonal(store.Samples());
   g_store = std::move(store);
@@ -179,4 +197,28 @@ int WINAPI SCLearnCharacter(const short* points, const char* character) {
 
 int WINAPI SCUsePersonalSamples(int on) {
   return g_usePersonal.exchange(on ? 1 : 0);
+}
+
+int WINAPI SCGetFileState(int file, char* path, int capacity, int* kept) {
+  std::lock_guard<std::mutex> learning(g_learnLock);
+  std::string name;
+  int state = SC_FILE_STATE_OK;
+  if (file == SC_FILE_MODEL) {
+    const std::wstring wide = ModelPath();
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (n > 1) {
+      name.resize(static_cast<size_t>(n));
+      WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &name[0], n, nullptr, nullptr);
+      name.resize(static_cast<size_t>(n - 1));
+    }
+    state = g_modelState;
+  } else if (file == SC_FILE_PERSONAL) {
+    name = g_storePath.empty() ? StorePath() : g_storePath;
+    state = g_personalState;
+  } else {
+    return -1;
+  }
+  if (path && capacity > 0) lstrcpynA(path, name.c_str(), capacity);
+  if (kept) *kept = file == SC_FILE_PERSONAL ? g_personalKept : 0;
+  return state;
 }

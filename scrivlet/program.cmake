@@ -27,7 +27,8 @@ add_library(scv_app STATIC
   bar/private_profile.cpp bar/speech_link.cpp bar/settings_pages.cpp bar/board_options_dlg.cpp
   bar/learn_dlg.cpp results/select_bar.cpp splash/dib.cpp
   splash/splash_dlg.cpp results/board_window.cpp writing/fix_write_wnd.cpp writing/recognition.cpp
-  results/library_links.cpp writing/sign_wnd.cpp)
+  results/library_links.cpp writing/sign_wnd.cpp
+  app/data_notice.cpp)
 scv_project_code(scv_app)
 target_include_directories(scv_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(scv_app PUBLIC scv_framework scv_toolwin scv_settings scv_bar scv_dib scv_ink scv_screen

@@ -80,7 +80,11 @@ std::string JoinPath(const std::string& folder, const char* name) {
   if (folder.empty()) return name;
   const char last = folder.back();
   if (last == '/' || last == '\\') return folder + name;
+#ifdef _WIN32
+  return folder + "\\" + name;  // the paths are shown to the user
+#else
   return folder + "/" + name;
+#endif
 }
 
 #ifndef _WIN32

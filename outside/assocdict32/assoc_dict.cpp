@@ -129,6 +129,7 @@ bool LearnedPairs::Parse(const uint8_t* data, size_t size) {
                 Read32(data + 12) == records && records <= kMaxPairs &&
                 Crc32(data + kHeaderSize, body) == Read32(data + 16);
   uint32_t latest = 0;
+  uint32_t previous_key = 0;
   for (size_t i = 0; i < records; ++i) {
     const uint8_t* r = data + kHeaderSize + i * record_size;
     const uint16_t first = Read16(r);
@@ -136,8 +137,11 @@ bool LearnedPairs::Parse(const uint8_t* data, size_t size) {
     const Use use{Read32(r + 4), Read32(r + 8)};
     const bool sound = (old_layout || Crc32(r, 12) == Read32(r + 12)) && IsGbkCode(first) &&
                        IsGbkCode(second) && use.count != 0;
-    if (!sound || pairs_.size() == kMaxPairs ||
-        !pairs_.emplace(uint32_t{first} << 16 | second, use).second) {
+    const uint32_t key = uint32_t{first} << 16 | second;
+    // The writer puts the pairs in ascending order, each once.
+    if (i > 0 && key <= previous_key) intact = false;
+    previous_key = key;
+    if (!sound || pairs_.size() == kMaxPairs || !pairs_.emplace(key, use).second) {
       intact = false;
       continue;
     }

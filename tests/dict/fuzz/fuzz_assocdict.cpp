@@ -4,6 +4,7 @@
 // serialisation unchanged, and an intact file is its own serialisation.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -19,9 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     assoc::LearnedPairs pairs;
     const bool intact = pairs.Parse(file.data(), file.size());
     std::vector<uint8_t> again = pairs.Serialize();
-    // (An intact version 1 file is rewritten in the current version.)
+    // (An intact version 1 file is rewritten in the current version; the reserved word is
+    // written as 0.)
     const bool current = file.size() > 8 && file[8] == assoc::LearnedPairs::kVersion;
-    if (intact && current && again != file) std::abort();
+    std::vector<uint8_t> expected = file;
+    if (expected.size() >= 24) std::fill(expected.begin() + 20, expected.begin() + 24, 0);
+    if (intact && current && again != expected) std::abort();
     assoc::LearnedPairs reread;
     if (!reread.Parse(again.data(), again.size()) || reread.Serialize() != again) std::abort();
     for (uint16_t c : codes) pairs.Partners(c, assoc::kPreceding);

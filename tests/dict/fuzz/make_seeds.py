@@ -70,7 +70,7 @@ def assoc_base(following, preceding):
 
 def assoc_learned(pairs, version=2):
     recs = b""
-    for a, b, n, s in pairs:
+    for a, b, n, s in sorted(pairs, key=lambda p: (code(p[0]), code(p[1]))):
         rec = struct.pack("<HHII", code(a), code(b), n, s)
         recs += rec + (struct.pack("<I", zlib.crc32(rec)) if version >= 2 else b"")
     return b"SCVLEARN" + struct.pack("<IIII", version, len(pairs), zlib.crc32(recs), 0) + recs

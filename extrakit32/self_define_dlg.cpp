@@ -265,11 +265,19 @@ void CSelfDefineDlg::Save() {
     s_unsaved = shown;
     s_hasUnsaved = true;
     if (!TakeFile(onDisk) && m_keepFile) return;
+    // The list becomes the file's words joined with these, the selected word still selected.
+    std::string selected;
+    const bool hadSelection = SelectedText(selected);
     HWND list = List();
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
     for (const std::string& w : onDisk)
-      if (std::find(shown.begin(), shown.end(), w) == shown.end())
-        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
-    if (SendMessageA(list, LB_GETCOUNT, 0, 0) > 0) EnableEditing(true);
+      SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
+    if (hadSelection) {
+      const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>(selected.c_str()));
+      if (at != LB_ERR) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    }
+    EnableEditing(!onDisk.empty());
   }
   // Written whole through a temporary file: a failed save leaves the last good file in place.
   if (userword::SaveWords(userword::kFileName, Words())) ReReadSelfDef();

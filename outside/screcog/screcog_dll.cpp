@@ -129,7 +129,12 @@ int WINAPI SCInitRecognitionKernel(void) {
   std::shared_ptr<const screcog::Engine> engine = LoadEngine(&modelState);
   std::lock_guard<std::mutex> learning(g_learnLock);
   g_modelState = modelState;
-  if (!engine) return 0;
+  if (!engine) {
+    // Without a model the samples are not read at all.
+    g_personalState = SC_FILE_STATE_OK;
+    g_personalKept = 0;
+    return 0;
+  }
   if (CurrentEngine()) return 1;
   screcog::PersonalStore store;
   std::string path = StorePath();

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ std::string DamagedCopyPath(const std::string& path);
 // Keeps `bytes` (a damaged file as it was read) as DamagedCopyPath(path), replacing an older copy.
 // False when it could not be written: the damaged file must then stay as it is.
 bool KeepDamagedCopy(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Reads a file of learned data whole (at most `max_size` bytes) and hands it to `parse`, which
+// answers whether the bytes were intact, keeping what it can trust of them otherwise. A missing
+// file is not parsed. A damaged one has its bytes kept aside first (one longer than `max_size`
+// is moved aside whole, unparsed). `state` becomes kDamaged, kDamagedUntouched or kUnreadable
+// when the file was found so, and is left alone otherwise. False when the file must not be
+// replaced: it could not be read, or it is damaged and its bytes could not be kept aside.
+bool ReadLearnedFile(const std::string& path, size_t max_size,
+                     const std::function<bool(const uint8_t*, size_t)>& parse, FileState& state);
 
 // `folder` + separator + `name`; a bare `name` when `folder` is empty (the current directory).
 std::string JoinPath(const std::string& folder, const char* name);

@@ -253,28 +253,11 @@ void Dictionary::OpenLearned(const std::string& path) {
 
 bool Dictionary::ReadLearned(LearnedPairs& into) {
   into.Clear();
-  std::vector<uint8_t> data;
-  switch (ReadWholeFile(learned_path_, data, LearnedPairs::kMaxFileBytes)) {
-    case ReadStatus::kMissing:
-      return true;
-    case ReadStatus::kFailed:
-      if (learned_state_ == FileState::kOk) learned_state_ = FileState::kUnreadable;
-      return false;
-    case ReadStatus::kTooLarge:
-      // No file of ours is that long: nothing in it is kept, the whole of it is set aside.
-      learned_kept_ = 0;
-      return SetState(MoveReplacing(learned_path_, DamagedCopyPath(learned_path_)));
-    case ReadStatus::kOk:
-      break;
-  }
-  if (into.Parse(data.data(), data.size())) return true;
+  const bool ok = ReadLearnedFile(
+      learned_path_, LearnedPairs::kMaxFileBytes,
+      [&into](const uint8_t* data, size_t size) { return into.Parse(data, size); }, learned_state_);
   learned_kept_ = into.size();
-  return SetState(KeepDamagedCopy(learned_path_, data));
-}
-
-bool Dictionary::SetState(bool set_aside) {
-  learned_state_ = set_aside ? FileState::kDamaged : FileState::kDamagedUntouched;
-  return set_aside;
+  return ok;
 }
 
 int Dictionary::GetWords(uint16_t code, char* out, int capacity, int direction) const {

@@ -124,8 +124,6 @@ class Dictionary {
  private:
   bool Save();
   bool ReadLearned(LearnedPairs& into);
-  // A damaged file was found: kept aside (true) or left as it is.
-  bool SetState(bool set_aside);
 
   BaseTable base_;
   LearnedPairs learned_;

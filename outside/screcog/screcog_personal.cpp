@@ -206,28 +206,11 @@ bool PersonalStore::Parse(const uint8_t* data, size_t size) {
 
 bool PersonalStore::Read(const std::string& path, PersonalStore& into) {
   into.samples_.clear();
-  std::vector<uint8_t> bytes;
-  switch (scv::ReadWholeFile(path, bytes, kMaxFileBytes)) {
-    case scv::ReadStatus::kMissing:
-      return true;
-    case scv::ReadStatus::kFailed:
-      if (state_ == scv::FileState::kOk) state_ = scv::FileState::kUnreadable;
-      return false;
-    case scv::ReadStatus::kTooLarge:
-      // No file of ours is that long: nothing in it is kept, the whole of it is set aside.
-      kept_ = 0;
-      return Damaged(scv::MoveReplacing(path, scv::DamagedCopyPath(path)));
-    case scv::ReadStatus::kOk:
-      break;
-  }
-  if (into.Parse(bytes.data(), bytes.size())) return true;
+  const bool ok = scv::ReadLearnedFile(
+      path, kMaxFileBytes,
+      [&into](const uint8_t* data, size_t size) { return into.Parse(data, size); }, state_);
   kept_ = into.samples_.size();
-  return Damaged(scv::KeepDamagedCopy(path, bytes));
-}
-
-bool PersonalStore::Damaged(bool set_aside) {
-  state_ = set_aside ? scv::FileState::kDamaged : scv::FileState::kDamagedUntouched;
-  return set_aside;
+  return ok;
 }
 
 bool PersonalStore::Load(const std::string& path) {

@@ -63,8 +63,6 @@ class PersonalStore {
 
  private:
   bool Read(const std::string& path, PersonalStore& into);
-  // A damaged file was found: kept aside (true) or left as it is.
-  bool Damaged(bool set_aside);
 
   std::vector<PersonalSample> samples_;  // oldest first
   scv::FileState state_ = scv::FileState::kOk;

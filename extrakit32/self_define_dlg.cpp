@@ -1,6 +1,11 @@
 #include "self_define_dlg.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "data_file.h"
 #include "fw_gdi.h"
+#include "fw_res.h"
 #include "scrivlet_shared.h"
 #include "user_data_folder.h"
 #include "user_word_file.h"
@@ -10,6 +15,11 @@ namespace scv::extrakit {
 
 namespace {
 
+// The user word file, in the user's data folder.
+std::string WordFile() {
+  return userdata::UserDataPath(userword::kFileName);
+}
+
 struct ButtonHint {
   int id;
   UINT hint;
@@ -17,6 +27,32 @@ struct ButtonHint {
 const ButtonHint kButtons[5] = {
     {IDC_ADD, 1}, {IDC_REMOVE, 2}, {IDC_MODIFY, 3}, {IDC_SEND, 4}, {IDOK, 5}};
 const COLORREF kNavy = RGB(0, 0, 128);
+
+// What the user is told about the word file, once a run each (string table ids).
+enum {
+  IDS_WORDS_DAMAGED = 460,     // damaged: the words kept, the old file beside it
+  IDS_WORDS_UNTOUCHED = 461,   // damaged, and no copy could be written: left as it is
+  IDS_WORDS_UNREADABLE = 462,  // there but not readable: changes wait until it is
+  IDS_WORDS_CAPTION = 463,
+};
+// Shown after the dialog has appeared.
+const UINT kTellLater = WM_APP + 20;
+bool s_told[3] = {false, false, false};
+// The list as the user left it while the file could not be read, for the next save that can.
+std::vector<std::string> s_unsaved;
+bool s_hasUnsaved = false;
+
+// Adds to `words` those of `others` it does not hold yet (each as often as `others` has it more).
+void JoinWords(std::vector<std::string>& words, const std::vector<std::string>& others) {
+  std::vector<std::string> left = words;
+  for (const std::string& w : others) {
+    auto same = std::find(left.begin(), left.end(), w);
+    if (same != left.end())
+      left.erase(same);
+    else
+      words.push_back(w);
+  }
+}
 
 void Message(HWND owner, const char* text) {
   MessageBoxA(owner, text, nullptr, MB_OK);
@@ -152,25 +188,105 @@ BOOL CSelfDefineDlg::OnInitDialog() {
     return TRUE;
   }
   std::vector<std::string> words;
-  const userword::FileResult read =
-      userword::ReadWords(userdata::UserDataPath(userword::kFileName), words);
-  // A file that exists but cannot be read is never replaced by what this run shows.
-  m_keepFile = read == userword::FileResult::kFailed;
-  if (read != userword::FileResult::kOk) return TRUE;
+  const bool wrote = TakeFile(words);
   for (const std::string& w : words)
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
   if (!words.empty()) {
     EnableEditing(true);
     SendMessageA(list, LB_SETCURSEL, 0, 0);
   }
+  // What could be trusted of a damaged file, or the words kept from while it could not be read,
+  // are written at once.
+  if (wrote) Save();
   SetFocus(GetDlgItem(m_hWnd, IDC_ADD));
   return FALSE;
 }
 
+bool CSelfDefineDlg::TakeFile(std::vector<std::string>& words) {
+  std::vector<std::string> read;
+  bool damaged = false;
+  std::vector<uint8_t> bytes;
+  const userword::FileResult result =
+      userword::ReadWords(WordFile(), read, &damaged, &bytes);
+  // A file that exists but cannot be read is never replaced by what this run shows.
+  if (result == userword::FileResult::kFailed) {
+    m_keepFile = true;
+    if (s_hasUnsaved) words = s_unsaved;
+    Tell(IDS_WORDS_UNREADABLE, 0);
+    return false;
+  }
+  // A damaged one is kept beside the new one before anything is written over it.
+  if (damaged && !scv::KeepDamagedCopy(WordFile(), bytes)) {
+    m_keepFile = true;
+    words = read;
+    Tell(IDS_WORDS_UNTOUCHED, 0);
+    return false;
+  }
+  m_keepFile = false;
+  words = read;
+  if (damaged) Tell(IDS_WORDS_DAMAGED, read.size());
+  const bool joined = s_hasUnsaved;
+  if (s_hasUnsaved) JoinWords(words, s_unsaved);
+  s_unsaved.clear();
+  s_hasUnsaved = false;
+  return damaged || joined;
+}
+
+void CSelfDefineDlg::Tell(UINT text, size_t kept) {
+  bool& told = s_told[text - IDS_WORDS_DAMAGED];
+  if (told) return;
+  told = true;
+  PostMessageA(m_hWnd, kTellLater, text, static_cast<LPARAM>(kept));
+}
+
+void CSelfDefineDlg::ShowTold(UINT text, size_t kept) {
+  // Over the dialog, not before it: a modal dialog shows once its queue is first empty.
+  if (!IsWindowVisible(m_hWnd)) ShowWindow(m_hWnd, SW_SHOW);
+  const std::string format = fw::LoadResString(text, fw::ModuleInstance());
+  const std::string bad = scv::DamagedCopyPath(WordFile());
+  std::vector<char> message(format.size() + 2 * bad.size() + 64);
+  if (text == IDS_WORDS_DAMAGED)
+    std::snprintf(message.data(), message.size(), format.c_str(), WordFile().c_str(),
+                  static_cast<unsigned>(kept), bad.c_str());
+  else
+    std::snprintf(message.data(), message.size(), format.c_str(), WordFile().c_str());
+  // The box is the foreground while it shows; afterwards the application the user writes into
+  // is the target again and gets the foreground back.
+  HWND& target = toolwin::CPopupWnd::Family().targetWindow;
+  const HWND before = target;
+  MessageBoxA(m_hWnd, message.data(),
+              fw::LoadResString(IDS_WORDS_CAPTION, fw::ModuleInstance()).c_str(),
+              MB_OK | (text == IDS_WORDS_DAMAGED ? MB_ICONINFORMATION : MB_ICONWARNING));
+  if (before && IsWindow(before)) {
+    target = before;
+    SetForegroundWindow(before);
+  }
+}
+
 void CSelfDefineDlg::Save() {
-  if (m_keepFile) return;
+  if (m_keepFile) {
+    // Only once the file can be read again does what the user did here join what it holds.
+    std::vector<std::string> onDisk;
+    const std::vector<std::string> shown = Words();
+    s_unsaved = shown;
+    s_hasUnsaved = true;
+    if (!TakeFile(onDisk) && m_keepFile) return;
+    // The list becomes the file's words joined with these, the selected word still selected.
+    std::string selected;
+    const bool hadSelection = SelectedText(selected);
+    HWND list = List();
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (const std::string& w : onDisk)
+      SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
+    if (hadSelection) {
+      const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>(selected.c_str()));
+      if (at != LB_ERR) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    }
+    EnableEditing(!onDisk.empty());
+  }
   // Written whole through a temporary file: a failed save leaves the last good file in place.
-  if (userword::SaveWords(userdata::UserDataPath(userword::kFileName), Words())) ReReadSelfDef();
+  if (userword::SaveWords(WordFile(), Words())) ReReadSelfDef();
 }
 
 bool CSelfDefineDlg::SelectedText(std::string& text) const {
@@ -296,6 +412,9 @@ INT_PTR CSelfDefineDlg::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
           return TRUE;
       }
       break;
+    case kTellLater:
+      ShowTold(static_cast<UINT>(wParam), static_cast<size_t>(lParam));
+      return TRUE;
     case WM_TIMER:
       if (wParam == kSendTimer) {
         DeliverNext();

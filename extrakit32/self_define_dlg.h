@@ -62,6 +62,12 @@ class CSelfDefineDlg : public fw::CDialog {
   void ReplaceButtons();
   void EnableEditing(bool on);
   void Save();
+  // Reads the word file into `words` for the list: what can be trusted of it, with the words of
+  // a run that could not save joined. True when that differs from the file, so it must be saved.
+  bool TakeFile(std::vector<std::string>& words);
+  // Tells the user about the file once a run (posted, so it shows over the open dialog).
+  void Tell(UINT text, size_t kept);
+  void ShowTold(UINT text, size_t kept);
   void OnAdd();
   void OnModify();
   void OnRemove();
@@ -76,7 +82,7 @@ class CSelfDefineDlg : public fw::CDialog {
   CExtendHint m_extendHint;
   std::string m_pending;
   int m_hintTop = -1;       // the list's top row while the popup is shown
-  bool m_keepFile = false;  // the file could not be read: saving would lose its words
+  bool m_keepFile = false;  // the file could not be read or kept aside: saving would lose words
 };
 
 // Dialogs 123 and 126: one edit of at most 255 characters.

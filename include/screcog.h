@@ -55,3 +55,23 @@ SCRECOG_API int WINAPI SCUsePersonalSamples(int on);
 // applies either way. Until the first call: no previous character, adjust on. May be called while
 // other threads recognise.
 SCRECOG_API int WINAPI SCSetRecognitionContext(const char* previous, HWND focus, int adjust);
+
+// What SCInitRecognitionKernel found in a file of the kernel, for the program to tell the user
+// once. `file`: SC_FILE_MODEL ("screcog.model" beside the DLL; without it nothing is recognised)
+// or SC_FILE_PERSONAL ("scvlearn.dat"). Returns SC_FILE_STATE_OK; SC_FILE_STATE_MISSING (the
+// model only); SC_FILE_STATE_DAMAGED (a damaged model is not used; of damaged personal samples
+// the `*kept` whose checksum held were kept and the damaged bytes lie beside the file with ".bad"
+// appended); SC_FILE_STATE_UNREADABLE (the file exists but could not be read; a personal file is
+// not replaced until it can be); SC_FILE_STATE_UNTOUCHED (damaged personal samples whose bytes
+// could not be kept aside: the file is left as it is); -1 for another `file`. Writes the file's
+// path into `path`
+// (`capacity` bytes, NUL-terminated, cut when longer); `path` and `kept` may be null.
+enum { SC_FILE_MODEL = 0, SC_FILE_PERSONAL = 1 };
+enum {
+  SC_FILE_STATE_OK = 0,
+  SC_FILE_STATE_DAMAGED = 1,
+  SC_FILE_STATE_UNREADABLE = 2,
+  SC_FILE_STATE_MISSING = 3,
+  SC_FILE_STATE_UNTOUCHED = 4
+};
+SCRECOG_API int WINAPI SCGetFileState(int file, char* path, int capacity, int* kept);

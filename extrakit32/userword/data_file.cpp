@@ -68,11 +68,46 @@ bool ReplaceFileContents(const std::string& path, const void* data, size_t size)
   return ok;
 }
 
+std::string DamagedCopyPath(const std::string& path) {
+  return path + ".bad";
+}
+
+bool KeepDamagedCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
+  return ReplaceFileContents(DamagedCopyPath(path), bytes.data(), bytes.size());
+}
+
+bool ReadLearnedFile(const std::string& path, size_t max_size,
+                     const std::function<bool(const uint8_t*, size_t)>& parse, FileState& state) {
+  std::vector<uint8_t> data;
+  bool set_aside = false;
+  switch (ReadWholeFile(path, data, max_size)) {
+    case ReadStatus::kMissing:
+      return true;
+    case ReadStatus::kFailed:
+      state = FileState::kUnreadable;
+      return false;
+    case ReadStatus::kTooLarge:
+      // No file of ours is that long: nothing in it is kept, the whole of it is set aside.
+      set_aside = MoveReplacing(path, DamagedCopyPath(path));
+      break;
+    case ReadStatus::kOk:
+      if (parse(data.data(), data.size())) return true;
+      set_aside = KeepDamagedCopy(path, data);
+      break;
+  }
+  state = set_aside ? FileState::kDamaged : FileState::kDamagedUntouched;
+  return set_aside;
+}
+
 std::string JoinPath(const std::string& folder, const char* name) {
   if (folder.empty()) return name;
   const char last = folder.back();
   if (last == '/' || last == '\\') return folder + name;
+#ifdef _WIN32
+  return folder + "\\" + name;  // the paths are shown to the user
+#else
   return folder + "/" + name;
+#endif
 }
 
 #ifndef _WIN32

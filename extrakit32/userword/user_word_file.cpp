@@ -27,12 +27,35 @@ bool IsStorableWord(std::string_view word) {
          word.find('\0') == std::string_view::npos;
 }
 
-std::vector<std::string> ParseWords(const uint8_t* data, size_t size) {
+bool IsTrustedWord(std::string_view word) {
+  if (word.size() > kMaxWordBytes) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(word[i]);
+    if (c >= 0x20 && c <= 0x7E) continue;
+    if (c == 0x80) continue;
+    if (c < 0x81 || c > 0xFE || i + 1 == word.size()) return false;
+    const unsigned char t = static_cast<unsigned char>(word[++i]);
+    if (t < 0x40 || t > 0xFE || t == 0x7F) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> ParseWords(const uint8_t* data, size_t size, bool* damaged) {
   std::vector<std::string> words;
-  ForEachEntry(data, size, CountRule::kUnsigned, [&](const uint8_t* p, size_t n) {
-    words.emplace_back(ClipWord(std::string_view(reinterpret_cast<const char*>(p), n)));
-    return true;
-  });
+  bool spoilt = size == 1;
+  size_t end = 2;  // where the counted lines end
+  const size_t visited =
+      ForEachEntry(data, size, CountRule::kUnsigned, [&](const uint8_t* p, size_t n) {
+        const std::string_view line(reinterpret_cast<const char*>(p), n);
+        const std::string_view word = ClipWord(line);
+        end = static_cast<size_t>(p - data) + n + 1;
+        if (word.size() != line.size() || !IsTrustedWord(word)) spoilt = true;
+        if (IsTrustedWord(word)) words.emplace_back(word);
+        return true;
+      });
+  if (size >= 2 && (visited != EntryCount(data, size, CountRule::kUnsigned) || end < size))
+    spoilt = true;
+  if (damaged) *damaged = spoilt;
   return words;
 }
 
@@ -65,12 +88,15 @@ bool AppendToContents(std::vector<uint8_t>& contents, std::string_view word) {
   return true;
 }
 
-FileResult ReadWords(const std::string& path, std::vector<std::string>& words) {
+FileResult ReadWords(const std::string& path, std::vector<std::string>& words, bool* damaged,
+                     std::vector<uint8_t>* bytes) {
   words.clear();
+  if (damaged) *damaged = false;
   std::vector<uint8_t> data;
   switch (ReadWholeFile(path, data)) {
     case ReadStatus::kOk:
-      words = ParseWords(data.data(), data.size());
+      words = ParseWords(data.data(), data.size(), damaged);
+      if (bytes) *bytes = std::move(data);
       return FileResult::kOk;
     case ReadStatus::kMissing:
       return FileResult::kMissing;

@@ -46,8 +46,16 @@ std::string_view ClipWord(std::string_view word);
 // A word the file can hold: at most kMaxWordBytes, no line feed, no zero byte.
 bool IsStorableWord(std::string_view word);
 
-// The dialog's reading: the count unsigned, each line clipped by ClipWord.
-std::vector<std::string> ParseWords(const uint8_t* data, size_t size);
+// A word as the file's writers store it: at most kMaxWordBytes of GBK text (printable ASCII, the
+// single byte 0x80, or a lead byte 0x81..0xFE with a trail byte 0x40..0xFE other than 0x7F).
+bool IsTrustedWord(std::string_view word);
+
+// The dialog's reading: the count unsigned, each line clipped by ClipWord. `damaged`, when given,
+// tells whether the file holds what no writer of ours leaves and a rewrite would lose: a count
+// other than the number of lines, bytes after the counted lines, a line that is no trusted word
+// (such a line is left out) or one clipped. A file of no bytes, or whose last line lacks only its
+// line feed, is not damaged.
+std::vector<std::string> ParseWords(const uint8_t* data, size_t size, bool* damaged = nullptr);
 
 // The dialog's save: the low 16 bits of the number of words, then each word and a line feed.
 // Returns false, and leaves `out` empty, when a word cannot be stored.
@@ -60,8 +68,10 @@ bool AppendToContents(std::vector<uint8_t>& contents, std::string_view word);
 
 enum class FileResult { kOk, kMissing, kFailed };
 
-// Reads the file for the dialog. kMissing and kFailed leave `words` empty.
-FileResult ReadWords(const std::string& path, std::vector<std::string>& words);
+// Reads the file for the dialog. kMissing and kFailed leave `words` empty. `damaged` and `bytes`,
+// when given, receive ParseWords's verdict and the file as read, to be kept aside.
+FileResult ReadWords(const std::string& path, std::vector<std::string>& words,
+                     bool* damaged = nullptr, std::vector<uint8_t>* bytes = nullptr);
 // Writes the whole file; false when nothing was written (bad word, no rights, full disk).
 bool SaveWords(const std::string& path, const std::vector<std::string>& words);
 // Appends one word, creating the file with count 1 when there is none. False, with the file

@@ -116,36 +116,52 @@ void LearnedPairs::Clear() {
 
 bool LearnedPairs::Parse(const uint8_t* data, size_t size) {
   Clear();
-  if (size < kHeaderSize || std::memcmp(data, kLearnedMagic, 8) != 0) return false;
-  if (Read32(data + 8) != kVersion) return false;
-  const uint32_t count = Read32(data + 12);
-  if (count > kMaxPairs || size != kHeaderSize + size_t{count} * kRecordSize) return false;
-  const uint8_t* records = data + kHeaderSize;
-  if (Crc32(records, size - kHeaderSize) != Read32(data + 16)) return false;
-  std::map<uint32_t, Use> pairs;
+  if (!data) size = 0;
+  const bool magic = size >= kHeaderSize && std::memcmp(data, kLearnedMagic, 8) == 0;
+  const uint32_t version = size >= kHeaderSize ? Read32(data + 8) : 0;
+  // A damaged header still leaves the records where the writer put them: read them in the
+  // layout the header names, or else in the current one.
+  const bool old_layout = magic && version == 1;
+  const size_t record_size = old_layout ? kVersion1RecordSize : kRecordSize;
+  const size_t body = size >= kHeaderSize ? size - kHeaderSize : 0;
+  const size_t records = body / record_size;
+  bool intact = magic && (version == 1 || version == kVersion) && body % record_size == 0 &&
+                Read32(data + 12) == records && records <= kMaxPairs &&
+                Crc32(data + kHeaderSize, body) == Read32(data + 16);
   uint32_t latest = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* r = records + i * kRecordSize;
+  uint32_t previous_key = 0;
+  for (size_t i = 0; i < records; ++i) {
+    const uint8_t* r = data + kHeaderSize + i * record_size;
     const uint16_t first = Read16(r);
     const uint16_t second = Read16(r + 2);
     const Use use{Read32(r + 4), Read32(r + 8)};
-    if (!IsGbkCode(first) || !IsGbkCode(second) || use.count == 0) return false;
-    if (!pairs.emplace(uint32_t{first} << 16 | second, use).second) return false;
+    const bool sound = (old_layout || Crc32(r, 12) == Read32(r + 12)) && IsGbkCode(first) &&
+                       IsGbkCode(second) && use.count != 0;
+    const uint32_t key = uint32_t{first} << 16 | second;
+    // The writer puts the pairs in ascending order, each once.
+    if (i > 0 && key <= previous_key) intact = false;
+    previous_key = key;
+    if (!sound || pairs_.size() == kMaxPairs || !pairs_.emplace(key, use).second) {
+      intact = false;
+      continue;
+    }
     latest = std::max(latest, use.stamp);
   }
-  pairs_ = std::move(pairs);
-  next_stamp_ = latest + 1;
-  return true;
+  // The largest stamp makes Add renumber before the next use.
+  next_stamp_ = latest == 0xFFFFFFFFu ? latest : latest + 1;
+  return intact;
 }
 
 std::vector<uint8_t> LearnedPairs::Serialize() const {
   std::vector<uint8_t> records;
   records.reserve(pairs_.size() * kRecordSize);
   for (const auto& [key, use] : pairs_) {
+    const size_t at = records.size();
     Put16(records, key >> 16);
     Put16(records, key & 0xFFFF);
     Put32(records, use.count);
     Put32(records, use.stamp);
+    Put32(records, Crc32(records.data() + at, 12));
   }
   std::vector<uint8_t> out(kLearnedMagic, kLearnedMagic + 8);
   Put32(out, kVersion);
@@ -157,7 +173,10 @@ std::vector<uint8_t> LearnedPairs::Serialize() const {
 }
 
 void LearnedPairs::Add(uint16_t first, uint16_t second) {
-  const uint32_t key = uint32_t{first} << 16 | second;
+  Count(uint32_t{first} << 16 | second, 1);
+}
+
+void LearnedPairs::Count(uint32_t key, uint32_t uses) {
   auto it = pairs_.find(key);
   if (it == pairs_.end() && pairs_.size() >= kMaxPairs) {
     auto weakest = std::min_element(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) {
@@ -167,7 +186,7 @@ void LearnedPairs::Add(uint16_t first, uint16_t second) {
     pairs_.erase(weakest);
   }
   Use& use = pairs_[key];
-  if (use.count < 0xFFFFFFFFu) ++use.count;
+  use.count = use.count > 0xFFFFFFFFu - uses ? 0xFFFFFFFFu : use.count + uses;
   if (next_stamp_ == 0xFFFFFFFFu) {
     // Renumber the stamps in their order so recency keeps working after four billion uses.
     std::vector<Use*> order;
@@ -177,6 +196,15 @@ void LearnedPairs::Add(uint16_t first, uint16_t second) {
     for (Use* u : order) u->stamp = next_stamp_++;
   }
   use.stamp = next_stamp_++;
+}
+
+void LearnedPairs::MergeOnto(const LearnedPairs& older) {
+  std::vector<std::pair<uint32_t, Use>> mine(pairs_.begin(), pairs_.end());
+  std::sort(mine.begin(), mine.end(),
+            [](const auto& a, const auto& b) { return a.second.stamp < b.second.stamp; });
+  pairs_ = older.pairs_;
+  next_stamp_ = older.next_stamp_;
+  for (const auto& [key, use] : mine) Count(key, use.count);
 }
 
 std::vector<uint16_t> LearnedPairs::Partners(uint16_t code, Direction direction) const {
@@ -212,13 +240,24 @@ bool Dictionary::LoadBase(const std::string& path) {
 void Dictionary::OpenLearned(const std::string& path) {
   learned_path_ = path;
   dirty_ = false;
-  std::vector<uint8_t> data;
-  if (ReadWholeFile(path, data,
-                    LearnedPairs::kHeaderSize +
-                        LearnedPairs::kMaxPairs * LearnedPairs::kRecordSize) == ReadStatus::kOk)
-    learned_.Parse(data.data(), data.size());
-  else
-    learned_.Clear();
+  learned_state_ = FileState::kOk;
+  learned_kept_ = 0;
+  file_held_ = !ReadLearned(learned_);
+  // A damaged file whose bytes are kept aside is rewritten with what could be trusted at once,
+  // so the next start finds a sound file.
+  if (!file_held_ && learned_state_ == FileState::kDamaged) {
+    dirty_ = true;
+    Save();
+  }
+}
+
+bool Dictionary::ReadLearned(LearnedPairs& into) {
+  into.Clear();
+  const bool ok = ReadLearnedFile(
+      learned_path_, LearnedPairs::kMaxFileBytes,
+      [&into](const uint8_t* data, size_t size) { return into.Parse(data, size); }, learned_state_);
+  learned_kept_ = into.size();
+  return ok;
 }
 
 int Dictionary::GetWords(uint16_t code, char* out, int capacity, int direction) const {
@@ -266,6 +305,13 @@ bool Dictionary::Flush() {
 
 bool Dictionary::Save() {
   if (learned_path_.empty()) return false;
+  if (file_held_) {
+    // The file could not be read before: only once it can, what was learned here joins it.
+    LearnedPairs on_disk;
+    if (!ReadLearned(on_disk)) return false;
+    file_held_ = false;
+    learned_.MergeOnto(on_disk);
+  }
   const std::vector<uint8_t> data = learned_.Serialize();
   if (!ReplaceFileContents(learned_path_, data.data(), data.size())) return false;
   dirty_ = false;

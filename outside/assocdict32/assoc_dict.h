@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "data_file.h"
+
 namespace scv::assoc {
+
+using scv::FileState;
 
 inline constexpr char kBaseFileName[] = "assocdict.dat";
 inline constexpr char kLearnedFileName[] = "assoclearn.dat";
@@ -45,31 +49,43 @@ class BaseTable {
 };
 
 // Pairs the user produced: "second was written right after first", with how often and when.
+// "assoclearn.dat": a 24-byte header (magic "SCVLEARN", version, pair count, CRC-32 of the records,
+// reserved), then one record per pair: first and second code, count, stamp and the CRC-32 of
+// those 12 bytes, so that each pair can be trusted on its own. Version 1 files (12-byte records
+// without their own checksum) are still read.
 class LearnedPairs {
  public:
-  static constexpr uint32_t kVersion = 1;
+  static constexpr uint32_t kVersion = 2;
   static constexpr size_t kHeaderSize = 24;
-  static constexpr size_t kRecordSize = 12;
+  static constexpr size_t kRecordSize = 16;
+  static constexpr size_t kVersion1RecordSize = 12;
   static constexpr size_t kMaxPairs = 8192;
+  static constexpr size_t kMaxFileBytes = kHeaderSize + kMaxPairs * kRecordSize;
 
   struct Use {
     uint32_t count = 0;
     uint32_t stamp = 0;  // order of the last use; larger is more recent
   };
 
-  // Takes the file only when it is intact (magic, version, size, checksum, valid codes); a
-  // damaged file leaves the pairs empty.
+  // True when the file is intact (magic, version, size, checksums, valid codes, no pair twice).
+  // Otherwise the pairs are what can be trusted in it: every record whose own checksum holds and
+  // whose codes are valid (in a version 1 file, whose codes and count are valid), the first of a
+  // pair found twice, at most kMaxPairs.
   bool Parse(const uint8_t* data, size_t size);
   std::vector<uint8_t> Serialize() const;
 
   // Counts one use of the pair; at the limit the least and longest unused pair makes room.
   void Add(uint16_t first, uint16_t second);
+  // Puts the uses counted here on top of `older` (the file as it is now): counts add up, and
+  // the pairs used here become the most recent ones, in their order.
+  void MergeOnto(const LearnedPairs& older);
   // The partners of `code` in `direction`, most used first, then most recent first.
   std::vector<uint16_t> Partners(uint16_t code, Direction direction) const;
   size_t size() const { return pairs_.size(); }
   void Clear();
 
  private:
+  void Count(uint32_t key, uint32_t uses);
   std::map<uint32_t, Use> pairs_;  // key: first << 16 | second
   uint32_t next_stamp_ = 1;
 };
@@ -79,7 +95,11 @@ class Dictionary {
   // Loads the base data; false when it is missing or damaged (learned pairs still work).
   bool LoadBase(const std::string& path);
   bool LoadBaseFromBytes(const uint8_t* data, size_t size) { return base_.Parse(data, size); }
-  // Remembers where learned pairs are kept and reads them; a missing or damaged file gives none.
+  // Remembers where learned pairs are kept and reads them. A missing file gives none. A damaged
+  // file gives the pairs that can be trusted: its bytes are kept beside it (".bad") and it is
+  // rewritten with those pairs at once. A file that exists but cannot be read (or a damaged one
+  // whose copy could not be written) is not replaced: what is learned meanwhile is merged with
+  // it at the first save after it can be read again.
   void OpenLearned(const std::string& path);
 
   // GetThinkWord: writes at most (capacity - 1) / 2 characters and a NUL into `out` and returns
@@ -96,14 +116,22 @@ class Dictionary {
 
   const LearnedPairs& learned() const { return learned_; }
   bool base_loaded() const { return base_.loaded(); }
+  // What OpenLearned found, and how many pairs of a damaged file were kept.
+  FileState learned_state() const { return learned_state_; }
+  size_t learned_kept() const { return learned_kept_; }
+  const std::string& learned_path() const { return learned_path_; }
 
  private:
   bool Save();
+  bool ReadLearned(LearnedPairs& into);
 
   BaseTable base_;
   LearnedPairs learned_;
   std::string learned_path_;
   bool dirty_ = false;
+  bool file_held_ = false;  // the file on disk could not be read: never replace it unread
+  FileState learned_state_ = FileState::kOk;
+  size_t learned_kept_ = 0;
 };
 
 }  // namespace scv::assoc

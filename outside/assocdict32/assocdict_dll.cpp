@@ -61,3 +61,10 @@ int WINAPI AdjustThinkWord(unsigned int first, unsigned int second, int directio
              ? 1
              : 0;
 }
+
+int WINAPI GetThinkFileState(char* path, int capacity, int* kept) {
+  const std::string file = g_dictionary ? g_dictionary->learned_path() : std::string();
+  if (path && capacity > 0) lstrcpynA(path, file.c_str(), capacity);
+  if (kept) *kept = g_dictionary ? static_cast<int>(g_dictionary->learned_kept()) : 0;
+  return g_dictionary ? static_cast<int>(g_dictionary->learned_state()) : THINK_FILE_OK;
+}

@@ -37,6 +37,10 @@ bool g_adjust = true;
 std::mutex g_learnLock;
 screcog::PersonalStore g_store;
 std::string g_storePath;
+// What the last SCInitRecognitionKernel found, for SCGetFileState.
+int g_modelState = SC_FILE_STATE_OK;
+int g_personalState = SC_FILE_STATE_OK;
+int g_personalKept = 0;
 
 // The caller's point buffer has room for 10000 points plus their terminators (10008 pairs); never
 // read beyond it, even when the final terminator is missing.
@@ -68,12 +72,22 @@ std::wstring BesideModule(const wchar_t* name) {
   return folder + name;
 }
 
-bool ReadBeside(const wchar_t* name, size_t limit, std::vector<uint8_t>* bytes) {
+// Reads a file beside the DLL whole. `state`, when given, tells a missing file from one that
+// exists but cannot be opened (unreadable) or read whole within `limit` (damaged).
+bool ReadBeside(const wchar_t* name, size_t limit, std::vector<uint8_t>* bytes,
+                int* state = nullptr) {
+  if (state) *state = SC_FILE_STATE_MISSING;
   const std::wstring path = BesideModule(name);
   if (path.empty()) return false;
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (state && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+      *state = SC_FILE_STATE_UNREADABLE;
+    return false;
+  }
+  if (state) *state = SC_FILE_STATE_DAMAGED;
   LARGE_INTEGER size;
   bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 &&
             static_cast<uint64_t>(size.QuadPart) <= limit;
@@ -87,11 +101,18 @@ bool ReadBeside(const wchar_t* name, size_t limit, std::vector<uint8_t>* bytes) 
   return ok;
 }
 
-std::shared_ptr<const screcog::Engine> LoadEngine() {
+std::wstring ModelPath() {
+  return BesideModule(L"screcog.model");
+}
+
+std::shared_ptr<const screcog::Engine> LoadEngine(int* state) {
   std::vector<uint8_t> bytes;
-  if (!ReadBeside(L"screcog.model", screcog::kMaxModelBytes, &bytes)) return nullptr;
+  if (!ReadBeside(L"screcog.model", screcog::kMaxModelBytes, &bytes, state)) return nullptr;
   std::string error;
-  return screcog::Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
+  std::shared_ptr<const screcog::Engine> engine =
+      screcog::Engine::LoadFromMemory(bytes.data(), bytes.size(), &error);
+  if (engine) *state = SC_FILE_STATE_OK;
+  return engine;
 }
 
 // Without its data (missing or damaged) the kernel ranks by the engine alone.
@@ -168,14 +189,23 @@ int WINAPI SCInitRecognitionKernel(void) {
   // up. Init and exit both hold the learning lock, so they never cross. A damaged or unreadable
   // sample file only means recognition without personal samples.
   if (CurrentEngine()) return 1;
-  std::shared_ptr<const screcog::Engine> engine = LoadEngine();
-  if (!engine) return 0;
-  std::shared_ptr<const screcog::Priors> priors = LoadPriors();
+  int modelState = SC_FILE_STATE_OK;
+  std::shared_ptr<const screcog::Engine> engine = LoadEngine(&modelState);
+  std::shared_ptr<const screcog::Priors> priors = engine ? LoadPriors() : nullptr;
   std::lock_guard<std::mutex> learning(g_learnLock);
+  g_modelState = modelState;
+  if (!engine) {
+    // Without a model the samples are not read at all.
+    g_personalState = SC_FILE_STATE_OK;
+    g_personalKept = 0;
+    return 0;
+  }
   if (CurrentEngine()) return 1;
   screcog::PersonalStore store;
   std::string path = StorePath();
   if (!path.empty()) store.Load(path);
+  g_personalState = static_cast<int>(store.State());
+  g_personalKept = static_cast<int>(store.Kept());
   auto placed =
       std::make_shared<const screcog::PersonalHand>(screcog::LearnHand(*engine, store.Samples()));
   g_store = std::move(store);
@@ -254,4 +284,28 @@ int WINAPI SCSetRecognitionContext(const char* previous, HWND focus, int adjust)
   g_previousFocus = code ? focus : nullptr;
   g_adjust = adjust != 0;
   return code ? 1 : 0;
+}
+
+int WINAPI SCGetFileState(int file, char* path, int capacity, int* kept) {
+  std::lock_guard<std::mutex> learning(g_learnLock);
+  std::string name;
+  int state = SC_FILE_STATE_OK;
+  if (file == SC_FILE_MODEL) {
+    const std::wstring wide = ModelPath();
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (n > 1) {
+      name.resize(static_cast<size_t>(n));
+      WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &name[0], n, nullptr, nullptr);
+      name.resize(static_cast<size_t>(n - 1));
+    }
+    state = g_modelState;
+  } else if (file == SC_FILE_PERSONAL) {
+    name = g_storePath.empty() ? StorePath() : g_storePath;
+    state = g_personalState;
+  } else {
+    return -1;
+  }
+  if (path && capacity > 0) lstrcpynA(path, name.c_str(), capacity);
+  if (kept) *kept = file == SC_FILE_PERSONAL ? g_personalKept : 0;
+  return state;
 }

@@ -74,15 +74,19 @@ bool PersonalStore::Add(uint16_t gbk, const Ink& ink) {
 std::vector<uint8_t> PersonalStore::Serialize() const {
   ByteWriter body;
   for (const PersonalSample& s : samples_) {
-    body.U16(s.gbk);
-    body.U16(static_cast<uint16_t>(s.ink.size()));
+    ByteWriter one;
+    one.U16(s.gbk);
+    one.U16(static_cast<uint16_t>(s.ink.size()));
     for (const Stroke& stroke : s.ink) {
-      body.U16(static_cast<uint16_t>(stroke.size()));
+      one.U16(static_cast<uint16_t>(stroke.size()));
       for (const Point& p : stroke) {
-        body.U16(static_cast<uint16_t>(ToCoordinate(p.x)));
-        body.U16(static_cast<uint16_t>(ToCoordinate(p.y)));
+        one.U16(static_cast<uint16_t>(ToCoordinate(p.x)));
+        one.U16(static_cast<uint16_t>(ToCoordinate(p.y)));
       }
     }
+    body.U32(static_cast<uint32_t>(one.bytes.size()));
+    body.U32(Crc32(one.bytes.data(), one.bytes.size()));
+    body.bytes.insert(body.bytes.end(), one.bytes.begin(), one.bytes.end());
   }
   ByteWriter out;
   out.bytes.assign(kMagic, kMagic + 8);
@@ -94,61 +98,140 @@ std::vector<uint8_t> PersonalStore::Serialize() const {
   return out.bytes;
 }
 
-bool PersonalStore::Parse(const uint8_t* data, size_t size) {
-  samples_.clear();
-  if (!data || size < kHeaderSize || size > kMaxFileBytes || std::memcmp(data, kMagic, 8) != 0)
-    return false;
-  ByteReader head(data + 8, kHeaderSize - 8);
-  const uint32_t version = head.U32(), count = head.U32(), crc = head.U32();
-  if (version != kVersion || count > kMaxSamples ||
-      Crc32(data + kHeaderSize, size - kHeaderSize) != crc)
-    return false;
-  std::vector<PersonalSample> samples;
-  ByteReader in(data + kHeaderSize, size - kHeaderSize);
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!in.Has(4)) return false;
-    PersonalSample s;
-    s.gbk = in.U16();
-    const uint16_t strokes = in.U16();
-    if (!IsGbkDoubleByte(s.gbk) || strokes == 0 || strokes > kMaxStrokes) return false;
-    if (std::count_if(samples.begin(), samples.end(), [&s](const PersonalSample& o) {
-          return o.gbk == s.gbk;
-        }) >= static_cast<std::ptrdiff_t>(kMaxPerCharacter))
-      return false;
-    size_t total = 0;
-    for (uint16_t k = 0; k < strokes; ++k) {
-      if (!in.Has(2)) return false;
-      const uint16_t n = in.U16();
-      total += n;
-      if (n == 0 || total > kMaxPoints || !in.Has(4ull * n)) return false;
-      Stroke stroke(n);
-      for (Point& p : stroke) {
-        const int16_t x = static_cast<int16_t>(in.U16());
-        p = {static_cast<float>(x), static_cast<float>(static_cast<int16_t>(in.U16()))};
-      }
-      s.ink.push_back(std::move(stroke));
+namespace {
+
+// One sample's code, strokes and points; false (with `in` somewhere inside) when they break the
+// format or the limits.
+bool ReadSample(ByteReader& in, PersonalSample& s) {
+  if (!in.Has(4)) return false;
+  s.gbk = in.U16();
+  const uint16_t strokes = in.U16();
+  if (!IsGbkDoubleByte(s.gbk) || strokes == 0 || strokes > PersonalStore::kMaxStrokes) return false;
+  size_t total = 0;
+  for (uint16_t k = 0; k < strokes; ++k) {
+    if (!in.Has(2)) return false;
+    const uint16_t n = in.U16();
+    total += n;
+    if (n == 0 || total > PersonalStore::kMaxPoints || !in.Has(4ull * n)) return false;
+    Stroke stroke(n);
+    for (Point& p : stroke) {
+      const int16_t x = static_cast<int16_t>(in.U16());
+      p = {static_cast<float>(x), static_cast<float>(static_cast<int16_t>(in.U16()))};
     }
-    samples.push_back(std::move(s));
+    s.ink.push_back(std::move(stroke));
   }
-  if (!in.AtEnd()) return false;
-  samples_ = std::move(samples);
   return true;
 }
 
-bool PersonalStore::Load(const std::string& path) {
-  samples_.clear();
-  std::vector<uint8_t> bytes;
-  switch (scv::ReadWholeFile(path, bytes, kMaxFileBytes)) {
-    case scv::ReadStatus::kOk:
-      return Parse(bytes.data(), bytes.size());
-    case scv::ReadStatus::kMissing:
-      return true;
-    default:
-      return false;
-  }
+uint32_t Read32At(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-bool PersonalStore::Save(const std::string& path) const {
+// The sample framed at `data` (length, checksum, bytes), when the frame and the sample hold.
+bool FramedSample(const uint8_t* data, size_t room, PersonalSample& s, size_t& framed) {
+  if (room < 8) return false;
+  const uint32_t length = Read32At(data);
+  if (length < 4 || length > PersonalStore::kMaxSampleBytes || length > room - 8) return false;
+  if (Crc32(data + 8, length) != Read32At(data + 4)) return false;
+  ByteReader in(data + 8, length);
+  s = PersonalSample();
+  if (!ReadSample(in, s) || !in.AtEnd()) return false;
+  framed = 8 + length;
+  return true;
+}
+
+}  // namespace
+
+bool PersonalStore::Parse(const uint8_t* data, size_t size) {
+  samples_.clear();
+  if (!data || size > kMaxFileBytes) return false;
+  const bool magic = size >= kHeaderSize && std::memcmp(data, kMagic, 8) == 0;
+  uint32_t version = 0, count = 0, crc = 0;
+  if (size >= kHeaderSize) {
+    ByteReader head(data + 8, kHeaderSize - 8);
+    version = head.U32();
+    count = head.U32();
+    crc = head.U32();
+  }
+  const uint8_t* body = data + (size >= kHeaderSize ? kHeaderSize : size);
+  const size_t body_size = size >= kHeaderSize ? size - kHeaderSize : 0;
+  bool intact = magic && (version == 1 || version == kVersion) && count <= kMaxSamples &&
+                Crc32(body, body_size) == crc;
+  auto keep = [&](PersonalSample&& s) {
+    const size_t same = static_cast<size_t>(
+        std::count_if(samples_.begin(), samples_.end(),
+                      [&s](const PersonalSample& o) { return o.gbk == s.gbk; }));
+    if (same >= kMaxPerCharacter || samples_.size() >= kMaxSamples) {
+      intact = false;
+      return;
+    }
+    samples_.push_back(std::move(s));
+  };
+  if (magic && version == 1) {
+    // No frames: the samples read in order up to the first that does not hold.
+    ByteReader in(body, body_size);
+    for (uint32_t i = 0; i < count; ++i) {
+      PersonalSample s;
+      if (!ReadSample(in, s)) {
+        intact = false;
+        break;
+      }
+      keep(std::move(s));
+    }
+    if (!in.AtEnd()) intact = false;
+  } else {
+    // A frame that does not hold is passed over to the next place where one does; the search
+    // is bounded, so that a hostile file costs at most a few times its own size.
+    size_t pos = 0;
+    uint64_t searched = 0;
+    const uint64_t search_budget = 64ull * kMaxFileBytes;
+    while (pos < body_size) {
+      PersonalSample s;
+      size_t framed = 0;
+      if (FramedSample(body + pos, body_size - pos, s, framed)) {
+        keep(std::move(s));
+        pos += framed;
+        continue;
+      }
+      intact = false;
+      searched +=
+          body_size - pos < 8 ? 8 : std::min<uint64_t>(Read32At(body + pos), kMaxSampleBytes);
+      if (searched > search_budget) break;
+      ++pos;
+    }
+  }
+  if (samples_.size() != count) intact = false;
+  return intact;
+}
+
+bool PersonalStore::Read(const std::string& path, PersonalStore& into) {
+  into.samples_.clear();
+  const bool ok = scv::ReadLearnedFile(
+      path, kMaxFileBytes,
+      [&into](const uint8_t* data, size_t size) { return into.Parse(data, size); }, state_);
+  kept_ = into.samples_.size();
+  return ok;
+}
+
+bool PersonalStore::Load(const std::string& path) {
+  state_ = scv::FileState::kOk;
+  kept_ = 0;
+  held_ = !Read(path, *this);
+  // A damaged file whose bytes are kept aside is rewritten with what could be trusted at once,
+  // so the next start finds a sound file.
+  if (!held_ && state_ == scv::FileState::kDamaged) Save(path);
+  return state_ == scv::FileState::kOk;
+}
+
+bool PersonalStore::Save(const std::string& path) {
+  if (held_) {
+    // The file could not be read before: only once it can, the samples taught here join it.
+    PersonalStore on_disk;
+    if (!Read(path, on_disk)) return false;
+    held_ = false;
+    for (const PersonalSample& s : samples_) on_disk.Add(s.gbk, s.ink);
+    samples_ = std::move(on_disk.samples_);
+  }
   const std::vector<uint8_t> bytes = Serialize();
   return scv::ReplaceFileContents(path, bytes.data(), bytes.size());
 }

@@ -2,8 +2,10 @@
 // ranked by the engine as extra prototypes of their characters. Portable; the kernel DLL keeps the
 // file in the user's data folder.
 // Layout (little-endian): a 24-byte header (magic "SCVPERSN", format version, sample count, CRC-32
-// of everything after the header, reserved), then each sample: its GBK code (lead byte << 8 |
-// trail byte), its stroke count, and each stroke's point count and (x, y) int16 pairs.
+// of everything after the header, reserved), then each sample: its length in bytes and the CRC-32
+// of those bytes, so that each sample can be trusted on its own, then its GBK code (lead byte << 8
+// | trail byte), its stroke count, and each stroke's point count and (x, y) int16 pairs. Version 1
+// files (the samples without length and checksum) are still read.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data_file.h"
 #include "screcog_engine.h"
 
 namespace screcog {
@@ -20,7 +23,7 @@ constexpr char kPersonalFileName[] = "scvlearn.dat";
 
 class PersonalStore {
  public:
-  static constexpr uint32_t kVersion = 1;
+  static constexpr uint32_t kVersion = 2;
   static constexpr size_t kHeaderSize = 24;
   // A character keeps its newest samples; the file keeps the newest overall.
   static constexpr size_t kMaxPerCharacter = 5;
@@ -29,8 +32,8 @@ class PersonalStore {
   static constexpr size_t kMaxPoints = 1000;
   static constexpr size_t kMaxStrokes = 64;
   // The largest file the limits allow.
-  static constexpr size_t kMaxFileBytes =
-      kHeaderSize + kMaxSamples * (4 + kMaxStrokes * 2 + kMaxPoints * 4);
+  static constexpr size_t kMaxSampleBytes = 4 + kMaxStrokes * 2 + kMaxPoints * 4;
+  static constexpr size_t kMaxFileBytes = kHeaderSize + kMaxSamples * (8 + kMaxSampleBytes);
 
   const std::vector<PersonalSample>& Samples() const { return samples_; }
 
@@ -40,19 +43,32 @@ class PersonalStore {
   bool Add(uint16_t gbk, const Ink& ink);
 
   std::vector<uint8_t> Serialize() const;
-  // Replaces the samples with the file's; on a damaged or foreign file (wrong magic or version,
-  // checksum mismatch, counts that do not add up or break the limits) the store is left empty and
-  // false is returned.
+  // Replaces the samples with the file's. True when the file is intact (magic, version, every
+  // checksum, counts that add up and keep the limits). Otherwise the store holds what can be
+  // trusted in it: every sample whose own checksum holds and that keeps the limits (in a version
+  // 1 file, the well-formed samples before the first that is not).
   bool Parse(const uint8_t* data, size_t size);
 
-  // Reads the file at `path`. A missing, unreadable or damaged file leaves the store empty (the
-  // user loses the samples of a damaged file, never the kernel); false then, except when missing.
+  // Reads the file at `path`. A missing file gives no samples. A damaged one gives the samples
+  // that can be trusted: its bytes are kept beside it (".bad") and it is rewritten with those at
+  // once. A file that exists but cannot be read (or a damaged one whose copy could not be
+  // written) is held: Save does not replace it until it can be read, and then adds the samples
+  // taught meanwhile to it. False when the file was not read intact (see State()).
   bool Load(const std::string& path);
   // Writes the file through a temporary file and a replace: on failure the old file stays whole.
-  bool Save(const std::string& path) const;
+  bool Save(const std::string& path);
+
+  // What Load found, and how many samples of a damaged file were kept.
+  scv::FileState State() const { return state_; }
+  size_t Kept() const { return kept_; }
 
  private:
+  bool Read(const std::string& path, PersonalStore& into);
+
   std::vector<PersonalSample> samples_;  // oldest first
+  scv::FileState state_ = scv::FileState::kOk;
+  size_t kept_ = 0;
+  bool held_ = false;  // the file on disk could not be read: never replace it unread
 };
 
 bool IsGbkDoubleByte(uint16_t code);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/back_wnd.h"
+#include "app/data_notice.h"
 #include "bar/main_bar.h"
 #include "bar/private_profile.h"
 #include "bar/speech_link.h"
@@ -104,6 +105,8 @@ bool CScrivletApp::InitInstance() {
   SetMessageWindow(m_mainBar->GetSafeHwnd());
 
   if (m_settings->parlivoFlag != 0) StartSpeechProgram();
+  // Told once, with the bar on the screen: a model or learned data missing, damaged or unreadable.
+  TellAboutDataFiles(m_mainBar->GetSafeHwnd(), QueryDataFileStates());
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "app_settings.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace scv {
 
@@ -59,8 +58,9 @@ bool InRange(int value, int low, int high) {
   return value >= low && value <= high;
 }
 
-// Reads one decimal number as scanf's "%d" does; false when there is none.
-bool ScanInt(const std::string& text, size_t* pos, int* out) {
+// Reads one decimal number as scanf's "%d" does; false when there is none. `*tooLarge` is set
+// for a number beyond the range of int, which is read as none.
+bool ScanInt(const std::string& text, size_t* pos, int* out, bool* tooLarge) {
   size_t i = *pos;
   while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
   size_t start = i;
@@ -68,7 +68,12 @@ bool ScanInt(const std::string& text, size_t* pos, int* out) {
   size_t digits = i;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
   if (i == digits) return false;
-  *out = ProfileTextToInt(text.substr(start, i - start));
+  const std::string number = text.substr(start, i - start);
+  if (!ProfileNumberFitsInt(number, false)) {
+    *tooLarge = true;
+    return false;
+  }
+  *out = ProfileDecimalToInt(number);
   *pos = i;
   return true;
 }
@@ -107,7 +112,21 @@ void CAppSettings::RepairColor(const char* section, const char* key, int* field,
 
 int CAppSettings::ReadTextInt(const char* section, const char* key, const char* def,
                               size_t capacity) {
-  return std::atoi(profile_.GetString(section, key, def, capacity).c_str());
+  const std::string text = profile_.GetString(section, key, def, capacity);
+  if (ProfileNumberFitsInt(text, false)) return ProfileDecimalToInt(text);
+  // Beyond the range of int: invalid, so the key's default is written back.
+  const int fallback = ProfileDecimalToInt(def);
+  WriteInt(section, key, fallback);
+  return fallback;
+}
+
+int CAppSettings::ReadInt(const char* section, const char* key, int def) {
+  // GetPrivateProfileInt reads the value into a buffer of 30 characters first.
+  const std::string text = profile_.GetString(section, key, "", 30);
+  if (text.empty()) return def;
+  if (ProfileNumberFitsInt(text, true)) return ProfileTextToInt(text);
+  WriteInt(section, key, def);
+  return def;
 }
 
 void CAppSettings::Load() {
@@ -115,63 +134,63 @@ void CAppSettings::Load() {
   auto byteOf = [](int v) { return static_cast<uint8_t>(v & 0xFF); };
 
   std::string color = p.GetString("PenTrack", "PenColor", "", 255);
-  if (color.empty())
+  if (color.empty() || !ProfileNumberFitsInt(color, false))
     RepairColor("PenTrack", "PenColor", &penColor, kDefaultPenColor);
   else
-    penColor = static_cast<int>(std::atol(color.c_str()));
-  penWidth = p.GetInt("PenTrack", "PenWidth", 2);
+    penColor = ProfileDecimalToInt(color);
+  penWidth = ReadInt("PenTrack", "PenWidth", 2);
   if (!InRange(penWidth, 1, 5)) RepairInt("PenTrack", "PenWidth", &penWidth, 2);
 
-  recogKernel = byteOf(p.GetInt("VizParam", "RecogKernal", 1));
+  recogKernel = byteOf(ReadInt("VizParam", "RecogKernal", 1));
   if (!OneOf(recogKernel, {1, 2})) RepairByte("VizParam", "RecogKernal", &recogKernel, 1);
-  codeFlag = p.GetInt("VizParam", "CodeFlag", 0);
+  codeFlag = ReadInt("VizParam", "CodeFlag", 0);
   if (!OneOf(codeFlag, {0, 1, 2})) RepairInt("VizParam", "CodeFlag", &codeFlag, 0);
-  fullHalf = byteOf(p.GetInt("VizParam", "FullHalf", 2));
+  fullHalf = byteOf(ReadInt("VizParam", "FullHalf", 2));
   if (!OneOf(fullHalf, {1, 2})) RepairByte("VizParam", "FullHalf", &fullHalf, 2);
-  continueWrite = byteOf(p.GetInt("VizParam", "ContinueWrite", 1));
+  continueWrite = byteOf(ReadInt("VizParam", "ContinueWrite", 1));
   if (!OneOf(continueWrite, {0, 1})) RepairByte("VizParam", "ContinueWrite", &continueWrite, 1);
-  writePace = p.GetInt("VizParam", "WritePace", 1000);
+  writePace = ReadInt("VizParam", "WritePace", 1000);
   if (!InRange(writePace, 200, 2000)) RepairInt("VizParam", "WritePace", &writePace, 1000);
-  tempMouse = p.GetInt("VizParam", "TempMouse", 300);
+  tempMouse = ReadInt("VizParam", "TempMouse", 300);
   if (!InRange(tempMouse, 100, 1500)) RepairInt("VizParam", "TempMouse", &tempMouse, 300);
-  matchRange = p.GetInt("VizParam", "MatchRange", 1);
+  matchRange = ReadInt("VizParam", "MatchRange", 1);
   if ((matchRange & 7) == 0) RepairInt("VizParam", "MatchRange", &matchRange, 1);
-  penState = byteOf(p.GetInt("VizParam", "PenState", PEN_STATE_BOTH));
+  penState = byteOf(ReadInt("VizParam", "PenState", PEN_STATE_BOTH));
   if (!OneOf(penState, {PEN_STATE_MOUSE, PEN_STATE_PEN, PEN_STATE_BOTH}))
     RepairByte("VizParam", "PenState", &penState, PEN_STATE_BOTH);
 
   color = p.GetString("FlyBar", "BarColor", "", 255);
-  if (color.empty())
+  if (color.empty() || !ProfileNumberFitsInt(color, false))
     RepairColor("FlyBar", "BarColor", &barColor, kDefaultBarColor);
   else
-    barColor = static_cast<int>(std::atol(color.c_str()));
-  buttonSize = byteOf(p.GetInt("FlyBar", "ButtonSize", 2));
+    barColor = ProfileDecimalToInt(color);
+  buttonSize = byteOf(ReadInt("FlyBar", "ButtonSize", 2));
   if (!OneOf(buttonSize, {1, 2, 4})) RepairByte("FlyBar", "ButtonSize", &buttonSize, 2);
-  borderFlag = byteOf(p.GetInt("FlyBar", "BorderFlag", 0));
+  borderFlag = byteOf(ReadInt("FlyBar", "BorderFlag", 0));
   if (!OneOf(borderFlag, {0, 1})) RepairByte("FlyBar", "BorderFlag", &borderFlag, 0);
-  initX = p.GetInt("FlyBar", "InitX", -1);
-  initY = p.GetInt("FlyBar", "InitY", -1);
+  initX = ReadInt("FlyBar", "InitX", -1);
+  initY = ReadInt("FlyBar", "InitY", -1);
   if (!InRange(initX, desktop.left, desktop.right) ||
       !InRange(initY, desktop.top, desktop.bottom)) {
     initX = desktop.right / 2;
     initY = 0;
   }
-  barType = byteOf(p.GetInt("FlyBar", "BarType", 0));
+  barType = byteOf(ReadInt("FlyBar", "BarType", 0));
   buttonIndexWhole = kDefaultButtons;
   buttonIndex = kDefaultButtons;
-  displayHint = p.GetInt("FlyBar", "DisplayHint", 1);
+  displayHint = ReadInt("FlyBar", "DisplayHint", 1);
   if (!OneOf(displayHint, {0, 1})) RepairInt("FlyBar", "DisplayHint", &displayHint, 1);
 
-  quickWindowNumber = p.GetInt("System", "QuickWindowNumber", 0);
-  screenOrFix = byteOf(p.GetInt("System", "ScreenOrFix", 1));
+  quickWindowNumber = ReadInt("System", "QuickWindowNumber", 0);
+  screenOrFix = byteOf(ReadInt("System", "ScreenOrFix", 1));
   if (!OneOf(screenOrFix, {0, 1})) RepairByte("System", "ScreenOrFix", &screenOrFix, 1);
   sendState = 1;
-  learnFlag = byteOf(p.GetInt("System", "LearnFlag", 1));
+  learnFlag = byteOf(ReadInt("System", "LearnFlag", 1));
   if (!OneOf(learnFlag, {0, 1})) RepairByte("System", "LearnFlag", &learnFlag, 1);
-  boardWnd = p.GetInt("System", "BoardWnd", 1);
+  boardWnd = ReadInt("System", "BoardWnd", 1);
   if (!OneOf(boardWnd, {0, 1})) RepairInt("System", "BoardWnd", &boardWnd, 1);
 
-  parlivoFlag = p.GetInt("Parlivo", "ParlivoFlag", 1) & 0xFF;
+  parlivoFlag = ReadInt("Parlivo", "ParlivoFlag", 1) & 0xFF;
   if (!OneOf(parlivoFlag, {0, 1})) RepairInt("Parlivo", "ParlivoFlag", &parlivoFlag, 1);
 
   LoadFixWindow();
@@ -183,7 +202,7 @@ void CAppSettings::Load() {
   boxPen = ReadTextInt(kBox, kBoxPen, "0", 10);
   if (!InRange(boxPen, 0, 5)) RepairInt(kBox, kBoxPen, &boxPen, 0);
 
-  insertMode = p.GetInt(kBoard, kInsertMode, 0);
+  insertMode = ReadInt(kBoard, kInsertMode, 0);
   if (!OneOf(insertMode, {0, 1})) RepairInt(kBoard, kInsertMode, &insertMode, 0);
   assocState = ReadTextInt(kBoard, kAssoc, "1", 100);
   if (!OneOf(assocState, {0, 1})) RepairInt(kBoard, kAssoc, &assocState, 1);
@@ -244,9 +263,11 @@ HotKeyRecord CAppSettings::ParseHotKey(const std::string& value, int index) {
   int numbers[7];
   int count = 0;
   size_t pos = 0;
-  while (count < 7 && ScanInt(value, &pos, &numbers[count])) ++count;
-  // A key beyond 128 (or one that only fits the byte after truncation) is no usable key.
-  if (count == 0 || numbers[0] < 0 || numbers[0] > 128) return r;
+  bool tooLarge = false;
+  while (count < 7 && ScanInt(value, &pos, &numbers[count], &tooLarge)) ++count;
+  // A key beyond 128 (or one that only fits the byte after truncation) is no usable key; a
+  // number beyond the range of int makes the whole value invalid.
+  if (count == 0 || tooLarge || numbers[0] < 0 || numbers[0] > 128) return r;
   // Fields after the last number read keep their default values.
   r.key = static_cast<uint8_t>(numbers[0]);
   if (count > 1) r.needPrevious = numbers[1];
@@ -269,7 +290,7 @@ void CAppSettings::SaveBarPosition(int left, int top, int type) {
 
 CAppSettings::BoardWindowKeys CAppSettings::ReadBoardWindowKeys() {
   BoardWindowKeys keys;
-  keys.follow = profile_.GetInt(kBoard, "窗口跟随", 0);
+  keys.follow = ReadInt(kBoard, "窗口跟随", 0);
   keys.hints = ReadTextInt(kBoard, "是否显示按钮提示", "1", 100);
   return keys;
 }

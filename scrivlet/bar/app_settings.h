@@ -111,6 +111,9 @@ class CAppSettings {
   void Load();
   void LoadFixWindow();
   int ReadTextInt(const char* section, const char* key, const char* def, size_t capacity);
+  // An "int" key as GetPrivateProfileInt reads it; a number beyond the range of int is invalid
+  // and is repaired to `def` (returned) rather than wrapped.
+  int ReadInt(const char* section, const char* key, int def);
   void RepairInt(const char* section, const char* key, int* field, int def);
   void RepairByte(const char* section, const char* key, uint8_t* field, uint8_t def);
   void RepairColor(const char* section, const char* key, int* field, int def);

@@ -32,6 +32,48 @@ int ProfileTextToInt(const std::string& text) {
   return static_cast<int>(value);
 }
 
+bool ProfileNumberFitsInt(const std::string& text, bool prefixes) {
+  size_t i = 0;
+  if (prefixes) {
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+  } else {
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  }
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  uint64_t base = 10;
+  if (prefixes && i + 1 < text.size() && text[i] == '0') {
+    char p = text[i + 1];
+    base = p == 'x' ? 16 : p == 'o' ? 8 : p == 'b' ? 2 : 10;
+    if (base != 10) i += 2;
+  }
+  const uint64_t limit = negative ? 0x80000000ull : 0x7FFFFFFFull;
+  uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    uint64_t digit = c >= '0' && c <= '9'               ? static_cast<uint64_t>(c - '0')
+                     : prefixes && c >= 'a' && c <= 'f' ? static_cast<uint64_t>(c - 'a' + 10)
+                     : prefixes && c >= 'A' && c <= 'F' ? static_cast<uint64_t>(c - 'A' + 10)
+                                                        : 99u;
+    if (digit >= base) break;
+    value = value * base + digit;
+    if (value > limit) return false;
+  }
+  return true;
+}
+
+int ProfileDecimalToInt(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  uint32_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10 + static_cast<uint32_t>(text[i] - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int>(value);
+}
+
 std::string ProfileTrimValue(const std::string& text) {
   size_t b = 0, e = text.size();
   while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;

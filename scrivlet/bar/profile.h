@@ -24,6 +24,13 @@ class Profile {
 
 // Decimal conversion as GetPrivateProfileInt applies it to a stored value.
 int ProfileTextToInt(const std::string& text);
+// Whether the number at the start of `text` lies within the range of int: as GetPrivateProfileInt
+// reads it (`prefixes`: optional 0x/0o/0b base prefix), or as atoi reads it (decimal only). Both
+// conversions wrap a longer number; the settings store takes it as invalid instead. Text without
+// a number fits (it reads as 0).
+bool ProfileNumberFitsInt(const std::string& text, bool prefixes);
+// atoi's reading of `text` for a number that fits (0 without a number).
+int ProfileDecimalToInt(const std::string& text);
 // Blanks around stored values are not part of them.
 std::string ProfileTrimValue(const std::string& text);
 // What GetPrivateProfileString puts into a buffer of `capacity` characters for a trimmed value.

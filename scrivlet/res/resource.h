@@ -114,3 +114,15 @@
 #define IDS_MENU_SHOW_SPLASH 421
 #define IDS_MENU_EXIT 422
 #define IDS_MENU_BOXES_FIRST 423  // 423..425: "一个书写框" .. "三个书写框"
+
+// What start-up tells about the data files (app/data_notice.cpp).
+#define IDS_MODEL_MISSING 464
+#define IDS_MODEL_DAMAGED 465
+#define IDS_MODEL_UNREADABLE 466
+#define IDS_PERSONAL_DAMAGED 467
+#define IDS_PERSONAL_UNREADABLE 468
+#define IDS_PERSONAL_UNTOUCHED 469
+#define IDS_PAIRS_DAMAGED 470
+#define IDS_PAIRS_UNREADABLE 471
+#define IDS_PAIRS_UNTOUCHED 472
+#define IDS_DATA_NOTICE_CAPTION 473

@@ -145,6 +145,28 @@ TEST(AppSettings, InvalidValuesAreRepairedAndWrittenBackValidOnesKept) {
       {"BoardWin", "发送方式", "3", [](auto& s) { return s.sendMode; }, 0, "0"},
       {"BoardWin", "拼音模式", "1", [](auto& s) { return s.pinyinMode; }, 1, nullptr},
       {"VizParam", "Brush_Pen", "9", [](auto& s) { return s.brushPen; }, 9, nullptr},
+      // A number beyond the range of int is invalid, whatever it would wrap to.
+      {"VizParam", "ContinueWrite", "2147483648", [](auto& s) { return s.continueWrite; }, 1, "1"},
+      {"VizParam", "ContinueWrite", "4294967296", [](auto& s) { return s.continueWrite; }, 1, "1"},
+      {"VizParam", "WritePace", "4294968296", [](auto& s) { return s.writePace; }, 1000, "1000"},
+      {"VizParam", "WritePace", "-2147483648", [](auto& s) { return s.writePace; }, 1000, "1000"},
+      {"VizParam", "TempMouse", "0x1000001F4", [](auto& s) { return s.tempMouse; }, 300, "300"},
+      {"VizParam", "MatchRange", "2147483647", [](auto& s) { return s.matchRange; }, 2147483647,
+       nullptr},
+      {"VizParam", "MatchRange", "-2147483649", [](auto& s) { return s.matchRange; }, 1, "1"},
+      {"System", "QuickWindowNumber", "2147483648", [](auto& s) { return s.quickWindowNumber; }, 0,
+       "0"},
+      {"System", "QuickWindowNumber", "-2147483648", [](auto& s) { return s.quickWindowNumber; },
+       -2147483647 - 1, nullptr},
+      {"FlyBar", "BarType", "99999999999999999999", [](auto& s) { return s.barType; }, 0, "0"},
+      {"PenTrack", "PenColor", "99999999999999999999", [](auto& s) { return s.penColor; }, 0xFF0000,
+       "16711680"},
+      {"PenTrack", "PenColor", "4294967295", [](auto& s) { return s.penColor; }, 0xFF0000,
+       "16711680"},
+      {"BoardWin", "联想状态", "4294967297", [](auto& s) { return s.assocState; }, 1, "1"},
+      {"VizParam", "Brush_Pen", "99999999999999999999", [](auto& s) { return s.brushPen; }, 0, "0"},
+      {"VizParam", "Brush_Pen", "-2147483648", [](auto& s) { return s.brushPen; }, -2147483647 - 1,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key + "=" + c.stored);
@@ -236,7 +258,9 @@ TEST(AppSettings, HotKeyValues) {
     int key, prev, s1, rel, s2, alt, s3;
   } cases[] = {
       {"", 0x72, 1, 2, 0, 2, 0, 2},
-      {"129 0 0 1 0 1 0", 0x72, 1, 2, 0, 2, 0, 2},  // key beyond 128: default record
+      {"129 0 0 1 0 1 0", 0x72, 1, 2, 0, 2, 0, 2},          // key beyond 128: default record
+      {"4294967361 0 0 1 0 1 0", 0x72, 1, 2, 0, 2, 0, 2},   // would wrap to 65: default record
+      {"65 0 0 4294967297 0 1 0", 0x72, 1, 2, 0, 2, 0, 2},  // any number beyond int: the same
       {"-1 0 0 1 0 1 0", 0x72, 1, 2, 0, 2, 0, 2},
       {"abc", 0x72, 1, 2, 0, 2, 0, 2},
       {"65 0 3 1 4 1 5", 65, 0, 3, 1, 4, 1, 5},

@@ -143,45 +143,123 @@ TEST_F(AssocDictTest, LearnedPairsMoveUpInBothDirections) {
   EXPECT_EQ(dict_.learned().size(), 3u);
 }
 
-TEST_F(AssocDictTest, LearnedPairsSurviveARestartAndDamageIsIgnored) {
+TEST_F(AssocDictTest, LearnedPairsSurviveARestart) {
   ASSERT_TRUE(dict_.Adjust(Code("中"), Code("文"), 0));
   ASSERT_TRUE(dict_.Adjust(Code("人"), Code("们"), 0));
   EXPECT_FALSE(fs::exists(learned_ + ".tmp"));
-  {
-    assoc::Dictionary again;
-    ASSERT_TRUE(again.LoadBaseFromBytes(base_.data(), base_.size()));
-    again.OpenLearned(learned_);
-    EXPECT_EQ(Get(again, "中", 0).text, "文国心央");
-    EXPECT_EQ(Get(again, "人", 0).text, "们民");
-  }
-  const std::vector<uint8_t> good = ReadLearned();
-  ASSERT_EQ(good.size(), assoc::LearnedPairs::kHeaderSize + 2 * assoc::LearnedPairs::kRecordSize);
-  auto damaged = [&](auto change) {
+  assoc::Dictionary again;
+  ASSERT_TRUE(again.LoadBaseFromBytes(base_.data(), base_.size()));
+  again.OpenLearned(learned_);
+  EXPECT_EQ(again.learned_state(), scv::FileState::kOk);
+  EXPECT_EQ(Get(again, "中", 0).text, "文国心央");
+  EXPECT_EQ(Get(again, "人", 0).text, "们民");
+  EXPECT_FALSE(fs::exists(learned_ + ".bad"));
+}
+
+// A damaged file keeps every pair whose own checksum holds; its bytes stay beside it as ".bad"
+// and the file itself is rewritten, whole, with what was kept.
+TEST_F(AssocDictTest, DamageKeepsThePairsThatCanBeTrustedAndTheDamagedBytes) {
+  assoc::LearnedPairs many;
+  for (int i = 0; i < 8000; ++i)
+    many.Add(static_cast<uint16_t>(0x81A1 + (i / 90) * 0x100 + i % 90), Code("国"));
+  const std::vector<uint8_t> good = many.Serialize();
+  const size_t header = assoc::LearnedPairs::kHeaderSize;
+  const size_t record = assoc::LearnedPairs::kRecordSize;
+  auto changed = [&](auto change) {
     std::vector<uint8_t> f = good;
     change(f);
     return f;
   };
-  const std::vector<std::pair<const char*, std::vector<uint8_t>>> bad = {
-      {"cut", std::vector<uint8_t>(good.begin(), good.end() - 1)},
-      {"longer", damaged([](auto& f) { f.push_back(0); })},
-      {"flipped byte", damaged([](auto& f) { f[30] ^= 1; })},
-      {"magic", damaged([](auto& f) { f[0] = 'X'; })},
-      {"version", damaged([](auto& f) { f[8] = 9; })},
-      {"count", damaged([](auto& f) { f[12] = 3; })},
-      {"empty", {}},
-  };
-  for (const auto& [name, bytes] : bad) {
-    std::ofstream(learned_, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    assoc::Dictionary d;
-    ASSERT_TRUE(d.LoadBaseFromBytes(base_.data(), base_.size()));
-    d.OpenLearned(learned_);
-    EXPECT_EQ(d.learned().size(), 0u) << name;
-    EXPECT_EQ(Get(d, "中", 0).text, "国心央") << name;
-    ASSERT_TRUE(d.Adjust(Code("中"), Code("央"), 0)) << name;  // learning starts afresh
-    EXPECT_EQ(Get(d, "中", 0).text, "央国心") << name;
+  // A version 1 file (12-byte records, one checksum) of two pairs, its second count made 0.
+  std::vector<uint8_t> old_file = {'S', 'C', 'V', 'L', 'E', 'A', 'R', 'N'};
+  Put(old_file, 1, 4);
+  Put(old_file, 2, 4);
+  Put(old_file, 0, 4);
+  Put(old_file, 0, 4);
+  for (uint16_t second : {Code("文"), Code("华")}) {
+    Put(old_file, Code("中"), 2);
+    Put(old_file, second, 2);
+    Put(old_file, second == Code("文") ? 3 : 0, 4);
+    Put(old_file, 7, 4);
   }
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    size_t kept;
+  } cases[] = {
+      {"one flipped bit", changed([&](auto& f) { f[header + 5 * record + 1] ^= 0x10; }), 7999},
+      {"flipped checksum of a record", changed([&](auto& f) { f[header + 14] ^= 1; }), 7999},
+      {"cut inside the last record", std::vector<uint8_t>(good.begin(), good.end() - 3), 7999},
+      {"garbage appended", changed([](auto& f) { f.insert(f.end(), 40, 0x5A); }), 8000},
+      {"header overwritten", changed([](auto& f) { std::fill(f.begin(), f.begin() + 24, 0); }),
+       8000},
+      {"a record repeated", changed([&](auto& f) {
+         std::copy(f.begin() + header, f.begin() + header + record, f.begin() + header + record);
+       }),
+       7999},
+      {"version 1, a record spoilt", old_file, 1},
+      {"not ours", std::vector<uint8_t>(300, 0x41), 0},
+      {"empty", {}, 0},
+  };
+  for (const auto& c : cases) {
+    fs::remove(learned_ + ".bad");
+    std::ofstream(learned_, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(c.bytes.data()),
+               static_cast<std::streamsize>(c.bytes.size()));
+    assoc::Dictionary d;
+    d.OpenLearned(learned_);
+    EXPECT_EQ(d.learned_state(), scv::FileState::kDamaged) << c.name;
+    EXPECT_EQ(d.learned_kept(), c.kept) << c.name;
+    EXPECT_EQ(d.learned().size(), c.kept) << c.name;
+    std::ifstream in(learned_ + ".bad", std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), c.bytes) << c.name;
+    // Rewritten at once, intact, with what was kept; learning goes on from there.
+    assoc::LearnedPairs reread;
+    std::vector<uint8_t> now = ReadLearned();
+    EXPECT_TRUE(reread.Parse(now.data(), now.size())) << c.name;
+    EXPECT_EQ(reread.size(), c.kept) << c.name;
+    ASSERT_TRUE(d.Adjust(Code("中"), Code("国"), 0)) << c.name;
+    now = ReadLearned();
+    EXPECT_TRUE(reread.Parse(now.data(), now.size())) << c.name;
+    EXPECT_GE(reread.size(), c.kept) << c.name;
+  }
+  // The version 1 file's sound pair kept its count.
+  std::ofstream(learned_, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(old_file.data()),
+             static_cast<std::streamsize>(old_file.size()));
+  assoc::Dictionary d;
+  ASSERT_TRUE(d.LoadBaseFromBytes(base_.data(), base_.size()));
+  d.OpenLearned(learned_);
+  EXPECT_EQ(Get(d, "中", 0).text, "文国心央");
+}
+
+// A file that is there but cannot be read is never replaced by what this run learns; once it can
+// be read, what was learned joins what it holds.
+TEST_F(AssocDictTest, AnUnreadableFileIsKeptAndJoinedWhenItCanBeReadAgain) {
+  assoc::LearnedPairs before;
+  before.Add(Code("中"), Code("华"));
+  before.Add(Code("中"), Code("华"));
+  const std::vector<uint8_t> kept = before.Serialize();
+  fs::create_directories(learned_);  // a folder: there, but not readable as a file
+  assoc::Dictionary d;
+  ASSERT_TRUE(d.LoadBaseFromBytes(base_.data(), base_.size()));
+  d.OpenLearned(learned_);
+  EXPECT_EQ(d.learned_state(), scv::FileState::kUnreadable);
+  EXPECT_FALSE(d.Adjust(Code("中"), Code("文"), 0));
+  EXPECT_TRUE(fs::is_directory(learned_));
+  EXPECT_EQ(Get(d, "中", 0).text, "文国心央");  // learned for this run all the same
+  fs::remove_all(learned_);
+  std::ofstream(learned_, std::ios::binary)
+      .write(reinterpret_cast<const char*>(kept.data()), static_cast<std::streamsize>(kept.size()));
+  EXPECT_TRUE(d.Adjust(Code("中"), Code("文"), 0));
+  // 华 twice from the file, 文 twice in this run and more recent.
+  EXPECT_EQ(Get(d, "中", 0).text, "文华国心央");
+  ASSERT_TRUE(d.Adjust(Code("中"), Code("华"), 0));
+  EXPECT_EQ(Get(d, "中", 0).text, "华文国心央");
+  assoc::Dictionary again;
+  again.OpenLearned(learned_);
+  EXPECT_EQ(again.learned().size(), 2u);
+  EXPECT_FALSE(fs::exists(learned_ + ".bad"));
 }
 
 TEST_F(AssocDictTest, LearnedFileIsNotDamagedWhenItCannotBeWritten) {

@@ -42,6 +42,7 @@ std::string Count(unsigned n) {
   return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)};
 }
 
+// `damaged`: the dialog's rewrite would lose something of the file, so it is kept aside first.
 TEST(UserWordFile, CountRulesOfTheTwoReaders) {
   const std::string lines = "中国\n中心\n";
   const struct {
@@ -49,22 +50,39 @@ TEST(UserWordFile, CountRulesOfTheTwoReaders) {
     std::string file;
     std::vector<std::string> dialog;
     std::vector<std::string> association;
+    bool damaged;
   } cases[] = {
-      {"two words", Count(2) + lines, {"中国", "中心"}, {"中国", "中心"}},
-      {"count 0 with lines", Count(0) + lines, {}, {}},
-      {"count 1 of 2", Count(1) + lines, {"中国"}, {"中国"}},
+      {"two words", Count(2) + lines, {"中国", "中心"}, {"中国", "中心"}, false},
+      {"count 0 with lines", Count(0) + lines, {}, {}, true},
+      {"count 1 of 2", Count(1) + lines, {"中国"}, {"中国"}, true},
       // Unsigned for the dialog: it reads until the file ends; signed for the association reader.
-      {"count 40000", Count(40000) + lines, {"中国", "中心"}, {}},
-      {"count 32768", Count(32768) + lines, {"中国", "中心"}, {}},
-      {"count 32767", Count(32767) + lines, {"中国", "中心"}, {"中国", "中心"}},
-      {"count 3 but two lines", Count(3) + lines, {"中国", "中心"}, {"中国", "中心"}},
-      {"last line without line feed", Count(2) + "中国\n中心", {"中国", "中心"}, {"中国", "中心"}},
-      {"empty word", Count(2) + "\n中\n", {"", "中"}, {"", "中"}},
-      {"shorter than the count field", std::string(1, '\x05'), {}, {}},
-      {"empty file", "", {}, {}},
+      {"count 40000", Count(40000) + lines, {"中国", "中心"}, {}, true},
+      {"count 32768", Count(32768) + lines, {"中国", "中心"}, {}, true},
+      {"count 32767", Count(32767) + lines, {"中国", "中心"}, {"中国", "中心"}, true},
+      {"count 3 but two lines", Count(3) + lines, {"中国", "中心"}, {"中国", "中心"}, true},
+      {"last line without line feed",
+       Count(2) + "中国\n中心",
+       {"中国", "中心"},
+       {"中国", "中心"},
+       false},
+      {"empty word", Count(2) + "\n中\n", {"", "中"}, {"", "中"}, false},
+      {"shorter than the count field", std::string(1, '\x05'), {}, {}, true},
+      {"empty file", "", {}, {}, false},
+      // Lines that are no text of any writer are left out of the dialog's list.
+      {"garbage lines",
+       Count(3) + "中国\n\x01\xFF\n\xD6\n",
+       {"中国"},
+       {"中国", "\x01\xFF", "\xD6"},
+       true},
+      {"a zero byte", Count(1) + std::string("a\0b\n", 4), {}, {std::string("a\0b", 3)}, true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DialogEntries(c.file), c.dialog) << c.name;
+    bool damaged = !c.damaged;
+    EXPECT_EQ(
+        uw::ParseWords(reinterpret_cast<const uint8_t*>(c.file.data()), c.file.size(), &damaged),
+        c.dialog)
+        << c.name;
+    EXPECT_EQ(damaged, c.damaged) << c.name;
     EXPECT_EQ(SignedEntries(c.file), c.association) << c.name;
   }
 }
@@ -75,6 +93,9 @@ TEST(UserWordFile, DialogReaderClipsLongLinesWithoutSplittingACharacter) {
   for (int i = 0; i < 150; ++i) chinese += "字";  // 300 bytes; 255 would split the 128th character
   const std::string file = Count(3) + ascii + "\n" + chinese + "\n" + "后\n";
   std::vector<std::string> words = DialogEntries(file);
+  bool damaged = false;
+  uw::ParseWords(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &damaged);
+  EXPECT_TRUE(damaged);  // a rewrite keeps only the clipped words
   ASSERT_EQ(words.size(), 3u);
   EXPECT_EQ(words[0], std::string(255, 'a'));
   EXPECT_EQ(words[1].size(), 254u);

@@ -34,6 +34,7 @@ LEARN_TYPE_PROMPT = "请用任何一种输入法输入您要学习的字"
 LEARN_WRITE_PROMPT = "请按您的书写习惯在书写框内输入要学习的字"
 LEARN_KEPT = "学习成功，以后将按您的写法识别这个字"
 LEARN_AGAIN = "您想再学一遍吗?"
+PERSONAL_DAMAGED = "个人字样文件 "
 WM_COMMAND = 0x0111
 WM_SYSCOMMAND = 0x0112
 SC_MINIMIZE = 0xF020
@@ -196,6 +197,16 @@ def app_start_splash_main(s):
     s.screenshot("main-window")
     quit_program(s, prog, main)
     s.wait_no_window(MAIN_CLASS, MAIN_TITLE)
+
+
+def message_box_starting(s, text):
+    """message_box for a static whose text starts with `text`."""
+    kids = s.children("all")
+    for parent, _, cls, label, _ in kids:
+        if cls.lower() == "static" and label.startswith(text):
+            buttons = [k for k in kids if k[0] == parent and k[2].lower() == "button"]
+            return parent, (buttons[0] if buttons else None)
+    return None
 
 
 def message_box(s, text):
@@ -1093,6 +1104,37 @@ def learned_character_comes_first(s):
     s.wait_for(lambda: editor_texts(log)[-1:] == ["大太"], 20, "太 after 大 in the editor")
     s.screenshot("learned")
     quit_program(s, prog, main)
+
+    # One flipped bit in the sample: at the next start the user is told once, the damaged file is
+    # kept beside the new one, and the program writes on (without the sample).
+    learned = s.ini_path(LEARN_FILE)
+    with open(learned, "rb") as f:
+        good = f.read()
+    damaged = bytearray(good)
+    damaged[len(good) - 3] ^= 0x10
+    with open(learned, "wb") as f:
+        f.write(damaged)
+    prog = s.start("scrivlet.exe")
+    box, ok = s.wait_for(lambda: message_box_starting(s, PERSONAL_DAMAGED), 30,
+                         "the message %r..." % PERSONAL_DAMAGED)
+    s.screenshot("damaged-samples-told")
+    text = next(k[3] for k in s.children("all") if k[0] == box and k[2].lower() == "static"
+                and k[3].startswith(PERSONAL_DAMAGED))
+    expect("0 个字样已保留" in text and LEARN_FILE + ".bad" in text, "the message: %r" % text)
+    s.click(*centre(ok[4]))
+    s.wait_for(lambda: not message_box_starting(s, PERSONAL_DAMAGED), 10, "the message to close")
+    with open(learned + ".bad", "rb") as f:
+        expect(f.read() == bytes(damaged), "the damaged file was not kept beside the new one")
+    main = s.wait_window(MAIN_CLASS, MAIN_TITLE, timeout=15)
+    writing = s.wait_window("FixWriteWnd", "书写窗")
+    area = s.wait_for(lambda: next((k[4] for k in s.children(writing.hwnd)
+                                    if k[2] == "WriteWindow"), None), 10, "the writing box")
+    _, losses = work_in_editor(s, log)
+    write_in_box(s, area, paths["大"])
+    s.wait_for(lambda: editor_texts(log)[-1:] == ["大太大"], 20, "大 again, as the model reads it")
+    expect(focus_losses(s, log) == losses, "the editor lost the focus while 大 was written")
+    quit_program(s, prog, main)
+    os.remove(learned + ".bad")
 
 
 # ---- the installer ---------------------------------------------------------------------------

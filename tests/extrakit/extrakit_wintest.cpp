@@ -104,6 +104,8 @@ class ExtraKit : public ::testing::Test {
   }
   void TearDown() override {
     DeleteFileA("selfdef.dat");
+    DeleteFileA("selfdef.dat.bad");
+    DeleteFileA("selfdef.dat.tmp");
     SetCurrentDirectoryA(home.c_str());
     RemoveDirectoryA(folder.c_str());
   }
@@ -478,8 +480,9 @@ class WordLibrary : public ExtraKit {
     Close(false);
     ExtraKit::TearDown();
   }
-  // "增加" with this word typed into the edit and confirmed with the pointer.
-  void Add(const char* word) {
+  // "增加" with this word typed into the edit and confirmed with the pointer; the list grows by
+  // `grows` words.
+  void Add(const char* word, int grows = 1) {
     const int before = Count();
     ASSERT_TRUE(Click(GetDlgItem(dialog, 1005)));
     HWND add = nullptr;
@@ -489,9 +492,26 @@ class WordLibrary : public ExtraKit {
     SendMessageA(GetDlgItem(add, 1011), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(word));
     ASSERT_TRUE(Click(GetDlgItem(add, IDOK)));
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(add); }, 5000));
-    ASSERT_TRUE(PumpUntil([&] { return Count() == before + 1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Count() == before + grows; }, 5000));
   }
   int Count() const { return static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)); }
+  // The text of the library's message box over the dialog, answered with OK; empty when none
+  // shows within `ms`.
+  std::string AnswerBox(DWORD ms = 5000) {
+    HWND box = nullptr;
+    if (!PumpUntil(
+            [&] {
+              box = FindWindowA("#32770", "青笺墨客");
+              return box && IsWindowVisible(box);
+            },
+            ms))
+      return std::string();
+    char text[1024] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    PumpUntil([&] { return !IsWindow(box); }, 5000);
+    return text;
+  }
   bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
   static const int ek_list = 1004;
@@ -544,18 +564,59 @@ TEST_F(WordLibrary, DeletingTheLastItemsSelectsTheNewLastAndDisablesWhenEmpty) {
   EXPECT_EQ(ReadBytes("selfdef.dat"), (std::vector<unsigned char>{0, 0}));
 }
 
-TEST_F(WordLibrary, AFileThatCannotBeReadIsNeverOverwritten) {
+// The user is told once; nothing is written over the file while it cannot be read, and the
+// first change after it can joins its words with the ones added meanwhile.
+TEST_F(WordLibrary, AFileThatCannotBeReadIsNeverOverwrittenAndJoinedOnceItCanBe) {
   const std::vector<unsigned char> words = {1, 0, 'k', 'e', 'e', 'p', 10};
   ASSERT_TRUE(scvtest::WriteFileBytes("selfdef.dat", words));
   // Held by another opener that shares nothing while the dialog reads it.
   HANDLE held = CreateFileA("selfdef.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   Open();
+  const std::string told = AnswerBox();
+  EXPECT_NE(told.find("自定义词库文件 selfdef.dat 现在无法读取"), std::string::npos) << told;
   EXPECT_EQ(Count(), 0);
-  CloseHandle(held);
   Add("new");
-  Close(true);
+  EXPECT_EQ(AnswerBox(300), "");  // once is enough
+  CloseHandle(held);
   EXPECT_EQ(ReadBytes("selfdef.dat"), words);
+  Add("abc", 2);  // with "keep" from the file
+  const std::vector<unsigned char> joined = {3,   0,   'a', 'b', 'c', 10,  'k', 'e',
+                                             'e', 'p', 10,  'n', 'e', 'w', 10};
+  EXPECT_TRUE(PumpUntil([&] { return ReadBytes("selfdef.dat") == joined; }, 5000));
+  EXPECT_EQ(Count(), 3);
+  Close(true);
+  EXPECT_EQ(ReadBytes("selfdef.dat"), joined);
+}
+
+// What can be trusted stays in the list and is written at once; the damaged bytes stay beside the
+// file, a temporary file left by a killed save is gone, and the user is told once.
+TEST_F(WordLibrary, ADamagedFileKeepsItsWordsAndItsBytesBesideTheNewOne) {
+  // A count of 5 over two lines, one of them no text any writer leaves.
+  const std::vector<unsigned char> bad = {5, 0, 'a', 'b', 10, 0x01, 0xFF, 10};
+  ASSERT_TRUE(scvtest::WriteFileBytes("selfdef.dat", bad));
+  ASSERT_TRUE(scvtest::WriteFileBytes("selfdef.dat.tmp", {9, 9, 9}));
+  Open();
+  const std::string told = AnswerBox();
+  EXPECT_NE(told.find("自定义词库文件 selfdef.dat 已损坏。能读出的 1 个词已保留，原来的文件另存为 "
+                      "selfdef.dat.bad"),
+            std::string::npos)
+      << told;
+  // The box handed the foreground back to the application the user writes into.
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == editor.frame; }, 2000));
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(ReadBytes("selfdef.dat.bad"), bad);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return ReadBytes("selfdef.dat") == std::vector<unsigned char>{1, 0, 'a', 'b', 10};
+      },
+      5000));
+  EXPECT_EQ(GetFileAttributesA("selfdef.dat.tmp"), INVALID_FILE_ATTRIBUTES);
+  Add("cd");
+  Close(true);
+  EXPECT_EQ(ReadBytes("selfdef.dat"),
+            (std::vector<unsigned char>{2, 0, 'a', 'b', 10, 'c', 'd', 10}));
+  EXPECT_EQ(ReadBytes("selfdef.dat.bad"), bad);
 }
 
 TEST_F(WordLibrary, ModifyingReplacesTheWordInSortedPlace) {

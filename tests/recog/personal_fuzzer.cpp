@@ -1,6 +1,6 @@
 // Arbitrary sample records behind a well-formed header (right magic, version and checksum): the
-// reader must refuse what does not add up without reading beyond the file, and whatever it accepts
-// must be written back byte for byte.
+// reader must refuse what does not add up without reading beyond the file, whatever it accepts
+// must be written back byte for byte, and what it keeps of a damaged file is read back intact.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -22,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 2) std::memcpy(file.data() + PersonalStore::kHeaderSize, data + 2, size - 2);
   put(16, screcog::Crc32(file.data() + PersonalStore::kHeaderSize, size - 2));
   PersonalStore store;
-  if (store.Parse(file.data(), file.size()) && store.Serialize() != file) __builtin_trap();
+  const bool intact = store.Parse(file.data(), file.size());
+  const std::vector<uint8_t> again = store.Serialize();
+  if (intact && again != file) __builtin_trap();
+  PersonalStore reread;
+  if (!reread.Parse(again.data(), again.size()) || reread.Serialize() != again) __builtin_trap();
   return 0;
 }

@@ -1,4 +1,4 @@
-// Personal samples: the file that keeps them (round trip, damaged or foreign files ignored, the
+// Personal samples: the file that keeps them (round trip, what is kept of damaged files, the
 // limits) and the engine ranking a character the user taught first when he writes it his way.
 #include <gtest/gtest.h>
 
@@ -92,34 +92,46 @@ TEST(PersonalStore, RoundTripThroughTheFile) {
   EXPECT_TRUE(fresh.Samples().empty());
 }
 
-TEST(PersonalStore, DamagedOrForeignFilesAreIgnored) {
+// A damaged file keeps every sample whose own checksum holds and that keeps the limits; its bytes
+// stay beside it as ".bad" and the file itself is rewritten, whole, with what was kept.
+TEST(PersonalStore, DamageKeepsTheSamplesThatCanBeTrusted) {
   PersonalStore store;
   ASSERT_TRUE(store.Add(kAh, Lines({{{10, 20}, {30, 20}}, {{20, 5}, {20, 40}}})));
   ASSERT_TRUE(store.Add(kMouth, Loop(90, 90, 60)));
   const std::vector<uint8_t> good = store.Serialize();
   ASSERT_TRUE(PersonalStore().Parse(good.data(), good.size()));
+  // The first sample's frame: length at 24, checksum at 28, then code, strokes, first stroke.
+  const size_t first = PersonalStore::kHeaderSize + 8;
+  auto resealFirst = [first](std::vector<uint8_t>& f) {
+    const uint32_t length = f[24] | f[25] << 8;
+    PutU32(f, 28, screcog::Crc32(f.data() + first, length));
+    Reseal(f);
+  };
 
   struct Case {
     const char* name;
     std::function<void(std::vector<uint8_t>&)> damage;
+    size_t kept;
   };
   const Case cases[] = {
-      {"empty", [](auto& f) { f.clear(); }},
-      {"header only, cut", [](auto& f) { f.resize(20); }},
-      {"a flipped byte", [](auto& f) { f[30] ^= 0x10; }},
-      {"cut short", [](auto& f) { f.resize(f.size() - 3); }},
-      {"foreign magic", [](auto& f) { f[0] = 'X'; }},
-      {"another version", [](auto& f) { PutU32(f, 8, 2); }},
-      {"one sample more than written", [](auto& f) { PutU32(f, 12, 3); }},
-      {"one sample fewer than written", [](auto& f) { PutU32(f, 12, 1); }},
-      {"more samples than allowed", [](auto& f) { PutU32(f, 12, PersonalStore::kMaxSamples + 1); }},
-      {"trailing bytes", [](auto& f) { f.push_back(0), f.push_back(0), Reseal(f); }},
-      {"not a GBK code", [](auto& f) { f[24] = 0x41, f[25] = 0x30, Reseal(f); }},
-      {"a stroke of no points", [](auto& f) { f[28] = 0, f[29] = 0, Reseal(f); }},
-      {"no strokes", [](auto& f) { f[26] = 0, f[27] = 0, Reseal(f); }},
-      {"a stroke longer than the file", [](auto& f) { f[28] = 0x00, f[29] = 0x03, Reseal(f); }},
+      {"empty", [](auto& f) { f.clear(); }, 0},
+      {"header only, cut", [](auto& f) { f.resize(20); }, 0},
+      {"a flipped bit in the first sample", [&](auto& f) { f[first + 9] ^= 0x10; }, 1},
+      {"a flipped bit in a frame's length", [](auto& f) { f[25] ^= 0x01; }, 1},
+      {"cut inside the last sample", [](auto& f) { f.resize(f.size() - 3); }, 1},
+      {"foreign magic", [](auto& f) { f[0] = 'X'; }, 2},
+      {"another version", [](auto& f) { PutU32(f, 8, 7); }, 2},
+      {"one sample more than written", [](auto& f) { PutU32(f, 12, 3); }, 2},
+      {"more samples than allowed", [](auto& f) { PutU32(f, 12, PersonalStore::kMaxSamples + 1); },
+       2},
+      {"trailing bytes", [](auto& f) { f.push_back(0), f.push_back(0), Reseal(f); }, 2},
+      {"not a GBK code", [&](auto& f) { f[first] = 0x41, f[first + 1] = 0x30, resealFirst(f); }, 1},
+      {"no strokes", [&](auto& f) { f[first + 2] = 0, f[first + 3] = 0, resealFirst(f); }, 1},
+      {"a stroke of no points",
+       [&](auto& f) { f[first + 4] = 0, f[first + 5] = 0, resealFirst(f); }, 1},
       {"a stroke of more points than allowed",
-       [](auto& f) { f[28] = 0xFF, f[29] = 0x7F, Reseal(f); }},
+       [&](auto& f) { f[first + 4] = 0xFF, f[first + 5] = 0x7F, resealFirst(f); }, 1},
+      {"garbage", [](auto& f) { std::fill(f.begin(), f.end(), 0x5A); }, 0},
   };
   const std::string path = TempPath("personal_damaged.dat");
   for (const Case& c : cases) {
@@ -128,23 +140,68 @@ TEST(PersonalStore, DamagedOrForeignFilesAreIgnored) {
     PersonalStore parsed;
     ASSERT_TRUE(parsed.Add(kAh, Loop(50, 50, 40)));  // whatever was there goes
     EXPECT_FALSE(parsed.Parse(bad.data(), bad.size())) << c.name;
-    EXPECT_TRUE(parsed.Samples().empty()) << c.name;
+    EXPECT_EQ(parsed.Samples().size(), c.kept) << c.name;
 
+    std::filesystem::remove(path + ".bad");
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bad.data()), static_cast<std::streamsize>(bad.size()));
     PersonalStore loaded;
     EXPECT_FALSE(loaded.Load(path)) << c.name;
-    EXPECT_TRUE(loaded.Samples().empty()) << c.name;
-    // The next save puts a good file in its place.
-    ASSERT_TRUE(store.Save(path));
-    ASSERT_TRUE(loaded.Load(path)) << c.name;
-    EXPECT_EQ(loaded.Samples().size(), 2u);
+    EXPECT_EQ(loaded.State(), scv::FileState::kDamaged) << c.name;
+    EXPECT_EQ(loaded.Kept(), c.kept) << c.name;
+    EXPECT_EQ(loaded.Samples().size(), c.kept) << c.name;
+    std::ifstream copy(path + ".bad", std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(copy), {}), bad) << c.name;
+    // Rewritten at once with what was kept: the next start finds it intact.
+    PersonalStore again;
+    EXPECT_TRUE(again.Load(path)) << c.name;
+    EXPECT_EQ(again.Samples().size(), c.kept) << c.name;
   }
   // A file beyond the largest the limits allow is not even read.
   std::vector<uint8_t> huge = good;
   huge.resize(PersonalStore::kMaxFileBytes + 1);
   Reseal(huge);
   EXPECT_FALSE(PersonalStore().Parse(huge.data(), huge.size()));
+}
+
+TEST(PersonalStore, ReadsVersion1Files) {
+  // Version 1: the samples without frames, one checksum over all of them.
+  std::vector<uint8_t> f = {'S', 'C', 'V', 'P', 'E', 'R', 'S', 'N', 1, 0, 0, 0,    1,
+                            0,   0,   0,   0,   0,   0,   0,   0,   0, 0, 0, 0xA1, 0xB0,
+                            1,   0,   2,   0,   3,   0,   4,   0,   5, 0, 6, 0};
+  Reseal(f);
+  PersonalStore store;
+  ASSERT_TRUE(store.Parse(f.data(), f.size()));
+  ASSERT_EQ(store.Samples().size(), 1u);
+  EXPECT_EQ(store.Samples()[0].gbk, kAh);
+  EXPECT_TRUE(SameInk(store.Samples()[0].ink, Lines({{{3, 4}, {5, 6}}})));
+  f.push_back(9);  // damaged: the sample before it is still well-formed
+  EXPECT_FALSE(store.Parse(f.data(), f.size()));
+  EXPECT_EQ(store.Samples().size(), 1u);
+}
+
+// A file that is there but cannot be read is never replaced by the samples taught meanwhile;
+// once it can be read, they join what it holds.
+TEST(PersonalStore, AnUnreadableFileIsKeptAndJoinedWhenItCanBeReadAgain) {
+  const std::string path = TempPath("personal_held.dat");
+  PersonalStore before;
+  ASSERT_TRUE(before.Add(kMouth, Loop(90, 90, 60)));
+  std::filesystem::create_directories(path);  // there, but not readable as a file
+  PersonalStore store;
+  EXPECT_FALSE(store.Load(path));
+  EXPECT_EQ(store.State(), scv::FileState::kUnreadable);
+  ASSERT_TRUE(store.Add(kAh, Loop(50, 50, 40)));
+  EXPECT_FALSE(store.Save(path));
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  std::filesystem::remove_all(path);
+  ASSERT_TRUE(before.Save(path));
+  ASSERT_TRUE(store.Save(path));
+  PersonalStore after;
+  ASSERT_TRUE(after.Load(path));
+  ASSERT_EQ(after.Samples().size(), 2u);
+  EXPECT_EQ(after.Samples()[0].gbk, kMouth);
+  EXPECT_EQ(after.Samples()[1].gbk, kAh);
+  EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
 }
 
 TEST(PersonalStore, Limits) {

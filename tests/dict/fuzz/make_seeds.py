@@ -68,10 +68,15 @@ def assoc_base(following, preceding):
     return header + payload
 
 
-def assoc_learned(pairs):
-    recs = b"".join(struct.pack("<HHII", code(a), code(b), n, s) for a, b, n, s in pairs)
-    return b"SCVLEARN" + struct.pack("<IIII", 1, len(pairs), zlib.crc32(recs), 0) + recs
+def assoc_learned(pairs, version=2):
+    recs = b""
+    for a, b, n, s in sorted(pairs, key=lambda p: (code(p[0]), code(p[1]))):
+        rec = struct.pack("<HHII", code(a), code(b), n, s)
+        recs += rec + (struct.pack("<I", zlib.crc32(rec)) if version >= 2 else b"")
+    return b"SCVLEARN" + struct.pack("<IIII", version, len(pairs), zlib.crc32(recs), 0) + recs
 
 
 write("assocdict", "base", b"\x00" + assoc_base([("中", "国心"), ("人", "民")], [("国", "中全")]))
 write("assocdict", "learned", b"\x01" + assoc_learned([("中", "文", 2, 5), ("人", "们", 1, 6)]))
+write("assocdict", "learned_v1",
+      b"\x01" + assoc_learned([("中", "文", 2, 5), ("人", "们", 1, 6)], version=1))

@@ -206,8 +206,7 @@ bool CSelfDefineDlg::TakeFile(std::vector<std::string>& words) {
   std::vector<std::string> read;
   bool damaged = false;
   std::vector<uint8_t> bytes;
-  const userword::FileResult result =
-      userword::ReadWords(WordFile(), read, &damaged, &bytes);
+  const userword::FileResult result = userword::ReadWords(WordFile(), read, &damaged, &bytes);
   // A file that exists but cannot be read is never replaced by what this run shows.
   if (result == userword::FileResult::kFailed) {
     m_keepFile = true;

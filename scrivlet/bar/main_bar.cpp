@@ -17,6 +17,7 @@
 #include "results/board_window.h"
 #include "results/key_strokes.h"
 #include "results/library_links.h"
+#include "results/recog_context.h"
 #include "scrivlet_shared.h"
 #include "splash/splash_dlg.h"
 #include "systap32.h"
@@ -394,7 +395,16 @@ LRESULT CMainBar::OnHotKey(const COPYDATASTRUCT* data) {
   memcpy(&key, data->lpData, sizeof key);
   const HotKeyVerdict verdict =
       JudgeHotKey(m_settings.hotKeys, m_settings.hotKeyCount, key.vk, key.keyWord);
-  if (verdict.record < 0) return verdict.consume ? 1 : 0;
+  if (verdict.record < 0) {
+    // A key the user types into the application himself (our own keys carry no record): the
+    // next character no longer follows the last one we sent.
+    const bool press = !(key.keyWord >> 31 & 1);
+    const bool modifier = key.vk == VK_SHIFT || key.vk == VK_CONTROL || key.vk == VK_MENU ||
+                          (key.vk >= VK_LSHIFT && key.vk <= VK_RMENU);
+    if (!verdict.consume && press && !modifier)
+      PassRecognitionContext(std::string(), nullptr, m_settings.adjustByAssocState);
+    return verdict.consume ? 1 : 0;
+  }
   HotKeyState state = {m_settings.penState, m_settings.continueWrite};
   switch (ApplyHotKey(m_settings.hotKeys[verdict.record].command, state)) {
     case HOTKEY_SHOW_BOARD:

@@ -14,6 +14,8 @@
 #include "scrivlet_shared.h"
 #include "bar/app_settings.h"
 #include "systap32.h"
+#include "near_tie.h"
+#include "results/recog_context.h"
 #include "win_test_util.h"
 
 namespace {
@@ -224,6 +226,22 @@ TEST_F(MainBar, HotKeysActAtTheirPressInEitherWayOfWritingAndAreConsumed) {
   int nothing = 0;
   COPYDATASTRUCT other = {7, sizeof nothing, &nothing};
   EXPECT_EQ(SendMessageA(hwnd_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&other)), 0);
+}
+
+// A key the user types into the application himself ends what the next character follows; a
+// modifier alone does not.
+TEST_F(MainBar, AKeyTheUserTypesEndsTheTextTheNextCharacterFollows) {
+  ASSERT_NE(SCInitRecognitionKernel(), 0);
+  const int personal = SCUsePersonalSamples(0);
+  std::vector<short> tie = scvtest::EarthOrScholar();
+  scv::PassRecognitionContext("领", nullptr, 1);
+  ASSERT_EQ(scvtest::FirstCandidate(tie), "土");
+  EXPECT_EQ(SendKey(VK_SHIFT, 0x2A0001), 0);
+  EXPECT_EQ(scvtest::FirstCandidate(tie), "土");
+  EXPECT_EQ(SendKey('A', 0x1E0001), 0);
+  EXPECT_EQ(scvtest::FirstCandidate(tie), "士");
+  SCUsePersonalSamples(personal);
+  SCExitRecognitionKernel();
 }
 
 TEST_F(MainBar, MinimisesToTheTrayAndComesBackOnALeftClick) {

@@ -455,7 +455,9 @@ TEST_F(Dialogs, TheMainBarAndTheBoardOpenTheirDialogs) {
         }))
         << c.command;
     EXPECT_TRUE(found) << c.command;
-    EXPECT_TRUE(targetKept()) << c.command;
+    // The dialog's owner, one of ours, may come to the front as the dialog goes: the editor gets
+    // the foreground back from it.
+    EXPECT_TRUE(scvtest::PumpUntil(targetKept, 5000)) << c.command;
   }
   // ... and on again afterwards.
   EXPECT_NE(GetHookState(TAP_HOOK_SET_ALL), 0);

@@ -574,7 +574,7 @@ TEST_F(WordLibrary, AFileThatCannotBeReadIsNeverOverwrittenAndJoinedOnceItCanBe)
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   Open();
   const std::string told = AnswerBox();
-  EXPECT_NE(told.find("自定义词库文件 selfdef.dat 现在无法读取"), std::string::npos) << told;
+  EXPECT_NE(told.find("selfdef.dat 现在无法读取"), std::string::npos) << told;
   EXPECT_EQ(Count(), 0);
   Add("new");
   EXPECT_EQ(AnswerBox(300), "");  // once is enough
@@ -598,10 +598,11 @@ TEST_F(WordLibrary, ADamagedFileKeepsItsWordsAndItsBytesBesideTheNewOne) {
   ASSERT_TRUE(scvtest::WriteFileBytes("selfdef.dat.tmp", {9, 9, 9}));
   Open();
   const std::string told = AnswerBox();
-  EXPECT_NE(told.find("自定义词库文件 selfdef.dat 已损坏。能读出的 1 个词已保留，原来的文件另存为 "
-                      "selfdef.dat.bad"),
+  // The file is named by its whole path, where the user finds it.
+  EXPECT_NE(told.find("\\selfdef.dat 已损坏。能读出的 1 个词已保留，原来的文件另存为 "),
             std::string::npos)
       << told;
+  EXPECT_NE(told.find("\\selfdef.dat.bad"), std::string::npos) << told;
   // The box handed the foreground back to the application the user writes into.
   EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == editor.frame; }, 2000));
   EXPECT_EQ(Count(), 1);

@@ -17,6 +17,7 @@
 #include "bar/profile.h"
 #include "bar/speech_link.h"
 #include "foreign_editor.h"
+#include "near_tie.h"
 #include "fw_res.h"
 #include "pen_paths.h"
 #include "real_input.h"
@@ -293,8 +294,16 @@ DWORD WINAPI HoldClipboard(LPVOID event) {
 namespace {
 
 TEST_F(Board, WithNoApplicationInFrontACharacterWaitsForTheNext) {
-  SetForegroundWindow(*bar);  // only the program's own window in front, as at start-up
-  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == bar->GetSafeHwnd(); }, 5000));
+  // Only the program's own window in front, as at start-up, when no application has been seen
+  // yet to give the foreground back to.
+  SetForegroundWindow(*bar);
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        toolwin::CPopupWnd::Family().targetWindow = nullptr;
+        toolwin::CPopupView::Family().targetWindow = nullptr;
+        return GetForegroundWindow() == bar->GetSafeHwnd();
+      },
+      5000));
   board->Recognised("中");
   ASSERT_TRUE(board->ResultLine().Sending());  // waiting, not lost
   ASSERT_TRUE(editor.Prepare(L""));
@@ -620,19 +629,8 @@ TEST_F(Board, RecognisedDigitsAndLettersArriveInTheWidthTheSettingSays) {
 TEST_F(Board, TheKernelRanksByTheCharacterTheResultLineSent) {
   ASSERT_NE(SCInitRecognitionKernel(), 0);
   const int personal = SCUsePersonalSamples(0);
-  std::vector<short> tie;
-  for (const std::vector<short>& s :
-       std::vector<std::vector<short>>{{13, 35, 87, 35}, {50, 8, 50, 90}, {17, 90, 83, 90}}) {
-    tie.insert(tie.end(), s.begin(), s.end());
-    tie.insert(tie.end(), {-1, 0});
-  }
-  tie.insert(tie.end(), {-1, -1});
-  tie.resize(2 * (SC_MAX_POINTS + 8), 0);
-  auto first = [&] {
-    char slot[SC_RESULT_SLOT];
-    return SCCharacterRecognize(tie.data(), slot, SC_RANGE_HANZI) > 0 ? std::string(slot, 2)
-                                                                      : std::string();
-  };
+  std::vector<short> tie = scvtest::EarthOrScholar();
+  auto first = [&] { return scvtest::FirstCandidate(tie); };
   SCSetRecognitionContext(nullptr, nullptr, 1);
   const std::string alone = first();
   SCSetRecognitionContext(nullptr, nullptr, 0);

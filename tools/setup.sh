@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  wine64 wine xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei socat locales
+  wine64 wine xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei fonts-dejavu-core socat locales
   unicode-data python3-jieba hershey-fonts-data nlohmann-json3-dev libfreetype-dev
   libzinnia-dev tegaki-zinnia-simplified-chinese
   nsis

@@ -208,12 +208,7 @@ def signature_pasted_into_wordpad(s):
     s.post(main.hwnd, sc.WM_COMMAND, sc.CMD_SIGNATURE, 0)
     sign = s.wait_window(sc.SIGN_TITLE, sc.SIGN_TITLE)
     zigzag = [(dl + 250 + 20 * i, dt + 40 + (30 if i % 2 else 0)) for i in range(8)]
-    s.move(*zigzag[0])
-    s.xdotool("mousedown", 1)
-    for p in zigzag[1:]:
-        s.move(*p)
-        s.wait_for(lambda: s.ping(sign.hwnd), 10, "the signature window")
-    s.xdotool("mouseup", 1)
+    sc.sign_along(s, sign, zigzag)
     s.wait_for(lambda: sc.crop_difference(before, s.screenshot("signed"),
                                           (dl + 240, dt + 30, dr, dt + 90)) > 100, 10,
                "the signature on the screen", interval=0.5)

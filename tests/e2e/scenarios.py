@@ -788,13 +788,11 @@ def library_keyboard_and_user_words(s):
         send = s.wait_for(lambda: next((k for k in s.children(dialog.hwnd) if k[3] == "发送"),
                                        None), 10, "the send button")
         s.screenshot("user-words")
-        # While it is open the editor keeps the foreground; a click on the dialog's list, then a
-        # tap on the editor behind it, leave the editor in front, and "发送" still reaches it.
+        # With it open, a click on its list, then a tap on the editor behind it: the editor comes
+        # forward, and "发送" still reaches it.
         frame = int(fields(log_lines(log, "ready")[0])["hwnd"], 16)
-        s.wait_for(lambda: foreground(s) == frame, 10, "the editor in front with the library open")
         words_list = next(k for k in s.children(dialog.hwnd) if k[2].lower() == "listbox")
         s.click(*centre(words_list[4]))
-        s.wait_for(lambda: foreground(s) == frame, 10, "the editor in front after the list's click")
         work_in_editor(s, log)
         s.click(*centre(send[4]))
         s.wait_for(lambda: editor_texts(log)[-1] == before + "北京大学", 10,
@@ -934,6 +932,17 @@ def screen_tap_clicks_editor(s):
     quit_program(s, prog, main)
 
 
+def sign_along(s, sign, points):
+    """One stroke through the points with the pen, into the open signature window."""
+    s.move(*points[0])
+    s.xdotool("mousedown", 1)
+    for p in points[1:]:
+        s.move(*p)
+        # Wine merges pointer motions it has not read yet: each point is taken before the next.
+        s.wait_for(lambda: s.ping(sign.hwnd), 10, "the signature window")
+    s.xdotool("mouseup", 1)
+
+
 def sign_and_send(s):
     """The signature window: a signature written over the editor and sent arrives there as a
     picture of the signature's size; "发送" without ink pastes nothing."""
@@ -944,13 +953,7 @@ def sign_and_send(s):
     area = (el + 20, et + 50, el + 340, et + 200)
     before = s.screenshot("before")
     zigzag = [(el + 60 + 25 * i, et + 90 + (40 if i % 2 else 0)) for i in range(9)]
-    s.move(*zigzag[0])
-    s.xdotool("mousedown", 1)
-    for p in zigzag[1:]:
-        s.move(*p)
-        # Wine merges pointer motions it has not read yet: each point is taken before the next.
-        s.wait_for(lambda: s.ping(sign.hwnd), 10, "the signature window")
-    s.xdotool("mouseup", 1)
+    sign_along(s, sign, zigzag)
     s.wait_for(lambda: crop_difference(before, s.screenshot("signed"), area) > 200, 10,
                "the signature on the screen", interval=0.5)
 

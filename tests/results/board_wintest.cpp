@@ -621,6 +621,10 @@ TEST_F(Board, RecognisedDigitsAndLettersArriveInTheWidthTheSettingSays) {
   board->OnCommand(scv::IDN_BAR_PICK, static_cast<LPARAM>((scv::UnitCode("z ") << 16) |
                                                           CBoardWindow::kCandidateBarId));
   EXPECT_TRUE(EditorShows(L"z"));
+  // A full-width letter typed on a soft keyboard goes out as it is, whatever the width setting.
+  ASSERT_TRUE(editor.Prepare(L""));
+  board->AddText("Ｑ");
+  EXPECT_TRUE(EditorShows(L"Ｑ"));
 }
 
 // The result line tells the kernel what it sent: a near tie between 土 and 士 follows the

@@ -30,7 +30,8 @@ std::vector<SetCase> Sets() {
   return {{"realistic", handgen::RealisticDistortion()},
           {"heavy", handgen::HeavyDistortion()},
           {"strong", handgen::StrongDistortion()},
-          {"strong, joined", handgen::StrongJoinedDistortion()}};
+          {"strong, joined", handgen::StrongJoinedDistortion()},
+          {"real hand", handgen::RealHandDistortion()}};
 }
 
 }  // namespace
@@ -182,6 +183,77 @@ TEST(HandgenWrite, EachDistortionHasItsEffect) {
     EXPECT_NE(order, "TVB") << seed;
     EXPECT_TRUE(std::is_permutation(order.begin(), order.end(), std::string("TVB").begin()))
         << seed << " " << order;
+  }
+}
+
+// The real hand's horizontals rise on their own, as measured on a person's writing: a few degrees
+// more than printed in most characters, 14 or more beyond it in about one in ten, never past 40;
+// its verticals stay upright.
+TEST(HandgenWrite, RealHandsRaiseHorizontalsAndKeepVerticalsUpright) {
+  const handgen::Distortion real = handgen::RealHandDistortion();
+  handgen::Distortion rise = handgen::CleanWriting();
+  rise.boxMinPx = rise.boxMaxPx = 400;
+  rise.riseSteepShare = real.riseSteepShare;
+  rise.riseMildDeg = real.riseMildDeg;
+  rise.riseMildSdDeg = real.riseMildSdDeg;
+  rise.riseSteepMinDeg = real.riseSteepMinDeg;
+  rise.riseSteepMaxDeg = real.riseSteepMaxDeg;
+  rise.riseStrokeDeg = real.riseStrokeDeg;
+  std::vector<double> rises;
+  for (uint64_t seed = 0; seed < 600; ++seed) {
+    std::vector<std::vector<Vec2>> strokes;
+    ASSERT_TRUE(handgen::SplitBuffer(handgen::Write(Gong(), rise, seed).buffer, &strokes));
+    ASSERT_EQ(strokes.size(), 3u);
+    const auto angle = [](const std::vector<Vec2>& st) {
+      return std::atan2(st.front().y - st.back().y, st.back().x - st.front().x) * 180 / 3.14159265;
+    };
+    rises.push_back(angle(strokes[0]));
+    EXPECT_NEAR(angle(strokes[1]), -90, 1.0) << seed;
+  }
+  std::sort(rises.begin(), rises.end());
+  EXPECT_GT(rises[300], 1.5);
+  EXPECT_LT(rises[300], 6.0);
+  EXPECT_GT(rises[540], 13.0);
+  EXPECT_LT(rises[540], 20.0);
+  EXPECT_LT(rises.back(), 40.0);
+}
+
+// Each of the real hand's shape habits, switched on alone over a steady hand, does its part:
+// a loop at the corner of a turning stroke lengthens it and crosses it, a dot shrinks, a split
+// of the writing into parts resizes one.
+TEST(HandgenWrite, RealHandsLoopCornersAndShrinkDots) {
+  handgen::Distortion steady = handgen::CleanWriting();
+  steady.boxMinPx = steady.boxMaxPx = 200;
+  steady.fillMin = steady.fillMax = 0.8;
+  steady.rateMinHz = steady.rateMaxHz = 1000;  // every turn of a loop in the points
+  handgen::Distortion loop = steady, dot = steady;
+  loop.cornerLoopShare = 1;
+  loop.cornerReachMin = loop.cornerReachMax = 0.05;
+  dot.dotShrinkShare = 1;
+  // A turning stroke (right, then down) and a dot.
+  const Glyph turn{{{{0.2, 0.2}, {0.75, 0.2}, {0.8, 0.2}, {0.8, 0.25}, {0.8, 0.8}},
+                    {{0.45, 0.45}, {0.52, 0.52}}}};
+  const auto lengths = [](const Sample& s) {
+    std::vector<std::vector<Vec2>> strokes;
+    handgen::SplitBuffer(s.buffer, &strokes);
+    std::vector<double> out;
+    for (const auto& st : strokes) {
+      double len = 0;
+      for (size_t i = 1; i < st.size(); ++i)
+        len += std::hypot(st[i].x - st[i - 1].x, st[i].y - st[i - 1].y);
+      out.push_back(len);
+    }
+    return out;
+  };
+  for (uint64_t seed = 0; seed < 20; ++seed) {
+    const std::vector<double> plain = lengths(handgen::Write(turn, steady, seed));
+    ASSERT_EQ(plain.size(), 2u);
+    const std::vector<double> looped = lengths(handgen::Write(turn, loop, seed));
+    EXPECT_GT(looped[0], plain[0] + 0.05 * 160) << seed;
+    EXPECT_NEAR(looped[1], plain[1], 3.0) << seed;  // whole pixels, written at another time
+    const std::vector<double> shrunk = lengths(handgen::Write(turn, dot, seed));
+    EXPECT_NEAR(shrunk[0], plain[0], 8.0) << seed;
+    EXPECT_LT(shrunk[1], 0.65 * plain[1] + 1.0) << seed;
   }
 }
 

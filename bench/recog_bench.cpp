@@ -30,7 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Options {
-  std::vector<std::string> sets{"realistic", "heavy", "other", "strong", "joined"};
+  std::vector<std::string> sets{"realistic", "heavy", "other", "strong", "joined", "realhand"};
   bool ours = true, zinnia = true, rare = false;
   size_t limit = 0;  // 0: every character
   size_t zinniaLimit = 1000;
@@ -45,7 +45,7 @@ struct Options {
 };
 
 const char kUsage[] =
-    "usage: recog_bench [--set realistic|heavy|other|strong|joined|all]\n"
+    "usage: recog_bench [--set realistic|heavy|other|strong|joined|realhand|all]\n"
     "                   [--engine ours|zinnia|both]\n"
     "                   [--limit N] [--zinnia-limit N] [--seed S] [--misses N] [--rare]\n"
     "                   [--templates DIR] [--font FILE] [--model FILE] [--zinnia-model FILE]\n"
@@ -91,7 +91,7 @@ bool Parse(int argc, char** argv, Options* o, std::string* error) {
       std::string s = v;
       if (s == "all") continue;
       if (s != "realistic" && s != "heavy" && s != "other" && s != "strong" && s != "joined" &&
-          s != "clean") {
+          s != "realhand" && s != "clean") {
         *error = "unknown set " + s;
         return false;
       }
@@ -442,17 +442,19 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    handgen::Distortion d = name == "heavy"    ? handgen::HeavyDistortion()
-                            : name == "strong" ? handgen::StrongDistortion()
-                            : name == "joined" ? handgen::StrongJoinedDistortion()
-                            : name == "clean"  ? handgen::CleanWriting()
-                                               : handgen::RealisticDistortion();
+    handgen::Distortion d = name == "heavy"      ? handgen::HeavyDistortion()
+                            : name == "strong"   ? handgen::StrongDistortion()
+                            : name == "joined"   ? handgen::StrongJoinedDistortion()
+                            : name == "clean"    ? handgen::CleanWriting()
+                            : name == "realhand" ? handgen::RealHandDistortion()
+                                                 : handgen::RealisticDistortion();
     // The joined set is the strong set's writing with joins: the same seeds.
-    uint64_t setId = name == "realistic" ? 1
-                     : name == "heavy"   ? 2
-                     : name == "other"   ? 3
-                     : name == "clean"   ? 4
-                                         : 5;
+    uint64_t setId = name == "realistic"  ? 1
+                     : name == "heavy"    ? 2
+                     : name == "other"    ? 3
+                     : name == "clean"    ? 4
+                     : name == "realhand" ? 6
+                                          : 5;
     for (const handgen::CharCode& c : chars) {
       handgen::Glyph g;
       if (other) {
@@ -546,6 +548,26 @@ int main(int argc, char** argv) {
       md << "\n" << r.engine << " on " << r.set << ": " << r.error;
   }
   if (anyFailure) md << "\n";
+  // How the sets write: points a stroke and strokes a character (medians), which the device's
+  // rate and the writing's speed set.
+  md << "\nPoints a stroke / strokes a character (medians):";
+  for (const SetSamples& s : sets) {
+    std::vector<size_t> points, strokes;
+    for (const Item& it : s.items) {
+      std::vector<std::vector<handgen::Vec2>> split;
+      if (!handgen::SplitBuffer(it.sample.buffer, &split)) continue;
+      for (const auto& st : split) points.push_back(st.size());
+      strokes.push_back(split.size());
+    }
+    const auto median = [](std::vector<size_t>& v) {
+      if (v.empty()) return size_t{0};
+      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+      return v[v.size() / 2];
+    };
+    md << (&s == &sets.front() ? " " : ", ") << s.name << " " << median(points) << " / "
+       << median(strokes);
+  }
+  md << ".\n";
   std::cout << md.str();
   if (!misses.empty()) std::cout << "\nMisses (expected -> candidates):\n";
   for (const std::string& m : misses) std::cout << "  " << m << "\n";

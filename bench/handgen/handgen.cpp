@@ -162,6 +162,188 @@ struct Bump {
   Vec2 c, d;
 };
 
+// Real hands: the shape changes of RealHandDistortion, applied to the smoothed strokes in the em
+// box before any other distortion.
+
+struct Extent {
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  void Add(const Polyline& p) {
+    for (const Vec2& v : p) {
+      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+      y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+  }
+  // Thin parts count as 0.05 wide.
+  double W() const { return std::max(x1 - x0, 0.05); }
+  double H() const { return std::max(y1 - y0, 0.05); }
+  bool Within(const Extent& o) const {
+    return x0 >= o.x0 && x1 <= o.x1 && y0 >= o.y0 && y1 <= o.y1;
+  }
+};
+
+// Share of the smaller extent the two have in common.
+double Shared(const Extent& a, const Extent& b) {
+  const double w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+  const double h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+  if (w <= 0 || h <= 0) return 0;
+  return std::max(w, 0.05) * std::max(h, 0.05) / std::min(a.W() * a.H(), b.W() * b.H());
+}
+
+// The strokes before and after the cleanest split of the writing order (two parts side by side,
+// one above the other, or the later one enclosed by the earlier, as the inside of 问): one of the
+// parts scaled about its own centre and shifted a little.
+void ResizeParts(std::vector<Polyline>& strokes, const Distortion& d, Rng& rng) {
+  const size_t n = strokes.size();
+  if (n < 3 || !rng.Chance(d.componentShare)) return;
+  size_t split = 0;
+  bool enclosed = false;
+  double best = 0.3;
+  for (size_t k = 1; k < n; ++k) {
+    Extent a, b;
+    for (size_t i = 0; i < k; ++i) a.Add(strokes[i]);
+    for (size_t i = k; i < n; ++i) b.Add(strokes[i]);
+    const bool inside = b.Within(a) && b.W() * b.H() < 0.6 * a.W() * a.H();
+    const double score = inside ? 0.1 : Shared(a, b);
+    if (score < best) best = score, split = k, enclosed = inside;
+  }
+  if (split == 0) return;
+  const bool later = enclosed || rng.Chance(0.5);
+  const size_t from = later ? split : 0, to = later ? n : split;
+  Extent e;
+  for (size_t i = from; i < to; ++i) e.Add(strokes[i]);
+  const Vec2 c{(e.x0 + e.x1) / 2, (e.y0 + e.y1) / 2};
+  const double s = std::exp(rng.Gauss(d.componentScaleLog) - (enclosed ? 0.05 : 0));
+  const Vec2 shift{rng.Gauss(0.015), rng.Gauss(0.015)};
+  for (size_t i = from; i < to; ++i)
+    for (Vec2& v : strokes[i])
+      v = {c.x + (v.x - c.x) * s + shift.x, c.y + (v.y - c.y) * s + shift.y};
+}
+
+// Dots and ticks: two short neighbouring strokes run into one, or one shrunk to a few pixels
+// about where it starts; a long stroke's closing hook left off.
+void ShrinkSmallStrokes(std::vector<Polyline>& strokes, const Distortion& d, Rng& rng) {
+  constexpr double kShort = 0.14;
+  for (size_t i = 0; i < strokes.size(); ++i) {
+    Polyline& p = strokes[i];
+    const double len = Length(p);
+    if (len < kShort) {
+      if (i + 1 < strokes.size() && Length(strokes[i + 1]) < kShort &&
+          Dist(p.back(), strokes[i + 1].front()) < 0.2 && rng.Chance(d.dotMergeShare)) {
+        p.insert(p.end(), strokes[i + 1].begin(), strokes[i + 1].end());
+        strokes.erase(strokes.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        p = Smooth(p, 0.004);
+        continue;
+      }
+      if (rng.Chance(d.dotShrinkShare)) {
+        const double k = rng.Uniform(0.25, 0.6);
+        const Vec2 o = p.front();
+        for (Vec2& v : p) v = {o.x + (v.x - o.x) * k, o.y + (v.y - o.y) * k};
+      }
+      continue;
+    }
+    std::vector<double> cum = Cumulative(p);
+    std::vector<size_t> cuts = Corners(p, cum, 0.03);
+    if (cuts.empty()) continue;
+    const double hook = cum.back() - cum[cuts.back()];
+    if (hook < 0.22 * cum.back() && hook < 0.09 && rng.Chance(d.hookDropShare))
+      p = Cut(p, 0, cum[cuts.back()]);
+  }
+}
+
+// A sharp corner written round: the path from `reach` before it to `reach` after it becomes a
+// quadratic arc through the corner's inside, or a small loop (a cubic that runs on past the
+// corner, turns back and crosses itself before it leaves in the new direction).
+void RoundCorners(std::vector<Polyline>& strokes, const Distortion& d, Rng& rng) {
+  for (Polyline& p : strokes) {
+    std::vector<double> cum = Cumulative(p);
+    std::vector<size_t> cuts = Corners(p, cum, 0.03);
+    for (size_t k = cuts.size(); k-- > 0;) {
+      const double u = rng.Uniform();
+      const bool loop = u < d.cornerLoopShare;
+      if (!loop && u >= d.cornerLoopShare + d.cornerArcShare) continue;
+      const size_t i = cuts[k];
+      const double before = cum[i] - (k > 0 ? cum[cuts[k - 1]] : 0);
+      const double after = (k + 1 < cuts.size() ? cum[cuts[k + 1]] : cum.back()) - cum[i];
+      // A loop takes in more of the corner's ways than an arc.
+      const double reach =
+          std::min({rng.Uniform(d.cornerReachMin, d.cornerReachMax) * (loop ? 1.5 : 1),
+                    0.45 * before, 0.45 * after});
+      if (reach < 0.005) continue;
+      const Vec2 a = At(p, cum, cum[i] - reach), c = p[i], b = At(p, cum, cum[i] + reach);
+      Polyline curve;
+      const int steps = std::max(8, static_cast<int>(6 * reach / 0.004));
+      if (loop) {
+        const double ka = rng.Uniform(2.5, 4.0);
+        const Vec2 c1{c.x + (c.x - a.x) * ka, c.y + (c.y - a.y) * ka};
+        const Vec2 c2{c.x - (b.x - c.x) * ka, c.y - (b.y - c.y) * ka};
+        for (int s = 1; s < steps; ++s) {
+          const double t = static_cast<double>(s) / steps, w = 1 - t;
+          curve.push_back(
+              {w * w * w * a.x + 3 * w * w * t * c1.x + 3 * w * t * t * c2.x + t * t * t * b.x,
+               w * w * w * a.y + 3 * w * w * t * c1.y + 3 * w * t * t * c2.y + t * t * t * b.y});
+        }
+      } else {
+        for (int s = 1; s < steps; ++s) {
+          const double t = static_cast<double>(s) / steps;
+          curve.push_back(Lerp(Lerp(a, c, t), Lerp(c, b, t), t));
+        }
+      }
+      Polyline out;
+      for (size_t j = 0; j < p.size() && cum[j] < cum[i] - reach; ++j) out.push_back(p[j]);
+      out.push_back(a);
+      out.insert(out.end(), curve.begin(), curve.end());
+      out.push_back(b);
+      for (size_t j = 0; j < p.size(); ++j)
+        if (cum[j] > cum[i] + reach) out.push_back(p[j]);
+      p = std::move(out);
+      cum = Cumulative(p);
+      // The corners before this one keep their places along the path.
+    }
+  }
+}
+
+// Horizontals sheared upward on their own: every piece of a stroke that runs to the right within
+// 20 degrees of level is turned up by the character's extra rise and the stroke's own, and the
+// rest of the stroke (a vertical after a turn) follows it unturned. The stroke keeps its place
+// at a third of its length.
+void RaiseHorizontals(std::vector<Polyline>& strokes, const Distortion& d, Rng& rng) {
+  const double extra = rng.Chance(d.riseSteepShare)
+                           ? rng.Uniform(d.riseSteepMinDeg, d.riseSteepMaxDeg)
+                           : d.riseMildDeg + rng.Gauss(d.riseMildSdDeg);
+  const double level = 20 * kPi / 180;
+  for (Polyline& p : strokes) {
+    if (p.size() < 2) continue;
+    const double own = (extra + rng.Gauss(d.riseStrokeDeg)) * kPi / 180;
+    const double ca = std::cos(own), sa = std::sin(own);
+    const std::vector<double> cum = Cumulative(p);
+    Polyline out{p[0]};
+    size_t lo = 0, hi = 0;
+    for (size_t i = 1; i < p.size(); ++i) {
+      while (cum[i] - cum[lo] > 0.015) ++lo;
+      hi = std::max(hi, i);
+      while (hi + 1 < p.size() && cum[hi] - cum[i] < 0.015) ++hi;
+      const double lx = p[hi].x - p[lo].x, ly = p[hi].y - p[lo].y;
+      double dx = p[i].x - p[i - 1].x, dy = p[i].y - p[i - 1].y;
+      if (lx > 0 && std::fabs(std::atan2(ly, lx)) < level) {
+        const double rx = dx * ca + dy * sa, ry = -dx * sa + dy * ca;
+        dx = rx, dy = ry;
+      }
+      out.push_back({out.back().x + dx, out.back().y + dy});
+    }
+    const size_t pivot =
+        static_cast<size_t>(std::lower_bound(cum.begin(), cum.end(), cum.back() / 3) - cum.begin());
+    const Vec2 shift{p[pivot].x - out[pivot].x, p[pivot].y - out[pivot].y};
+    for (Vec2& v : out) v = {v.x + shift.x, v.y + shift.y};
+    p = std::move(out);
+  }
+}
+
+bool WritesRealHand(const Distortion& d) {
+  return d.riseSteepShare > 0 || d.riseMildDeg != 0 || d.riseMildSdDeg > 0 ||
+         d.cornerArcShare > 0 || d.cornerLoopShare > 0 || d.dotShrinkShare > 0 ||
+         d.dotMergeShare > 0 || d.hookDropShare > 0 || d.componentShare > 0;
+}
+
 }  // namespace
 
 uint64_t Rng::Next() {
@@ -254,6 +436,48 @@ Distortion StrongJoinedDistortion() {
   return d;
 }
 
+Distortion RealHandDistortion() {
+  Distortion d;
+  d.rotationDeg = 5;
+  d.slant = 0.16;
+  d.aspectLog = 0.12;
+  d.strokeShift = 0.035;
+  d.strokeScaleLog = 0.12;
+  d.strokeRotationDeg = 5;
+  d.elasticAmp = 0.05;
+  d.elasticBumps = 6;
+  d.joinCharShare = 0.1;
+  d.joinsMax = 2;
+  d.truncateShare = 0.1;
+  d.truncateStartShare = 0.04;
+  d.truncateMax = 0.25;
+  d.overshootShare = 0.1;
+  d.overshootMax = 0.05;
+  d.swapCharShare = 0.11;
+  d.tremor = 0.008;
+  d.jitterPx = 0.5;
+  d.rateMinHz = 50;
+  d.rateMaxHz = 100;
+  d.speedMin = 5;
+  d.speedMax = 10;
+  d.riseSteepShare = 0.2;
+  d.riseMildDeg = 2.5;
+  d.riseMildSdDeg = 3;
+  d.riseSteepMinDeg = 6;
+  d.riseSteepMaxDeg = 28;
+  d.riseStrokeDeg = 3;
+  d.cornerArcShare = 0.5;
+  d.cornerLoopShare = 0.3;
+  d.cornerReachMin = 0.03;
+  d.cornerReachMax = 0.08;
+  d.dotShrinkShare = 0.6;
+  d.dotMergeShare = 0.35;
+  d.hookDropShare = 0.5;
+  d.componentShare = 0.8;
+  d.componentScaleLog = 0.22;
+  return d;
+}
+
 Sample Write(const Glyph& glyph, const Distortion& d, uint64_t seed) {
   Rng rng(seed);
   Rng joinRng(MixSeed(seed, 0x701E));
@@ -261,6 +485,14 @@ Sample Write(const Glyph& glyph, const Distortion& d, uint64_t seed) {
   for (const Polyline& s : glyph.strokes) {
     Polyline p = Smooth(s, 0.004);
     if (!p.empty()) strokes.push_back(std::move(p));
+  }
+
+  if (WritesRealHand(d)) {
+    Rng handRng(MixSeed(seed, 0x4EA1));
+    ResizeParts(strokes, d, handRng);
+    ShrinkSmallStrokes(strokes, d, handRng);
+    RoundCorners(strokes, d, handRng);
+    RaiseHorizontals(strokes, d, handRng);
   }
 
   if (strokes.size() >= 2 && rng.Chance(d.swapCharShare)) {

@@ -72,6 +72,20 @@ struct Distortion {
   // Device event rate (Hz) and writing speed (box sizes per second, average over a stroke).
   double rateMinHz = 60, rateMaxHz = 125;
   double speedMin = 1.6, speedMax = 3.6;
+  // Real hands (all off unless set; drawn from a generator of their own, so the other sets stay
+  // as they were). Horizontals rise on their own, verticals keep upright: each character's extra
+  // rise is steep (uniform between the two bounds) in riseSteepShare of characters, else normal
+  // about riseMildDeg; each horizontal piece adds riseStrokeDeg (sd) of its own.
+  double riseSteepShare = 0, riseMildDeg = 0, riseMildSdDeg = 0;
+  double riseSteepMinDeg = 0, riseSteepMaxDeg = 0, riseStrokeDeg = 0;
+  // Sharp corners written round (an arc) or as a small loop, their reach in the em box.
+  double cornerArcShare = 0, cornerLoopShare = 0, cornerReachMin = 0, cornerReachMax = 0;
+  // Short strokes (dots, ticks) shrunk to a tick, two neighbouring ones run into one, and a
+  // stroke's closing hook left off.
+  double dotShrinkShare = 0, dotMergeShare = 0, hookDropShare = 0;
+  // Characters whose parts (the strokes before and after the cleanest split) are resized
+  // against each other: share, and sd of the log scale.
+  double componentShare = 0, componentScaleLog = 0;
 };
 
 Distortion RealisticDistortion();
@@ -84,6 +98,10 @@ Distortion HeavyDistortion();
 Distortion StrongDistortion();
 // The same writing with every character's strokes joined once or twice.
 Distortion StrongJoinedDistortion();
+// What a person's real hand does that the sets above do not: horizontals sheared upward on
+// their own, corners round or looped, small strokes shrunk or merged, parts out of proportion,
+// a join in about one character in ten, and fast strokes of few points.
+Distortion RealHandDistortion();
 
 // One written character as the recognizer receives it: int16 (x, y) pairs, (-1, 0) after each
 // stroke, (-1, -1) at the end, in surface coordinates. `box*` is the writing box it was written in.

@@ -73,6 +73,9 @@ constexpr double kHorizontalShare = 0.15;
 // within this angle of level.
 constexpr double kLevelStroke = 25 * kPi / 180;
 constexpr double kMaxRotation = 20 * kPi / 180;
+// Downward runs this near upright are the verticals whose lean tells a turn of the whole
+// writing from horizontals sheared on their own.
+constexpr double kVerticalWithin = 25 * kPi / 180;
 // Horizontals rise a little to the right by nature (the templates' by about 7 degrees, a
 // printed sans-serif face's not at all): the writing is turned back towards a slight rise, and a
 // tilt within a few degrees of that is left alone, as the model has learned it and its estimate
@@ -247,22 +250,22 @@ double InkSize(const Ink& ink) {
 
 }  // namespace
 
-double HorizontalTilt(const Ink& ink) {
-  const double step = kChordShare * InkSize(ink);
-  if (!(step > 0)) return 0;
-  // The straight runs of every stroke as chords: their angle and length. Points are whole
-  // pixels, so a short chord's angle is coarse (a 4-pixel chord turned by 12 degrees mostly reads
-  // level); a run as long as it stays straight measures a stroke's lean to a degree or two even
-  // in a small box. Horizontals are written left to right: a flat run back to the left is a join
-  // carried from one stroke's end to the next stroke's start, or a flat left-falling stroke, and
-  // leans its own way, so it counts in the ink's length but not among the chords.
-  struct Chord {
-    double angle, length;
-    size_t stroke;
-    bool level;  // its stroke runs level as a whole
-  };
+namespace {
+
+// The straight runs of every stroke as chords: their angle and length. Points are whole pixels,
+// so a short chord's angle is coarse (a 4-pixel chord turned by 12 degrees mostly reads level);
+// a run as long as it stays straight measures a stroke's lean to a degree or two even in a small
+// box. Runs shorter than `step` count only in *total, the length of all runs.
+struct Chord {
+  double angle, length;
+  size_t stroke;
+  bool level;      // its stroke runs level as a whole
+  bool rightward;  // it runs to the right (or straight down)
+};
+
+std::vector<Chord> StraightChords(const Ink& ink, double step, double* total) {
   std::vector<Chord> chords;
-  double total = 0;
+  *total = 0;
   for (const Stroke& s : ink) {
     const auto straight = [&s](size_t a, size_t b) {
       const double dx = s[b].x - s[a].x, dy = s[b].y - s[a].y;
@@ -280,12 +283,43 @@ double HorizontalTilt(const Ink& ink) {
       while (to + 1 < s.size() && to - from < kStraightRunPoints && straight(from, to + 1)) ++to;
       const double dx = s[to].x - s[from].x, dy = s[to].y - s[from].y;
       const double len = std::sqrt(dx * dx + dy * dy);
-      total += len;
-      if (len >= step && dx >= 0)
-        chords.push_back({std::atan2(dy, dx), len, static_cast<size_t>(&s - ink.data()), level});
+      *total += len;
+      if (len >= step)
+        chords.push_back(
+            {std::atan2(dy, dx), len, static_cast<size_t>(&s - ink.data()), level, dx >= 0});
       from = to;
     }
   }
+  return chords;
+}
+
+}  // namespace
+
+namespace {
+
+// The horizontals' tilt (as HorizontalTilt) and, when lean is given, the verticals' lean (as
+// VerticalLean), from one pass over the straight runs.
+double TiltAndLean(const Ink& ink, double* lean) {
+  if (lean) *lean = 0;
+  const double step = kChordShare * InkSize(ink);
+  if (!(step > 0)) return 0;
+  double total = 0;
+  std::vector<Chord> chords = StraightChords(ink, step, &total);
+  if (lean) {
+    double sum = 0, w = 0;
+    for (const Chord& c : chords) {
+      // Downward runs within kVerticalWithin of upright; their lean clockwise on screen.
+      const double off = kPi / 2 - c.angle;
+      if (std::fabs(off) < kVerticalWithin) sum += off * c.length, w += c.length;
+    }
+    if (w > 0) *lean = -sum / w;
+  }
+  // Horizontals are written left to right: a flat run back to the left is a join carried from
+  // one stroke's end to the next stroke's start, or a flat left-falling stroke, and leans its own
+  // way, so it counts in the ink's length but not among the chords.
+  chords.erase(
+      std::remove_if(chords.begin(), chords.end(), [](const Chord& c) { return !c.rightward; }),
+      chords.end());
   // The mean tilt of the near-horizontal chords, then again of those near that mean.
   // A flat part of a stroke that is no horizontal as a whole (a right-falling stroke's tail, a
   // tick) leans its own way: alone, it says nothing of the writing's turn.
@@ -310,6 +344,18 @@ double HorizontalTilt(const Ink& ink) {
   double beyond = (tilt - kNaturalTilt) * std::min(1.0, w / (kHorizontalShare * total));
   beyond = std::max(-kMaxRotation, std::min(kMaxRotation, beyond));
   return beyond > kTiltLeft ? beyond - kTiltLeft : beyond < -kTiltLeft ? beyond + kTiltLeft : 0;
+}
+
+}  // namespace
+
+double HorizontalTilt(const Ink& ink) {
+  return TiltAndLean(ink, nullptr);
+}
+
+double VerticalLean(const Ink& ink) {
+  double lean = 0;
+  TiltAndLean(ink, &lean);
+  return lean;
 }
 
 namespace {
@@ -402,12 +448,21 @@ bool ExtractFeatures(const Ink& ink, float* features) {
 
 int ExtractFeatureReadings(const Ink& ink, float* features, float* reversedFeatures) {
   // Turned back by the tilt of its horizontals, about the origin: position is normalised away.
-  const double tilt = HorizontalTilt(ink);
+  double lean = 0;
+  const double tilt = TiltAndLean(ink, &lean);
   if (tilt != 0) {
-    const float c = static_cast<float>(std::cos(tilt)), s = static_cast<float>(std::sin(tilt));
+    // A turn of the whole writing turns its verticals as far; horizontals sheared on their own
+    // (a hand whose horizontals rise) leave them upright. So the writing is turned back by as
+    // much of the tilt as its verticals share, and sheared back (upright lines kept) by the rest.
+    const double turn = tilt * std::max(0.0, std::min(1.0, lean / tilt));
+    const float c = static_cast<float>(std::cos(turn)), s = static_cast<float>(std::sin(turn));
+    const float k = static_cast<float>(std::tan(tilt - turn));
     Ink level = ink;
     for (Stroke& st : level)
-      for (Point& p : st) p = {c * p.x + s * p.y, -s * p.x + c * p.y};
+      for (Point& p : st) {
+        const float x = c * p.x + s * p.y, y = -s * p.x + c * p.y;
+        p = {x, y - k * x};
+      }
     return ReadLevelled(level, features, reversedFeatures);
   }
   return ReadLevelled(ink, features, reversedFeatures);

@@ -36,8 +36,13 @@ bool IsRising(const Stroke& stroke);
 // How far the writing's near-horizontal strokes are turned beyond their natural slight rise and
 // a few degrees either side of it, in radians (clockwise on screen, y growing downwards, is
 // positive); 0 when it has none, and less than that when they are a small share of the ink.
-// The features are taken of the writing turned back by this much.
+// The features are taken of the writing turned back by this much, or as far as its verticals
+// do not share the tilt, sheared back (upright lines kept).
 double HorizontalTilt(const Ink& ink);
+// How far the writing's near-upright downward strokes lean, turned clockwise on screen, in
+// radians (length-weighted mean; 0 when it has none). A turn of the whole writing turns them
+// with its horizontals; horizontals that rise on their own leave them upright.
+double VerticalLean(const Ink& ink);
 
 // Cursive writing carries the pen from a stroke's end to the next stroke's start without lifting
 // it. Strokes run rightwards and downwards, and the next one mostly starts above or to the left of
@@ -80,8 +85,8 @@ constexpr int kFeatureDim = PlaneSetOffset(kPlaneSetCount);
 
 // Writes kFeatureDim values into features. Position, size, aspect, writing speed and point
 // density are normalised away, and so is most of a turn of the whole writing beyond a few
-// degrees, as its near-horizontal strokes show it. Returns false (and zeros) when the ink holds no
-// points at all.
+// degrees, as its near-horizontal strokes show it, or of a rise of its horizontals alone.
+// Returns false (and zeros) when the ink holds no points at all.
 bool ExtractFeatures(const Ink& ink, float* features);
 
 // The same, and when the ink has rising strokes, also the features of the ink with each of them

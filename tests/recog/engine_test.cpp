@@ -752,6 +752,50 @@ TEST(Features, TheTurnIsReadOffHorizontalsWrittenToTheRight) {
   EXPECT_NEAR(screcog::HorizontalTilt(joined), kTurn, 0.01);
 }
 
+// A hand whose horizontals rise on their own keeps its verticals upright; a turned hand turns
+// them too. 王 turned clockwise by 12 degrees, and with its horizontals alone sheared up by 24
+// degrees (y less 0.45 of x, the vertical as it was): the verticals' lean tells the two apart.
+// The sheared one is read as 王 with its horizontals sheared as far less the tilt taken out, its
+// vertical still upright; turned back instead, its vertical would lean by the tilt.
+TEST(Features, HorizontalsRisingOnTheirOwnAreShearedBackNotTurned) {
+  constexpr float kTurn = 12 * 3.14159265f / 180, kShear = 0.45f;
+  const auto king = [](float shear) {
+    Ink ink;
+    for (const float y : {0.0f, 200.0f, 400.0f})
+      ink.push_back(Line(0, y + 200 * shear, 400, y - 200 * shear));
+    ink.insert(ink.begin() + 1, Line(200, 0, 200, 400));
+    return ink;
+  };
+  Ink turned = king(0);
+  for (screcog::Stroke& st : turned)
+    for (screcog::Point& p : st)
+      p = {p.x * std::cos(kTurn) - p.y * std::sin(kTurn),
+           p.x * std::sin(kTurn) + p.y * std::cos(kTurn)};
+  const Ink sheared = king(kShear);
+  EXPECT_NEAR(screcog::VerticalLean(king(0)), 0, 0.01);
+  EXPECT_NEAR(screcog::VerticalLean(turned), kTurn, 0.01);
+  EXPECT_NEAR(screcog::VerticalLean(sheared), 0, 0.01);
+  const double tilt = screcog::HorizontalTilt(sheared);
+  ASSERT_LT(tilt, -0.2);
+
+  std::vector<float> expected(screcog::kFeatureDim), f(screcog::kFeatureDim);
+  ASSERT_TRUE(screcog::ExtractFeatures(king(kShear - static_cast<float>(std::tan(-tilt))),
+                                       expected.data()));
+  const auto distance = [&](const Ink& ink) {
+    EXPECT_TRUE(screcog::ExtractFeatures(ink, f.data()));
+    float d = 0;
+    for (int i = 0; i < screcog::kFeatureDim; ++i) d += (f[i] - expected[i]) * (f[i] - expected[i]);
+    return std::sqrt(d);
+  };
+  Ink turnedBack = sheared;
+  for (screcog::Stroke& st : turnedBack)
+    for (screcog::Point& p : st)
+      p = {static_cast<float>(std::cos(tilt) * p.x + std::sin(tilt) * p.y),
+           static_cast<float>(-std::sin(tilt) * p.x + std::cos(tilt) * p.y)};
+  const float asSheared = distance(sheared), asTurned = distance(turnedBack);
+  EXPECT_LT(asSheared, 0.3f * asTurned) << asSheared << " against " << asTurned;
+}
+
 // A stroke along the given corners, a point every 5 units.
 screcog::Stroke Path(std::initializer_list<screcog::Point> corners) {
   screcog::Stroke s;

@@ -284,6 +284,80 @@ TEST(Recognition, TheStrokeCountTellsLookAlikesApart) {
   }
 }
 
+// Real hands shear their horizontals upward on their own, verticals kept upright: in 七 such a
+// horizontal rises as steeply as the first stroke of 匕 lies, and in 干 as the first of 千; only
+// the rest of the character (the upright strokes that do not lean with it) tells it is one. The
+// first horizontal turned up about its left third to 30 degrees, the other strokes as written:
+// of 40 samples, 七 comes first in 38 and 干 in 22 (the model before real hands in its training,
+// turning the writing back instead of shearing it: 34 and 16).
+TEST(Recognition, SteepHorizontalsStillReadAsHorizontals) {
+  struct Case {
+    uint32_t unicode;
+    size_t stroke;  // the horizontal
+    int least;      // of 40 samples first
+  };
+  // 七 (not 匕), 干 (not 千)
+  const Case cases[] = {{0x4E03, 0, 37}, {0x5E72, 0, 20}};
+  for (const Case& c : cases) {
+    const auto steep = [&c](Template* t) {
+      Stroke& s = t->strokes[c.stroke];
+      const Point a = s.front(), b = s.back();
+      const float pivotX = a.x + (b.x - a.x) / 3, pivotY = a.y + (b.y - a.y) / 3;
+      // From the stroke's own slope (y grows downwards) to 30 degrees up.
+      const float turn = -0.5236f - std::atan2(b.y - a.y, b.x - a.x);
+      const float ct = std::cos(turn), st = std::sin(turn);
+      for (Point& p : s) {
+        const float x = p.x - pivotX, y = p.y - pivotY;
+        p = {pivotX + ct * x - st * y, pivotY + st * x + ct * y};
+      }
+    };
+    const int hits = TopOneHits(c.unicode, RealisticDistortion(), kRangeHanzi, false,
+                                3000 + c.unicode, 40, steep);
+    EXPECT_GE(hits, c.least) << "U+" << std::hex << c.unicode << ": " << std::dec << hits;
+  }
+}
+
+// Real hands write a box's corner round, often as a loop: the pen runs on past the corner, comes
+// back round over it and goes down. 中 with its box's corner so written still reads 中 (not 申,
+// 由 or 史), and 口 and 田 theirs: of 40 samples with a loop a third as wide as the box, 39, 33
+// and 24 (the model before real hands in its training: 38, 30 and 19).
+TEST(Recognition, LoopedCornersStillReadAsCorners) {
+  struct Case {
+    uint32_t unicode;
+    size_t stroke;  // the one that turns at the box's top right
+    int least;      // of 40 samples first
+  };
+  // 中 口 田
+  const Case cases[] = {{0x4E2D, 1, 37}, {0x53E3, 1, 32}, {0x7530, 1, 22}};
+  for (const Case& c : cases) {
+    const auto loop = [&c](Template* t) {
+      Stroke& s = t->strokes[c.stroke];
+      // The sharpest turn of the stroke: where its run to the right becomes a run down.
+      size_t corner = 1;
+      float most = 0;
+      for (size_t i = 1; i + 1 < s.size(); ++i) {
+        const float ax = s[i].x - s[i - 1].x, ay = s[i].y - s[i - 1].y;
+        const float bx = s[i + 1].x - s[i].x, by = s[i + 1].y - s[i].y;
+        const float turn = std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by));
+        if (turn > most) most = turn, corner = i;
+      }
+      // A loop of 180 units across, above and to the right of the corner: on to the right, up,
+      // back to the left and down through the corner again.
+      const Point v = s[corner];
+      Stroke looped(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(corner) + 1);
+      for (int k = 1; k < 16; ++k) {
+        const float a = 2.356f - 6.2832f * k / 16;
+        looped.push_back({v.x + 64 + 90 * std::cos(a), v.y - 64 + 90 * std::sin(a)});
+      }
+      looped.insert(looped.end(), s.begin() + static_cast<std::ptrdiff_t>(corner), s.end());
+      s = std::move(looped);
+    };
+    const int hits = TopOneHits(c.unicode, RealisticDistortion(), kRangeHanzi, false,
+                                5000 + c.unicode, 40, loop);
+    EXPECT_GE(hits, c.least) << "U+" << std::hex << c.unicode << ": " << std::dec << hits;
+  }
+}
+
 TEST(Recognition, TraditionalCharactersOnlyWhenRareIsAsked) {
   // 書 愛 龍 飛 鳥 馬: beyond GB2312, so only re-recognition offers them.
   const uint32_t traditional[] = {0x66F8, 0x611B, 0x9F8D, 0x98DB, 0x9CE5, 0x99AC};

@@ -7,7 +7,8 @@
 //                 [--hands-dim D] [--hands-weight W] [--turned-main N] [--turned-hands N]
 //                 [--stroke-turn R] [--reordered-main N] [--reordered-hands N]
 //                 [--reorder-steps N] [--reorder-share S] [--joined-main N] [--joined-hands N]
-//                 [--joined-rate R] [--join-carry C] [--lda-reg S] [--lvq N] [--lvq-slope S]
+//                 [--joined-rate R] [--join-carry C] [--real-every N] [--real-main N]
+//                 [--real-hands N] [--lda-reg S] [--lvq N] [--lvq-slope S]
 //                 [--frequencies WORDS.txt] [--rarity-weight W] [--stroke-weight W]
 //                 [--stroke-spread S] [--stroke-table N] [--threads T]
 //   screcog-model --eval screcog.model --hanzi DIR --hershey FONT.jhf
@@ -89,10 +90,20 @@ struct Options {
   // within-class scatter alone, in which each stroke runs on into the next at joinedRate: how
   // many in each space. Together (means over three seeds of the model): joined writing +0.35
   // points, strongly distorted writing +0.15, the other hands -0.2; in the all-hands space such
-  // variants gave nothing.
+  // variants gave nothing. Six rather than four since the real hands below: they hold joined
+  // writing where real-hand variants in the scatter would loosen it.
   float joinCarry = 0.3f;
-  int joinedMain = 4, joinedHands = 0;
+  int joinedMain = 6, joinedHands = 0;
   float joinedRate = 0.5f;
+  // Real hands (RealHandDistortion: horizontals rising on their own, round corners and loops,
+  // shrunk dots, parts out of proportion, few points): every realEvery-th group of four of a
+  // template's variants has its second heavy one written so instead, and extra variants so
+  // written go into the within-class scatter alone, how many in each space. As prototypes'
+  // variants they give real hands most of what they gain; in the main space's scatter they
+  // give strong and joined writing more but cost the other hands 0.1 a variant (two are kept);
+  // in the all-hands space, nothing.
+  int realEvery = 2;
+  int realMain = 2, realHands = 0;
   // Columns from these on are kept at four bits in the model file (prototypes, class
   // directions, all-hands prototypes). The all-hands prototypes at four bits throughout pay for
   // the finer ink grid's larger projections (within 0.1 point everywhere at eight bits).
@@ -445,7 +456,10 @@ int Build(const Options& o) {
   ParallelFor(o.threads, classCount, [&](size_t c, int) {
     std::mt19937 rng(static_cast<unsigned>(o.seed * 1000003u + c * 7919u));
     for (size_t i = first[c]; i < firstPrinted[c]; ++i) {
-      Distortion d = TrainingDistortion(static_cast<int>(i - first[c]));
+      const size_t v = i - first[c];
+      Distortion d = o.realEvery > 0 && v % 4 == 3 && (v / 4) % o.realEvery == 0
+                         ? RealHandDistortion()
+                         : TrainingDistortion(static_cast<int>(v));
       d.reorder = o.reorderShare;
       d.joinCarry = o.joinCarry;
       const Ink ink = MakeVariant(templates[c], d, rng);
@@ -543,19 +557,26 @@ int Build(const Options& o) {
   cursive.joinRate = o.joinedRate;
   cursive.joinCarry = o.joinCarry;
   const auto joinedVariant = scatterVariant({cursive, 2, 4000037u, 160001u, 41u});
+  // Real hands: horizontals sheared on their own, round corners, shrunk dots, parts resized.
+  Distortion real = RealHandDistortion();
+  real.joinCarry = o.joinCarry;
+  const auto realVariant = scatterVariant({real, 0, 5000011u, 190027u, 43u});
   // The first `turnedCount` scatter-only variants turned, the next `reorderedCount` reordered,
-  // the rest joined.
-  auto scatterOnly = [&](size_t turnedCount, size_t reorderedCount) {
-    return [&, turnedCount, reorderedCount](size_t c, size_t k, float* out) {
+  // the next `realCount` real hands, the rest joined.
+  auto scatterOnly = [&](size_t turnedCount, size_t reorderedCount, size_t realCount) {
+    return [&, turnedCount, reorderedCount, realCount](size_t c, size_t k, float* out) {
       if (k < turnedCount) return turnedVariant(c, k, out);
       if (k < turnedCount + reorderedCount) return reorderedVariant(c, k - turnedCount, out);
-      return joinedVariant(c, k - turnedCount - reorderedCount, out);
+      if (k < turnedCount + reorderedCount + realCount)
+        return realVariant(c, k - turnedCount - reorderedCount, out);
+      return joinedVariant(c, k - turnedCount - reorderedCount - realCount, out);
     };
   };
   LearnDiscriminant(
       F, D, o.threads, first, firstPrinted, false, o.printedScatter, copyFeatures,
-      static_cast<size_t>(o.turnedMain + o.reorderedMain + o.joinedMain),
-      scatterOnly(static_cast<size_t>(o.turnedMain), static_cast<size_t>(o.reorderedMain)),
+      static_cast<size_t>(o.turnedMain + o.reorderedMain + o.realMain + o.joinedMain),
+      scatterOnly(static_cast<size_t>(o.turnedMain), static_cast<size_t>(o.reorderedMain),
+                  static_cast<size_t>(o.realMain)),
       o.ldaReg, &model.mean, &model.projection);
   std::fprintf(stderr, "screcog-model: discriminant space (%zu of %zu) in %.1f s\n", D, F,
                Seconds(start));
@@ -568,8 +589,9 @@ int Build(const Options& o) {
   if (HD > 0) {
     LearnDiscriminant(
         F, HD, o.threads, first, firstPrinted, true, 0.0f, copyFeatures,
-        static_cast<size_t>(o.turnedHands + o.reorderedHands + o.joinedHands),
-        scatterOnly(static_cast<size_t>(o.turnedHands), static_cast<size_t>(o.reorderedHands)),
+        static_cast<size_t>(o.turnedHands + o.reorderedHands + o.realHands + o.joinedHands),
+        scatterOnly(static_cast<size_t>(o.turnedHands), static_cast<size_t>(o.reorderedHands),
+                    static_cast<size_t>(o.realHands)),
         0.05, &model.handsMean, &model.handsProjection, &handsProtos);
     std::fprintf(stderr, "screcog-model: all-hands space (%zu of %zu) in %.1f s\n", HD, F,
                  Seconds(start));
@@ -977,6 +999,12 @@ int main(int argc, char** argv) {
       o.joinedHands = std::stoi(next());
     else if (a == "--joined-rate")
       o.joinedRate = std::stof(next());
+    else if (a == "--real-every")
+      o.realEvery = std::stoi(next());
+    else if (a == "--real-main")
+      o.realMain = std::stoi(next());
+    else if (a == "--real-hands")
+      o.realHands = std::stoi(next());
     else if (a == "--join-carry")
       o.joinCarry = std::stof(next());
     else if (a == "--reorder-share")

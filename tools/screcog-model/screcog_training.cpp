@@ -216,6 +216,26 @@ Distortion HeavyDistortion() {
   return d;
 }
 
+Distortion RealHandDistortion() {
+  Distortion d;
+  d.rise = 0.05f;
+  d.steepRise = 0.2f;
+  d.roundCorners = 0.6f;
+  d.loops = 0.3f;
+  d.shrinkSmall = 0.5f;
+  d.parts = 0.12f;
+  d.sparse = 2.2f;
+  // On writing between realistic and heavy, joined as often as heavy (these variants stand in
+  // for heavy ones).
+  d.affine = 1.5f;
+  d.elastic = 1.5f;
+  d.placement = 1.3f;
+  d.trim = 1.5f;
+  d.shake = 1.2f;
+  d.joinRate = 0.25f;
+  return d;
+}
+
 namespace {
 
 float Gauss(std::mt19937& rng, float sigma) {
@@ -342,6 +362,135 @@ void Reorder(Ink& ink, std::mt19937& rng) {
   }
 }
 
+// The turn at each inner point of a stroke, between its segments in and out (0 where either is
+// empty).
+float TurnAt(const Stroke& s, size_t i, Point* in, Point* out) {
+  *in = Direction(s[i - 1], s[i]);
+  *out = Direction(s[i], s[i + 1]);
+  const float cross = in->x * out->y - in->y * out->x, dot = in->x * out->x + in->y * out->y;
+  return (in->x == 0 && in->y == 0) || (out->x == 0 && out->y == 0) ? 0 : std::atan2(cross, dot);
+}
+
+// Short strokes (dots, ticks) shrink towards their start or run on into a short neighbour;
+// a hook at a stroke's end is left off.
+void ShrinkSmall(Ink& ink, float chance, std::mt19937& rng) {
+  constexpr float kShort = 150;
+  for (size_t k = 0; k < ink.size(); ++k) {
+    Stroke& s = ink[k];
+    if (s.size() < 2) continue;
+    const float len = Length(s);
+    if (len < kShort) {
+      if (Uniform(rng, 0, 1) >= chance) continue;
+      if (k + 1 < ink.size() && Length(ink[k + 1]) < kShort && Uniform(rng, 0, 1) < 0.4f &&
+          std::hypot(ink[k + 1][0].x - s.back().x, ink[k + 1][0].y - s.back().y) < 220) {
+        s.insert(s.end(), ink[k + 1].begin(), ink[k + 1].end());
+        ink.erase(ink.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        continue;
+      }
+      const float f = Uniform(rng, 0.3f, 0.7f);
+      for (Point& p : s) p = {s[0].x + (p.x - s[0].x) * f, s[0].y + (p.y - s[0].y) * f};
+      continue;
+    }
+    if (s.size() >= 3) {
+      Point in, out;
+      const size_t i = s.size() - 2;
+      const float hook = std::hypot(s.back().x - s[i].x, s.back().y - s[i].y);
+      if (std::fabs(TurnAt(s, i, &in, &out)) > 0.9f && hook < 90 && hook < 0.25f * len &&
+          Uniform(rng, 0, 1) < 0.6f * chance)
+        s.pop_back();
+    }
+  }
+}
+
+// Corners turning by more than about 50 degrees written round: the corner point gives way to
+// two points cut back along its segments (twice, so the cut is an arc), or to a small loop that
+// runs on past it and comes back round before it leaves.
+void RoundCorners(Ink& ink, float chance, float loops, std::mt19937& rng) {
+  for (Stroke& s : ink) {
+    if (s.size() < 3) continue;
+    Stroke out{s[0]};
+    for (size_t i = 1; i + 1 < s.size(); ++i) {
+      Point in, dir;
+      const float turn = TurnAt(s, i, &in, &dir);
+      if (std::fabs(turn) < 0.85f || Uniform(rng, 0, 1) >= chance) {
+        out.push_back(s[i]);
+        continue;
+      }
+      const Point v = s[i];
+      const float before = std::hypot(v.x - s[i - 1].x, v.y - s[i - 1].y);
+      const float after = std::hypot(s[i + 1].x - v.x, s[i + 1].y - v.y);
+      const float r = std::min({Uniform(rng, 15, 60), 0.4f * before, 0.4f * after});
+      if (Uniform(rng, 0, 1) < loops) {
+        // On past the corner, back round over it, and through it along the way out.
+        const float q = r * Uniform(rng, 0.6f, 1.1f);
+        const Point c{v.x + q * (in.x - dir.x) * 0.5f, v.y + q * (in.y - dir.y) * 0.5f};
+        const float a0 = std::atan2(v.y - c.y, v.x - c.x);
+        const float sense = turn > 0 ? -1.0f : 1.0f;
+        for (int k = 0; k <= 10; ++k) {
+          const float a = a0 + sense * 6.283f * k / 10.0f;
+          const float rad = 0.7072f * q;
+          out.push_back({c.x + rad * std::cos(a), c.y + rad * std::sin(a)});
+        }
+        continue;
+      }
+      const Point a{v.x - in.x * r, v.y - in.y * r}, b{v.x + dir.x * r, v.y + dir.y * r};
+      out.push_back(a);
+      out.push_back(
+          {0.25f * a.x + 0.5f * v.x + 0.25f * b.x, 0.25f * a.y + 0.5f * v.y + 0.25f * b.y});
+      out.push_back(b);
+    }
+    out.push_back(s.back());
+    s = std::move(out);
+  }
+}
+
+// Horizontals sheared upward on their own: each segment that runs to the right within 22
+// degrees of level rises by the tangent of the character's (and the stroke's own) extra rise,
+// segments of other directions follow unsheared; the stroke keeps its mean height.
+void RaiseHorizontals(Ink& ink, float spread, float steep, std::mt19937& rng) {
+  const float extra =
+      Uniform(rng, 0, 1) < steep ? Uniform(rng, 0.1f, 0.6f) : 0.03f + Gauss(rng, spread);
+  const float level = std::tan(0.384f);
+  for (Stroke& s : ink) {
+    if (s.size() < 2) continue;
+    const float t = std::tan(extra + Gauss(rng, 0.04f));
+    float lift = 0, before = 0, after = 0;
+    Stroke out{s[0]};
+    for (size_t i = 1; i < s.size(); ++i) {
+      const float dx = s[i].x - s[i - 1].x, dy = s[i].y - s[i - 1].y;
+      if (dx > 0 && std::fabs(dy) < level * dx) lift -= t * dx;
+      out.push_back({s[i].x, s[i].y + lift});
+    }
+    for (size_t i = 0; i < s.size(); ++i) before += s[i].y, after += out[i].y;
+    const float keep = (before - after) / s.size();
+    for (Point& p : out) p.y += keep;
+    s = std::move(out);
+  }
+}
+
+// One part of the writing against the other: the strokes whose centres lie on either side of a
+// line across the middle (upright or level) each scaled about their own middle, one up and the
+// other down.
+void ResizeParts(Ink& ink, float spread, std::mt19937& rng) {
+  if (ink.size() < 3) return;
+  const bool across = Uniform(rng, 0, 1) < 0.5f;
+  const float cut = Uniform(rng, 400, 624);
+  const float g = Gauss(rng, spread);
+  Box side[2];
+  std::vector<int> part(ink.size());
+  for (size_t k = 0; k < ink.size(); ++k) {
+    float m = 0;
+    for (const Point& p : ink[k]) m += across ? p.x : p.y;
+    part[k] = m / ink[k].size() < cut ? 0 : 1;
+    side[part[k]].Add(ink[k]);
+  }
+  for (size_t k = 0; k < ink.size(); ++k) {
+    const Box& b = side[part[k]];
+    const float f = std::exp(part[k] ? -g : g);
+    const float cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+    for (Point& p : ink[k]) p = {cx + (p.x - cx) * f, cy + (p.y - cy) * f};
+  }
+}
 }  // namespace
 
 Ink MakeVariant(const Template& t, const Distortion& d, std::mt19937& rng) {
@@ -353,6 +502,11 @@ Ink MakeVariant(const Template& t, const Distortion& d, std::mt19937& rng) {
   // Drawn only when asked for, so that the other kinds of variant stay as they were.
   if (d.reorder > 0 && Uniform(rng, 0, 1) < d.reorder)
     for (int k = 0; k < d.reorderSteps; ++k) Reorder(ink, rng);
+  // A real hand's habits, each drawn only when asked for.
+  if (d.parts > 0) ResizeParts(ink, d.parts, rng);
+  if (d.shrinkSmall > 0) ShrinkSmall(ink, d.shrinkSmall, rng);
+  if (d.roundCorners > 0) RoundCorners(ink, d.roundCorners, d.loops, rng);
+  if (d.rise > 0 || d.steepRise > 0) RaiseHorizontals(ink, d.rise, d.steepRise, rng);
   for (Stroke& s : ink) {
     // Ends cut short or overshooting, then shifted and scaled on their own.
     const float trim = 0.08f * d.trim;
@@ -437,7 +591,7 @@ Ink MakeVariant(const Template& t, const Distortion& d, std::mt19937& rng) {
   const float ox = Uniform(rng, 0, 2000), oy = Uniform(rng, 0, 1500);
   Ink out;
   for (const Stroke& s : joined) {
-    const float step = std::max(1.0f, Uniform(rng, 0.01f, 0.06f) * size);
+    const float step = std::max(1.0f, Uniform(rng, 0.01f, 0.06f) * d.sparse * size);
     Stroke r = Resample(s, step / unit);
     float nx = 0, ny = 0;
     const float tremor = 0.006f * d.shake * size;

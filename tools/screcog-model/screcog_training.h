@@ -53,11 +53,30 @@ struct Distortion {
   // template writes first, or a stroke or two written several places earlier or later.
   float reorder = 0;
   int reorderSteps = 1;  // how many such changes a reordered variant gets
+  // A real hand's habits (0 leaves each off and draws no random number, so that other kinds of
+  // variant stay as they were):
+  // the horizontals sheared upward on their own, verticals kept upright: the spread (radians) of
+  // a character's extra rise, and the share of characters whose horizontals rise steeply;
+  float rise = 0;
+  float steepRise = 0;
+  // the chance that a corner is written round, and that a round corner is a loop;
+  float roundCorners = 0;
+  float loops = 0;
+  // the chance that a short stroke shrinks to a tick (or runs into its short neighbour) and that
+  // a closing hook is left off;
+  float shrinkSmall = 0;
+  // the spread (log) of the size of one part of the writing against the other;
+  float parts = 0;
+  // fast writing: point spacing times this (1 keeps it).
+  float sparse = 1;
 };
 
 Distortion MildDistortion();
 Distortion RealisticDistortion();
 Distortion HeavyDistortion();
+// Realistic writing with a real hand's habits: horizontals rising on their own, round corners
+// and loops, shrunk dots, parts out of proportion, few points.
+Distortion RealHandDistortion();
 
 // A synthetic handwritten sample: distorted, joined, resampled at an uneven writing speed and
 // placed at a random size and position, with integer coordinates.

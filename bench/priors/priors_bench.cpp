@@ -1,7 +1,8 @@
 // Context and personal-sample benchmark: what the priors of running text and the user's own
 // samples add to the engine, on the recognition benchmark's synthetic hands.
 //
-//   priors_bench context [--set strong|heavy|other|realistic] [--limit N] [--seed S] [--tune]
+//   priors_bench context [--set strong|heavy|other|realistic|joined|realhand] [--limit N] [--seed
+//   S] [--tune]
 //     Each character is written once; the character before it is drawn from the pairs of the
 //     word list (in proportion to how often each pair is written). Top-1 / top-10 of the engine
 //     alone, with the usage prior, and with usage and context; CPU time a character.
@@ -79,11 +80,28 @@ std::unordered_map<uint32_t, std::vector<std::pair<uint32_t, double>>> Preceding
   return out;
 }
 
+// The engine benchmark's sets, with the same writing and seeds (the joined set is the strong
+// set's writing with joins).
 handgen::Distortion SetDistortion(const std::string& name) {
-  return name == "heavy"       ? handgen::HeavyDistortion()
-         : name == "strong"    ? handgen::StrongDistortion()
-         : name == "realistic" ? handgen::RealisticDistortion()
-                               : handgen::RealisticDistortion();
+  return name == "heavy"      ? handgen::HeavyDistortion()
+         : name == "strong"   ? handgen::StrongDistortion()
+         : name == "joined"   ? handgen::StrongJoinedDistortion()
+         : name == "realhand" ? handgen::RealHandDistortion()
+                              : handgen::RealisticDistortion();
+}
+
+uint64_t SetId(const std::string& name) {
+  return name == "realistic"  ? 1
+         : name == "heavy"    ? 2
+         : name == "other"    ? 3
+         : name == "realhand" ? 6
+                              : 5;
+}
+
+bool KnownSet(const std::string& name) {
+  for (const char* known : {"realistic", "heavy", "other", "strong", "joined", "realhand"})
+    if (name == known) return true;
+  return false;
 }
 
 struct Ranked {
@@ -150,7 +168,8 @@ int Context(const Options& o, const screcog::Engine& engine, const screcog::Prio
     font = handgen::FontHand::Open(o.font, &error);
     if (!font) return std::fprintf(stderr, "priors_bench: %s\n", error.c_str()), 1;
   }
-  const uint64_t setId = o.set == "realistic" ? 1 : o.set == "heavy" ? 2 : o.set == "other" ? 3 : 5;
+  if (!KnownSet(o.set)) return std::fprintf(stderr, "priors_bench: no set %s\n", o.set.c_str()), 2;
+  const uint64_t setId = SetId(o.set);
   std::vector<Ranked> all;
   size_t withContext = 0;
   double cpuEngine = 0, cpuFull = 0;

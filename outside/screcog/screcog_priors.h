@@ -22,7 +22,7 @@ constexpr char kPriorsFileName[] = "screcog.priors";
 struct PriorWeights {
   // Engine distance a nat of each prior is worth, and the most nats each may bring.
   float usagePerNat = 2.0f, usageCap = 8.0f;
-  float followPerNat = 6.0f, followCap = 6.0f;
+  float followPerNat = 8.0f, followCap = 6.0f;
   // The most a candidate can gain on another.
   float MaxShift() const { return usagePerNat * usageCap + followPerNat * followCap; }
 };

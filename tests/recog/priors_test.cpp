@@ -192,7 +192,7 @@ TEST(PersonalHand, ATaughtCharacterKeepsItsPlaceUnderThePriors) {
   ASSERT_NE(f.engine->Rank(taught, kRangeHanzi, false, 1)[0].gbk, grand);
   // Its strokes moved apart further and further: from the taught writing to one the engine
   // reads as 大 even with the sample, through the near ties between.
-  int asTaught = 0, withPriors = 0, steps = 0;
+  int asTaught = 0, lostToPriors = 0, steps = 0;
   for (float apart = 0; apart < 0.3f; apart += 0.01f, ++steps) {
     Ink ink = taught;
     float size = 0;
@@ -202,12 +202,17 @@ TEST(PersonalHand, ATaughtCharacterKeepsItsPlaceUnderThePriors) {
     for (size_t k = 0; k < ink.size(); ++k)
       for (Point& p : ink[k]) p.x += (k % 2 ? 1 : -1) * apart * size;
     ink = hand.Unstyled(ink);
-    asTaught += f.engine->Rank(ink, kRangeHanzi, false, 1, hand.prototypes.get())[0].gbk == grand;
-    withPriors += RankWithPriors(*f.engine, *f.priors, ink, kRangeHanzi, 0, PriorWeights(), 1,
-                                 hand.prototypes.get(), &hand.taught)[0]
-                      .gbk == grand;
+    const bool first =
+        f.engine->Rank(ink, kRangeHanzi, false, 1, hand.prototypes.get())[0].gbk == grand;
+    asTaught += first;
+    // Where the sample brings it first, the priors keep it there (they may lift it in a near tie
+    // too: a taught character counts as a common one).
+    lostToPriors +=
+        first && RankWithPriors(*f.engine, *f.priors, ink, kRangeHanzi, 0, PriorWeights(), 1,
+                                hand.prototypes.get(), &hand.taught)[0]
+                         .gbk != grand;
   }
   ASSERT_GT(asTaught, 0);
   ASSERT_LT(asTaught, steps);
-  EXPECT_EQ(withPriors, asTaught);
+  EXPECT_EQ(lostToPriors, 0);
 }

@@ -44,6 +44,8 @@ class CMainBar : public CFlyBar {
   // Returns true when `id` was a command of the main bar.
   bool OnCommand(UINT id);
   void OnNotify(WPARAM code, LPARAM lParam);
+  // UM_NOTIFY 0 or 1 once the window it named has really gone.
+  void OnWindowClosed(WPARAM code);
   // The answer to a hook record: 1 swallows the event.
   LRESULT OnCopyData(const COPYDATASTRUCT* data);
   LRESULT OnHotKey(const COPYDATASTRUCT* data);

@@ -30,6 +30,11 @@ bool WaitForBoxWorkers(DWORD timeoutMs);
 // UM_NOTIFY 3 with its index, and resets the store.
 void RecognizeAll(CInkStore& store, int matchRange, HWND mainWindow);
 
+// Whether UM_NOTIFY 4's lParam is the result a box worker is delivering at this moment, and
+// UM_NOTIFY 3's the slot screen writing is announcing: numbers another program sends are not.
+bool BoxResultInDelivery(LPARAM lParam);
+bool ScreenResultInDelivery(LPARAM lParam);
+
 // Recognises character slot 0's records again with the second entry point, into result slot 0.
 const char* ReRecognize(CInkStore& store);
 

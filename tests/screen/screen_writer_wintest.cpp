@@ -75,12 +75,13 @@ TEST_F(ScreenWriting, OnlyAWholeMouseRecordIsRead) {
     char bytes[sizeof press + 4] = {};
     memcpy(bytes, &press, sizeof press);
     COPYDATASTRUCT cds = {c.kind, c.size, bytes};
-    EXPECT_EQ(SendMessageA(*bar, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), c.answer)
+    EXPECT_EQ(SendMessageA(*bar, WM_COPYDATA, GetRecordToken(), reinterpret_cast<LPARAM>(&cds)),
+              c.answer)
         << c.kind << " " << c.size;
     EXPECT_EQ(Rules().Pressed(), c.answer == 1);
   }
   COPYDATASTRUCT empty = {1, sizeof press, nullptr};
-  EXPECT_EQ(SendMessageA(*bar, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&empty)), 0);
+  EXPECT_EQ(SendMessageA(*bar, WM_COPYDATA, GetRecordToken(), reinterpret_cast<LPARAM>(&empty)), 0);
 }
 
 TEST_F(ScreenWriting, ATapInBothStatesPlacesTheEditorsCaretWhereItWas) {

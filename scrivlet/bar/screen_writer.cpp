@@ -39,7 +39,8 @@ LRESULT CScreenWriter::OnRecord(UINT message, int x, int y, DWORD flags) {
   ScreenActions actions;
   const bool own =
       s.penState != PEN_STATE_MOUSE && toolwin::IsOwnWindow(WindowFromPoint(POINT{x, y}));
-  const int answer = m_rules.OnRecord(s, {message, x, y, flags, own}, actions);
+  // The hook library hands each event over as it happens.
+  const int answer = m_rules.OnRecord(s, {message, x, y, flags, own, GetTickCount()}, actions);
   Carry(actions);
   return answer;
 }

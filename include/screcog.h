@@ -39,3 +39,9 @@ SCRECOG_API int WINAPI SCLearnCharacter(const short* points, const char* charact
 // Switches the use of personal samples in recognition on (nonzero) or off; returns the previous
 // setting (1 or 0). On by default; learning goes on either way.
 SCRECOG_API int WINAPI SCUsePersonalSamples(int on);
+
+// How well the writing reads as one character, for deciding how a run of strokes splits into
+// characters: the distance of the best candidate SCCharacterRecognize would give (the same range
+// and personal samples), in thousandths; smaller reads better, and distances of different
+// writings compare. -1 when nothing can be recognised (no kernel, no candidate).
+SCRECOG_API int WINAPI SCCharacterDistance(const short* points, int range);

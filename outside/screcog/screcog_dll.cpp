@@ -180,3 +180,20 @@ int WINAPI SCLearnCharacter(const short* points, const char* character) {
 int WINAPI SCUsePersonalSamples(int on) {
   return g_usePersonal.exchange(on ? 1 : 0);
 }
+
+int WINAPI SCCharacterDistance(const short* points, int range) {
+  std::shared_ptr<const screcog::Engine> engine;
+  std::shared_ptr<const screcog::PersonalPrototypes> personal;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    engine = g_engine;
+    if (g_usePersonal.load()) personal = g_personal;
+  }
+  if (!engine || !points) return -1;
+  const screcog::Ink ink =
+      screcog::ParsePointBuffer(reinterpret_cast<const int16_t*>(points), kPointBufferPairs);
+  const std::vector<screcog::Candidate> best = engine->Rank(ink, range, false, 1, personal.get());
+  if (best.empty() || !(best[0].distance >= 0)) return -1;
+  const double thousandths = static_cast<double>(best[0].distance) * 1000.0 + 0.5;
+  return thousandths >= 2147483647.0 ? 2147483647 : static_cast<int>(thousandths);
+}

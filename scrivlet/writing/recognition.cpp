@@ -52,7 +52,11 @@ bool WaitForBoxWorkers(DWORD timeoutMs) {
 }
 
 void RecognizeAll(CInkStore& store, int matchRange, HWND mainWindow) {
-  const int n = store.MergeCharacters();
+  // The gap rule splits characters whose strokes stand apart; their whole may read better.
+  const int n = store.RejoinCharacters(
+      store.MergeCharacters(), [matchRange](const std::vector<int16_t>& points) {
+        return static_cast<double>(SCCharacterDistance(points.data(), matchRange));
+      });
   for (int i = 0; i < n; ++i) {
     const std::vector<int16_t> points = store.PointBuffer(i);
     SCCharacterRecognize(points.data(), store.results[i], matchRange);

@@ -370,7 +370,8 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       m_closedWriting.reset();
       return 0;
     case kWindowClosed:
-      if (!IsWindow(reinterpret_cast<HWND>(lParam))) OnWindowClosed(wParam);
+      if (!IsWindow(reinterpret_cast<HWND>(lParam)))
+        OnWindowClosed(wParam, reinterpret_cast<HWND>(lParam));
       return 0;
     case WM_COMMAND:
       // The board has the first say on every command.
@@ -429,9 +430,11 @@ void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
     case UMN_SIGNATURE_CLOSED:
       // Sent from inside the signature window's destruction (its object deletes itself after);
       // looked at again once that has finished.
-      if (m_signature && m_signature->GetSafeHwnd())
-        PostMessageA(m_hWnd, kWindowClosed, code,
-                     reinterpret_cast<LPARAM>(m_signature->GetSafeHwnd()));
+      if (m_signature && m_signature->GetSafeHwnd()) {
+        // Its object is gone by then: its handle is what the check compares.
+        m_signatureWindow = m_signature->GetSafeHwnd();
+        PostMessageA(m_hWnd, kWindowClosed, code, reinterpret_cast<LPARAM>(m_signatureWindow));
+      }
       break;
     case UMN_SCREEN_CHAR:
       if (ScreenResultInDelivery(lParam) && m_board)
@@ -455,7 +458,7 @@ void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
   }
 }
 
-void CMainBar::OnWindowClosed(WPARAM code) {
+void CMainBar::OnWindowClosed(WPARAM code, HWND window) {
   switch (code) {
     case UMN_WRITE_WINDOW_CLOSED:
       // The window has gone; so does its object.
@@ -465,8 +468,9 @@ void CMainBar::OnWindowClosed(WPARAM code) {
       if (!m_learningOpen) SetHook(TAP_HOOK_SET_ALL, 1);
       break;
     case UMN_SIGNATURE_CLOSED:
-      if (!m_signature) return;
+      if (!m_signature || !window || window != m_signatureWindow) return;
       m_signature = nullptr;
+      m_signatureWindow = nullptr;
       if (m_savedHookState) SetHook(TAP_HOOK_SET_ALL, 1);
       if (m_board) ShowWindow(*m_board, SW_SHOWNOACTIVATE);
       if (m_writing && IsWindow(*m_writing) && m_board)

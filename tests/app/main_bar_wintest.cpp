@@ -431,3 +431,27 @@ TEST_F(MainBar, WhatAnotherProgramSendsChangesNothing) {
   EXPECT_EQ(bar_->WritingWindow(), nullptr);
   EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);
 }
+
+TEST_F(MainBar, OnlyTheSignatureWindowsOwnClosingCounts) {
+  SetHook(TAP_HOOK_SET_ALL, 1);
+  SendMessageA(hwnd_, WM_COMMAND, ID_SIGNATURE, 0);
+  HWND sign = FindWindowA("签名", "签名");
+  ASSERT_TRUE(sign);
+  // "It has closed", and the bar's own check of it named with a window that has gone.
+  HWND gone = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  SendMessageA(hwnd_, UM_NOTIFY, UMN_SIGNATURE_CLOSED, 0);
+  PostMessageA(hwnd_, WM_APP + 2, UMN_SIGNATURE_CLOSED, reinterpret_cast<LPARAM>(gone));
+  scvtest::PumpFor(100);
+  SendMessageA(hwnd_, WM_COMMAND, ID_SIGNATURE, 0);  // still open: no second one
+  EXPECT_EQ(FindWindowExA(nullptr, sign, "签名", "签名"), nullptr);
+  // Its own closing gives the pen back to screen writing.
+  DestroyWindow(sign);
+  scvtest::PumpFor(100);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);
+  SendMessageA(hwnd_, WM_COMMAND, ID_SIGNATURE, 0);  // and it opens again
+  sign = FindWindowA("签名", "签名");
+  EXPECT_TRUE(sign);
+  if (sign) DestroyWindow(sign);
+  scvtest::PumpFor(50);
+}

@@ -2,7 +2,7 @@
 # Fast writing under load: 300 box and 50 screen characters with real pointer input at the
 # shortest writing pace, under Wine in a private prefix and display. Needs a win64 build.
 #   bench/stress/run.sh [box characters=300] [screen characters=50]
-set -euo pipefail
+set -uo pipefail
 cd "$(dirname "$0")/../.."
 stage=$PWD/build/win64/stage
 [ -x "$stage/stress.exe" ] || { echo "build the win64 preset first" >&2; exit 1; }

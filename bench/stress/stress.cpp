@@ -80,14 +80,14 @@ class ArrivalWatch {
 };
 
 // The process's GDI objects. Wine answers GetGuiResources with 0; there the handle table is
-// probed instead (a handle is its table index plus 32, times 4; a handle without its generation
-// bits names the entry whatever its generation).
+// probed instead: a handle's low word is its place in the table, and a handle without the high
+// word (the entry's type and generation) still names the entry.
 unsigned long GdiObjects() {
   const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   if (counted) return counted;
   unsigned long n = 0;
-  for (uintptr_t index = 0; (index + 32) << 2 <= 0xFFFF; ++index)
-    if (GetObjectType(reinterpret_cast<HGDIOBJ>((index + 32) << 2))) ++n;
+  for (uintptr_t low = 1; low <= 0xFFFF; ++low)
+    if (GetObjectType(reinterpret_cast<HGDIOBJ>(low))) ++n;
   return n;
 }
 
@@ -210,7 +210,10 @@ int main(int argc, char** argv) {
               Percentile(delays, 50), Percentile(delays, 90), Percentile(delays, 99),
               Percentile(delays, 100), settings.writePace);
   const std::wstring text = editor.Text();
-  std::printf("text_chars=%zu\n", text.size());
+  char tail[256] = "";
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str() + (text.size() > 60 ? text.size() - 60 : 0), -1,
+                      tail, sizeof tail - 1, nullptr, nullptr);
+  std::printf("text_chars=%zu last=%s\n", text.size(), tail);
   bar.reset();
   scv::WaitForBoxWorkers(5000);
   SCExitRecognitionKernel();

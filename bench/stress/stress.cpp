@@ -59,6 +59,11 @@ class ArrivalWatch {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_arrivals;
   }
+  // The editor was emptied: what arrives from now on comes after what has arrived.
+  void Emptied() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_before = m_arrivals.size();
+  }
 
  private:
   void Run() {
@@ -67,7 +72,7 @@ class ArrivalWatch {
       if (SendMessageTimeoutW(m_edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 500, &length)) {
         const double now = Now();
         std::lock_guard<std::mutex> hold(m_lock);
-        while (m_arrivals.size() < length) m_arrivals.push_back(now);
+        while (m_arrivals.size() < m_before + length) m_arrivals.push_back(now);
       }
       Sleep(2);
     }
@@ -76,6 +81,7 @@ class ArrivalWatch {
   std::atomic<bool> m_stop{false};
   std::mutex m_lock;
   std::vector<double> m_arrivals;
+  size_t m_before = 0;
   std::thread m_thread;
 };
 
@@ -189,6 +195,10 @@ int main(int argc, char** argv) {
   SetHook(TAP_HOOK_SET_ALL, 1);
   // The pointer helper's hook after the hook library's, so that it sees the swallowed events.
   scvtest::RealInput screenInput;
+  // An empty editor again, its caret at the top: the board follows the caret, and over the
+  // program's own windows a press is no writing.
+  editor.Prepare(L"");
+  watch.Emptied();
   RECT edit;
   GetWindowRect(editor.edit, &edit);
   for (int n = 0; n < screenCount; ++n) {
@@ -213,7 +223,7 @@ int main(int argc, char** argv) {
   char tail[256] = "";
   WideCharToMultiByte(CP_UTF8, 0, text.c_str() + (text.size() > 60 ? text.size() - 60 : 0), -1,
                       tail, sizeof tail - 1, nullptr, nullptr);
-  std::printf("text_chars=%zu last=%s\n", text.size(), tail);
+  std::printf("screen_text_chars=%zu last=%s\n", text.size(), tail);
   bar.reset();
   scv::WaitForBoxWorkers(5000);
   SCExitRecognitionKernel();

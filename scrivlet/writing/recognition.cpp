@@ -51,7 +51,7 @@ bool WaitForBoxWorkers(DWORD timeoutMs) {
   return true;
 }
 
-void RecognizeAll(CInkStore& store, int matchRange, HWND mainWindow) {
+void RecognizeAll(CInkStore& store, int matchRange, HWND mainWindow, CInkStore* slots) {
   // The gap rule splits characters whose strokes stand apart; their whole may read better.
   const int n = store.RejoinCharacters(
       store.MergeCharacters(), [matchRange](const std::vector<int16_t>& points) {
@@ -60,6 +60,8 @@ void RecognizeAll(CInkStore& store, int matchRange, HWND mainWindow) {
   for (int i = 0; i < n; ++i) {
     const std::vector<int16_t> points = store.PointBuffer(i);
     SCCharacterRecognize(points.data(), store.results[i], matchRange);
+    if (slots && slots != &store)
+      std::memcpy(slots->results[i], store.results[i], sizeof store.results[i]);
     g_screenDelivery = i;
     SendMessageA(mainWindow, UM_NOTIFY, UMN_SCREEN_CHAR, i);
     g_screenDelivery = -1;

@@ -294,18 +294,12 @@ DWORD WINAPI HoldClipboard(LPVOID event) {
 namespace {
 
 TEST_F(Board, WithNoApplicationInFrontACharacterWaitsForTheNext) {
-  // Only the program's own window in front, as at start-up, when no application has been seen
-  // yet to give the foreground back to.
-  SetForegroundWindow(*bar);
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        toolwin::CPopupWnd::Family().targetWindow = nullptr;
-        toolwin::CPopupView::Family().targetWindow = nullptr;
-        return GetForegroundWindow() == bar->GetSafeHwnd();
-      },
-      5000));
+  // No application to send to, as at start-up: the only one there is has gone from the screen.
+  ShowWindow(editor.frame, SW_HIDE);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(editor.frame); }, 5000));
   board->Recognised("中");
   ASSERT_TRUE(board->ResultLine().Sending());  // waiting, not lost
+  ShowWindow(editor.frame, SW_SHOWNOACTIVATE);
   ASSERT_TRUE(editor.Prepare(L""));
   board->Recognised("国");
   EXPECT_TRUE(EditorShows(L"中国")) << "the editor shows the wrong text";

@@ -46,17 +46,11 @@ free_display() {  # the first display number from $1 up with no server and no lo
 echo "== win64 under Wine (in-process tests, then scenarios)"
 d1=$(free_display 90)
 WINEPREFIX=$SCV_ROOT/build/wine-tests xvfb-run -n "$d1" -s "-screen 0 1024x768x24" \
-  tools/wine-ctest.sh build/win64 -LE e2e -E '^extrakit_wintest$' >"$logs/win64.log" 2>&1
-# The soft keyboard's and word library's tests leave the display in a state (injected keys and
-# their latches) that later tests of the same display cannot click through: a display of their
-# own.
-d3=$(free_display 90)
-WINEPREFIX=$SCV_ROOT/build/wine-tests xvfb-run -n "$d3" -s "-screen 0 1024x768x24" \
-  tools/wine-ctest.sh build/win64 -R '^extrakit_wintest$' >"$logs/extrakit.log" 2>&1
+  tools/wine-ctest.sh build/win64 -LE e2e >"$logs/win64.log" 2>&1
 d2=$(free_display 90)
 WINEPREFIX=$SCV_ROOT/build/wine-e2e xvfb-run -n "$d2" -s "-screen 0 1024x768x24" \
   tools/wine-ctest.sh build/win64 -L e2e >"$logs/e2e.log" 2>&1
-for shard in win64 extrakit e2e; do
+for shard in win64 e2e; do
   echo "-- $shard"
   cat "$logs/$shard.log"
   tally "$logs/$shard.log"

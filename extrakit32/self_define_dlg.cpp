@@ -356,7 +356,7 @@ void CSelfDefineDlg::DeliverNext() {
   }
   char text[3] = {m_pending[0], wide ? m_pending[1] : ' ', '\0'};
   m_pending.erase(0, wide ? 2 : 1);
-  SendMessageA(m_target, m_message, kNotifyCode, reinterpret_cast<LPARAM>(text));
+  SendMessageA(m_target, m_message, kNotifyCode, LibraryCharParam(text));
   if (m_pending.empty()) KillTimer(m_hWnd, kSendTimer);
 }
 

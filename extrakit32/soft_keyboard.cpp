@@ -150,7 +150,7 @@ void CSoftKeyboard::SetLatchColour(FunctionKey key, bool latched) {
 void CSoftKeyboard::Notify(const std::string& text) {
   if (text.empty() || !m_target) return;
   char buffer[3] = {text[0], text.size() > 1 ? text[1] : ' ', '\0'};
-  SendMessageA(m_target, m_message, kNotifyCode, reinterpret_cast<LPARAM>(buffer));
+  SendMessageA(m_target, m_message, kNotifyCode, LibraryCharParam(buffer));
 }
 
 void CSoftKeyboard::OnCharacterKey(int key) {

@@ -75,3 +75,9 @@ enum {
   SC_FILE_STATE_UNTOUCHED = 4
 };
 SCRECOG_API int WINAPI SCGetFileState(int file, char* path, int capacity, int* kept);
+
+// How well the writing reads as one character, for deciding how a run of strokes splits into
+// characters: the distance of the best candidate SCCharacterRecognize would give (the same range
+// and personal samples), in thousandths; smaller reads better, and distances of different
+// writings compare. -1 when nothing can be recognised (no kernel, no candidate).
+SCRECOG_API int WINAPI SCCharacterDistance(const short* points, int range);

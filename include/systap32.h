@@ -20,6 +20,10 @@
 //   record when it carries TAP_OWN_INPUT in its dwExtraInfo; the injected flag must be set too, so
 //   hardware input can never be mistaken for it. Injected input without the tag (other programs,
 //   test tools) is reported like any other input.
+// - Every record's WM_COPYDATA carries in its wParam the token GetRecordToken returns: a random
+//   value drawn when the library is loaded, known only inside the process that loaded it. Any
+//   program can send WM_COPYDATA to the receiver; only what carries the token is a record
+//   (TapRecordFromHook).
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -72,3 +76,10 @@ inline bool TapMouseRecordOf(const COPYDATASTRUCT* data, TapMouseRecord* record)
 SYSTAP_API BOOL WINAPI SetMessageWindow(HWND window);
 SYSTAP_API BOOL WINAPI SetHook(int hookSet, int on);
 SYSTAP_API int WINAPI GetHookState(int hookSet);
+// This process's record token (never 0).
+SYSTAP_API ULONG_PTR WINAPI GetRecordToken(void);
+
+// Whether a WM_COPYDATA with this wParam comes from the hook library of this process.
+inline bool TapRecordFromHook(WPARAM wParam) {
+  return wParam != 0 && wParam == GetRecordToken();
+}

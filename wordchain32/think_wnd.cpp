@@ -2,6 +2,7 @@
 
 #include "fw_gdi.h"
 #include "popup_rules.h"
+#include "scrivlet_shared.h"
 
 namespace scv::wordchain {
 
@@ -250,7 +251,7 @@ void CMultiThinkWnd::Deliver() {
     char text[3];
     NotificationText(m_pending.data(), n, text);
     m_pending.erase(0, n);
-    SendMessageA(m_target, m_message, kNotifyCode, reinterpret_cast<LPARAM>(text));
+    SendMessageA(m_target, m_message, kNotifyCode, LibraryCharParam(text));
   }
   m_pending.clear();
 }

@@ -309,3 +309,22 @@ int WINAPI SCGetFileState(int file, char* path, int capacity, int* kept) {
   if (kept) *kept = file == SC_FILE_PERSONAL ? g_personalKept : 0;
   return state;
 }
+
+int WINAPI SCCharacterDistance(const short* points, int range) {
+  std::shared_ptr<const screcog::Engine> engine;
+  std::shared_ptr<const screcog::PersonalHand> personal;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    engine = g_engine;
+    if (g_usePersonal.load()) personal = g_personal;
+  }
+  if (!engine || !points) return -1;
+  screcog::Ink ink =
+      screcog::ParsePointBuffer(reinterpret_cast<const int16_t*>(points), kPointBufferPairs);
+  if (personal) ink = personal->Unstyled(ink);
+  const std::vector<screcog::Candidate> best =
+      engine->Rank(ink, range, false, 1, personal ? personal->prototypes.get() : nullptr);
+  if (best.empty() || !(best[0].distance >= 0)) return -1;
+  const double thousandths = static_cast<double>(best[0].distance) * 1000.0 + 0.5;
+  return thousandths >= 2147483647.0 ? 2147483647 : static_cast<int>(thousandths);
+}

@@ -1,7 +1,10 @@
 // SysTap32: low-level mouse and keyboard hooks that hand each desktop input event to one window
 // as a WM_COPYDATA record and let that window's answer decide whether the event goes on.
 #define SYSTAP_BUILD
+#define _CRT_RAND_S
 #include "systap32.h"
+
+#include <stdlib.h>
 
 #include <atomic>
 
@@ -11,11 +14,30 @@ namespace {
 
 HINSTANCE g_module;
 std::atomic<HWND> g_window{nullptr};
+// Carried in every record's wParam; drawn anew each time the library is loaded, and known only to
+// the process that loaded it, so a message another program sends cannot pass for a record.
+ULONG_PTR g_token;
 HHOOK g_mouseHook;
 HHOOK g_keyHook;
 // Touched only by the hook procedures and SetHook, all on the hooking thread.
 systap::KeyTracker g_keys;
 systap::MouseTracker g_mouse;
+
+ULONG_PTR NewToken() {
+  ULONG_PTR token = 0;
+  for (size_t i = 0; i < sizeof token / sizeof(unsigned int); ++i) {
+    unsigned int part = 0;
+    if (rand_s(&part) != 0) {
+      // No system random numbers: this run's addresses and clock still differ from run to run.
+      LARGE_INTEGER now;
+      QueryPerformanceCounter(&now);
+      part ^= static_cast<unsigned int>(now.QuadPart) ^ GetCurrentProcessId() ^
+              static_cast<unsigned int>(reinterpret_cast<ULONG_PTR>(&token));
+    }
+    token = token << 16 << 16 | part;
+  }
+  return token ? token : 1;
+}
 
 void RemoveHooks() {
   if (g_mouseHook) UnhookWindowsHookEx(g_mouseHook);
@@ -33,7 +55,7 @@ LRESULT Deliver(ULONG_PTR kind, void* data, DWORD size) {
   DWORD_PTR answer = 0;
   // SMTO_BLOCK: while we wait, no further hook call may run on this thread and overtake this
   // event. The receiver on our own thread is called directly, without a time limit.
-  if (!SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds),
+  if (!SendMessageTimeoutW(window, WM_COPYDATA, g_token, reinterpret_cast<LPARAM>(&cds),
                            SMTO_BLOCK | SMTO_ABORTIFHUNG, TAP_SEND_TIMEOUT_MS, &answer))
     return 0;
   return answer == 1 ? 1 : 0;
@@ -172,6 +194,10 @@ BOOL WINAPI SetHook(int hookSet, int on) {
   return FALSE;
 }
 
+ULONG_PTR WINAPI GetRecordToken(void) {
+  return g_token;
+}
+
 int WINAPI GetHookState(int hookSet) {
   if (hookSet == TAP_HOOK_SET_ALL) return g_mouseHook && g_keyHook ? 1 : 0;
   if (hookSet == TAP_HOOK_SET_KEYS) return g_keysOn && g_keyHook ? 1 : 0;
@@ -182,6 +208,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = instance;
     DisableThreadLibraryCalls(instance);
+    g_token = NewToken();
   } else if (reason == DLL_PROCESS_DETACH) {
     g_allOn = g_keysOn = false;
     RemoveHooks();

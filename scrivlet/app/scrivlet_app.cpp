@@ -33,19 +33,53 @@ CScrivletApp* TheApp() {
   return static_cast<CScrivletApp*>(fw::CWinAppBase::Current());
 }
 
-bool CScrivletApp::ActivateRunningCopy() {
+namespace {
+// Held by the running copy from its first step to its exit. The window search alone lets two
+// copies started at the same instant both run: neither has its window yet.
+const char kInstanceMutexName[] = "Local\\Scrivlet.Instance";
+HANDLE g_instanceMutex = nullptr;
+// How long a second copy waits for the first one's main bar to appear.
+const DWORD kFirstCopyWaitMs = 15000;
+
+HWND FindRunningCopy() {
   // The platform compares window titles without regard to case; so does this search.
-  HWND found = nullptr;
   for (HWND w = FindWindowExA(nullptr, nullptr, "ZaveDedAdo", nullptr); w;
        w = FindWindowExA(nullptr, w, "ZaveDedAdo", nullptr)) {
     char title[64];
     GetWindowTextA(w, title, sizeof title);
-    if (lstrcmpiA(title, "scrivlet") == 0) {
-      found = w;
-      break;
+    if (lstrcmpiA(title, "scrivlet") == 0) return w;
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool CScrivletApp::ActivateRunningCopy() {
+  HWND found = FindRunningCopy();
+  if (!found && !g_instanceMutex) {
+    g_instanceMutex = CreateMutexA(nullptr, TRUE, kInstanceMutexName);
+    if (g_instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+      // Another copy is running or just starting: wait for its main bar, or take over when it
+      // has ended meanwhile (its mutex is then ours).
+      bool owned = false;
+      for (const DWORD start = GetTickCount(); !found && !owned;) {
+        const DWORD wait = WaitForSingleObject(g_instanceMutex, 20);
+        owned = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+        if (!owned) found = FindRunningCopy();
+        if (!found && !owned && GetTickCount() - start >= kFirstCopyWaitMs) {
+          // A first copy that is still starting and shows no window: this one stays out.
+          CloseHandle(g_instanceMutex);
+          g_instanceMutex = nullptr;
+          MessageBoxA(nullptr, "青笺墨客已经启动,请点确定", kAppCaption, MB_OK);
+          return true;
+        }
+      }
     }
   }
   if (!found) return false;
+  if (g_instanceMutex) {
+    CloseHandle(g_instanceMutex);
+    g_instanceMutex = nullptr;
+  }
   HWND popup = GetLastActivePopup(found);
   // Minimised, or hidden with its icon in the tray: it comes back as from its own restore.
   DWORD_PTR answer = 0;
@@ -129,6 +163,11 @@ int CScrivletApp::ExitInstance() {
   m_splash = nullptr;
   SCExitRecognitionKernel();
   StopSpeechProgram();
+  if (g_instanceMutex) {
+    ReleaseMutex(g_instanceMutex);
+    CloseHandle(g_instanceMutex);
+    g_instanceMutex = nullptr;
+  }
   return m_quitCode;
 }
 

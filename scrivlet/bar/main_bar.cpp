@@ -23,6 +23,7 @@
 #include "systap32.h"
 #include "writing/fix_write_wnd.h"
 #include "writing/ink_store.h"
+#include "writing/recognition.h"
 #include "writing/sign_wnd.h"
 
 namespace scv {
@@ -32,6 +33,9 @@ const char kMainBarClass[] = "ZaveDedAdo";
 const int kBarWidth = 205, kBarHeight = 75;
 // Posted to itself: delete the writing window object whose window has gone.
 const UINT kDeleteClosedWriting = WM_APP + 1;
+// Posted to itself after UM_NOTIFY 0 or 1 (wParam the code, lParam the window named): any
+// program can send those numbers, so what they announce is done only once that window has gone.
+const UINT kWindowClosed = WM_APP + 2;
 // The board's commands the bar sends on.
 const UINT kBoardRerecognise = 403, kBoardShowSymbols = 32874, kBoardAssociation = 32879;
 const char kTrayTip[] = "青笺墨客";
@@ -52,16 +56,6 @@ void OpenHelp(HWND owner, const std::string& helpDir) {
   if (GetFileAttributesA(page.c_str()) == INVALID_FILE_ATTRIBUTES || !ShellExecuteExA(&run))
     MessageBoxA(owner, fw::LoadResString(IDS_NO_HELP, fw::ModuleInstance()).c_str(), kTrayTip,
                 MB_OK | MB_ICONINFORMATION);
-}
-
-// Whether `count` bytes at `p` are memory of this process that can be read.
-bool ReadableBytes(const void* p, size_t count) {
-  MEMORY_BASIC_INFORMATION m;
-  if (!p || VirtualQuery(p, &m, sizeof m) != sizeof m || m.State != MEM_COMMIT ||
-      (m.Protect & (PAGE_NOACCESS | PAGE_GUARD)))
-    return false;
-  const char* end = static_cast<const char*>(m.BaseAddress) + m.RegionSize;
-  return static_cast<size_t>(end - static_cast<const char*>(p)) >= count;
 }
 
 INT_PTR CALLBACK AboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
@@ -472,6 +466,10 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kDeleteClosedWriting:
       m_closedWriting.reset();
       return 0;
+    case kWindowClosed:
+      if (!IsWindow(reinterpret_cast<HWND>(lParam)))
+        OnWindowClosed(wParam, reinterpret_cast<HWND>(lParam));
+      return 0;
     case WM_COMMAND:
       // The board has the first say on every command.
       if (m_board && m_board->OnCommand(wParam, lParam)) return 0;
@@ -507,6 +505,8 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       PostQuitMessage(0);
       return 0;
     case WM_COPYDATA:
+      // Records come only from the hook library of this process; anything else is no record.
+      if (!TapRecordFromHook(wParam)) return 0;
       return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_RBUTTONUP:
       // The bar has no caption: a right click on its own area opens its system menu.
@@ -523,32 +523,31 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
   switch (code) {
     case UMN_WRITE_WINDOW_CLOSED:
-      // Sent from inside the window's destruction: its object goes after that has finished.
-      if (m_writing) {
-        m_closedWriting = std::move(m_writing);
-        PostMessageA(m_hWnd, kDeleteClosedWriting, 0, 0);
-      }
-      if (!m_learningOpen) SetHook(TAP_HOOK_SET_ALL, 1);
+      // Sent from inside the window's destruction; looked at again once that has finished.
+      if (m_writing && m_writing->GetSafeHwnd())
+        PostMessageA(m_hWnd, kWindowClosed, code,
+                     reinterpret_cast<LPARAM>(m_writing->GetSafeHwnd()));
       break;
     case UMN_FLYBAR_REFRESH:
       for (int i = 0; i < ItemCount(); ++i)
         if (ItemType(i) >= BAR_MINIMIZE) RefreshButton(i);
       break;
     case UMN_SIGNATURE_CLOSED:
-      // Sent from inside the signature window's destruction; its object deletes itself after.
-      m_signature = nullptr;
-      if (m_savedHookState) SetHook(TAP_HOOK_SET_ALL, 1);
-      if (m_board) ShowWindow(*m_board, SW_SHOWNOACTIVATE);
-      if (m_writing && IsWindow(*m_writing) && m_board)
-        SendMessageA(*m_board, WM_COMMAND, 407, LOWORD(reinterpret_cast<UINT_PTR>(m_hWnd)));
+      // Sent from inside the signature window's destruction (its object deletes itself after);
+      // looked at again once that has finished.
+      if (m_signature && m_signature->GetSafeHwnd()) {
+        // Its object is gone by then: its handle is what the check compares.
+        m_signatureWindow = m_signature->GetSafeHwnd();
+        PostMessageA(m_hWnd, kWindowClosed, code, reinterpret_cast<LPARAM>(m_signatureWindow));
+      }
       break;
     case UMN_SCREEN_CHAR:
-      if (lParam >= 0 && lParam < CInkStore::kMaxCharacters && m_board)
+      if (ScreenResultInDelivery(lParam) && m_board)
         m_board->Recognised(CopyCandidates(m_store.results[lParam]).text);
       break;
     case UMN_BOX_CHAR:
-      // The worker's own result, valid for this call.
-      if (lParam && m_board)
+      // The worker's own result, valid for this call; any other number is no result of ours.
+      if (BoxResultInDelivery(lParam) && m_board)
         m_board->Recognised(CopyCandidates(reinterpret_cast<const BoxResult*>(lParam)->text).text);
       break;
     case UMN_TRAY:
@@ -556,12 +555,33 @@ void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
       if (lParam == WM_RBUTTONUP && m_inTray) ShowTrayMenu();
       break;
     case UMN_LIBRARY_CHAR: {
-      // A character from a library of ours: its bytes and a zero, or a byte and a blank. Any
-      // program can post this message, with a number that is no pointer of ours.
-      const char* text = reinterpret_cast<const char*>(lParam);
-      if (ReadableBytes(text, 3) && m_board) m_board->AddText(std::string(text, text[0] ? 2 : 0));
+      // A character from a library of ours, carried in lParam itself; only a well-formed text
+      // is taken.
+      char text[3];
+      if (LibraryCharText(lParam, text) && m_board) m_board->AddText(std::string(text, 2));
       break;
     }
+  }
+}
+
+void CMainBar::OnWindowClosed(WPARAM code, HWND window) {
+  switch (code) {
+    case UMN_WRITE_WINDOW_CLOSED:
+      // The window has gone; so does its object.
+      if (!m_writing || m_writing->GetSafeHwnd()) return;
+      m_closedWriting = std::move(m_writing);
+      m_closedWriting.reset();
+      if (!m_learningOpen) SetHook(TAP_HOOK_SET_ALL, 1);
+      break;
+    case UMN_SIGNATURE_CLOSED:
+      if (!m_signature || !window || window != m_signatureWindow) return;
+      m_signature = nullptr;
+      m_signatureWindow = nullptr;
+      if (m_savedHookState) SetHook(TAP_HOOK_SET_ALL, 1);
+      if (m_board) ShowWindow(*m_board, SW_SHOWNOACTIVATE);
+      if (m_writing && IsWindow(*m_writing) && m_board)
+        SendMessageA(*m_board, WM_COMMAND, 407, LOWORD(reinterpret_cast<UINT_PTR>(m_hWnd)));
+      break;
   }
 }
 

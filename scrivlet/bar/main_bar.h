@@ -44,6 +44,8 @@ class CMainBar : public CFlyBar {
   // Returns true when `id` was a command of the main bar.
   bool OnCommand(UINT id);
   void OnNotify(WPARAM code, LPARAM lParam);
+  // UM_NOTIFY 0 or 1 once the window it named has really gone.
+  void OnWindowClosed(WPARAM code, HWND window);
   // The answer to a hook record: 1 swallows the event.
   LRESULT OnCopyData(const COPYDATASTRUCT* data);
   LRESULT OnHotKey(const COPYDATASTRUCT* data);
@@ -72,6 +74,7 @@ class CMainBar : public CFlyBar {
   std::unique_ptr<CScreenWriter> m_screen;
   // The open signature window (it deletes itself when closed).
   CSignatureWnd* m_signature = nullptr;
+  HWND m_signatureWindow = nullptr;  // the signature window said it closes
   // A closed writing window's object goes once its destruction has run to the end.
   std::unique_ptr<CFixWriteWnd> m_closedWriting;
   bool m_learningOpen = false;

@@ -63,6 +63,7 @@ StillZone StillZoneFor(int desktopWidth) {
 
 int ScreenWriting::OnRecord(const ScreenSettings& s, const ScreenEvent& e, ScreenActions& out) {
   if (s.penState == kPenStateMouse) return 0;
+  m_eventTime = e.time;
   if (m_tempMouse) {
     if (e.message == kHookLButtonDown)
       out.push_back(Timer(ScreenAction::kKillTimer, kScreenTempMouseEndTimer));
@@ -108,6 +109,9 @@ ScreenWriting::Step ScreenWriting::Press(const ScreenSettings& s, int x, int y,
   m_brushWidth = 0;
   if (m_replayGuard) return Step::kPass;
   if (m_pressed) return Step::kBusy;
+  // The pen rested for the pace, though timer 1 has not come yet: the character is complete.
+  if (m_writing && PauseEndsCharacter(m_releaseTime, m_eventTime, s.writePace))
+    OnTimer(s, kScreenCharTimer, out);
   m_pressed = true;
   m_lastX = x;
   m_lastY = y;
@@ -137,6 +141,7 @@ ScreenWriting::Step ScreenWriting::Release(const ScreenSettings& s, ScreenAction
       WidenInkRect(m_inkRect, {m_lastX - kReleaseMargin, m_lastY - kReleaseMargin,
                                m_lastX + kReleaseMargin, m_lastY + kReleaseMargin});
       out.push_back(Timer(ScreenAction::kStartTimer, kScreenCharTimer, s.writePace));
+      m_releaseTime = m_eventTime;
     } else {
       // Never became writing: the tap goes to the application below as a click, whose two
       // events the hook reports back and the guard lets pass.

@@ -30,6 +30,7 @@ struct ScreenEvent {
   int x, y;          // screen coordinates
   uint32_t flags;    // key state; bit 0 the left button
   bool overOwnWindow;
+  uint32_t time = 0;  // when it happened, ms (wrapping); decides the write pace (timer 1 may lag)
 };
 
 enum ScreenTimer { kScreenCharTimer = 1, kScreenTempMouseEndTimer = 2, kScreenHoldTimer = 3 };
@@ -99,6 +100,9 @@ class ScreenWriting {
   int m_brushWidth = 0;
   int m_widestPen = 0;  // of the character's segments on the screen
   InkColourCycle m_colours;
+  // The event being handled, and the release that started timer 1.
+  uint32_t m_eventTime = 0;
+  uint32_t m_releaseTime = 0;
 };
 
 }  // namespace scv

@@ -11,7 +11,7 @@
 namespace scv {
 
 namespace {
-const UINT kInjectPress = WM_APP + 1, kInjectRelease = WM_APP + 2;
+const UINT kInjectPress = WM_APP + 1, kInjectRelease = WM_APP + 2, kRecognizePending = WM_APP + 3;
 }  // namespace
 
 CScreenWriter::CScreenWriter(CAppSettings& settings, CInkStore& store, HWND mainBar,
@@ -21,6 +21,7 @@ CScreenWriter::CScreenWriter(CAppSettings& settings, CInkStore& store, HWND main
       m_mainBar(mainBar),
       m_eraseWindow(eraseWindow),
       m_showBoard(std::move(showBoard)) {
+  m_injector.owner = this;
   m_injector.CreateEx(0, fw::CWnd::DefaultClassName(), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr);
 }
 
@@ -39,8 +40,11 @@ LRESULT CScreenWriter::OnRecord(UINT message, int x, int y, DWORD flags) {
   ScreenActions actions;
   const bool own =
       s.penState != PEN_STATE_MOUSE && toolwin::IsOwnWindow(WindowFromPoint(POINT{x, y}));
-  const int answer = m_rules.OnRecord(s, {message, x, y, flags, own}, actions);
+  // The hook library hands each event over as it happens.
+  const int answer = m_rules.OnRecord(s, {message, x, y, flags, own, GetTickCount()}, actions);
+  m_inRecord = true;
   Carry(actions);
+  m_inRecord = false;
   return answer;
 }
 
@@ -92,7 +96,10 @@ void CScreenWriter::Carry(const ScreenActions& actions) {
         Erase(a);
         break;
       case ScreenAction::kRecognizeAll:
-        RecognizeAll(m_store, m_settings.matchRange, m_mainBar);
+        if (m_inRecord)
+          RecognizeLater();
+        else
+          RecognizeAll(m_store, m_settings.matchRange, m_mainBar);
         break;
       case ScreenAction::kShowCursor:
         ShowCursor(TRUE);
@@ -127,7 +134,25 @@ void CScreenWriter::Erase(const ScreenAction& a) const {
   ShowWindow(m_eraseWindow, SW_HIDE);
 }
 
+void CScreenWriter::RecognizeLater() {
+  m_pending.push_back(std::make_unique<CInkStore>(m_store));
+  m_store.Reset();
+  PostMessageA(m_injector, kRecognizePending, 0, 0);
+}
+
+void CScreenWriter::RecognizePending() {
+  while (!m_pending.empty()) {
+    std::unique_ptr<CInkStore> run = std::move(m_pending.front());
+    m_pending.erase(m_pending.begin());
+    RecognizeAll(*run, m_settings.matchRange, m_mainBar, &m_store);
+  }
+}
+
 LRESULT CScreenWriter::Injector::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == kRecognizePending) {
+    if (owner) owner->RecognizePending();
+    return 0;
+  }
   if (msg == kInjectPress || msg == kInjectRelease) {
     // Untagged on purpose: the hook library reports these back, and the rules let them pass.
     mouse_event(msg == kInjectPress ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "bar/screen_rules.h"
 #include "fw_wnd.h"
@@ -37,9 +39,17 @@ class CScreenWriter {
   // Injected clicks wait until the hook call that asked for them has returned, so they reach the
   // hook library as events of their own.
   class Injector : public fw::CWnd {
+   public:
+    CScreenWriter* owner = nullptr;
+
    protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   };
+  // A run completed inside a hook call (a press after the pace) is recognised once the call has
+  // returned: the hook library's caller must not wait for the recogniser. Its strokes are kept
+  // apart from the next run's meanwhile.
+  void RecognizeLater();
+  void RecognizePending();
 
   ScreenSettings Settings() const;
   void Carry(const ScreenActions& actions);
@@ -53,6 +63,8 @@ class CScreenWriter {
   std::function<void()> m_showBoard;
   ScreenWriting m_rules;
   Injector m_injector;
+  bool m_inRecord = false;
+  std::vector<std::unique_ptr<CInkStore>> m_pending;
 };
 
 }  // namespace scv

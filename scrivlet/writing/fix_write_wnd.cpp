@@ -58,6 +58,13 @@ void CWriteWindow::DrawSegment(POINT from, POINT to) {
 }
 
 void CWriteWindow::PenDownAt(POINT p) {
+  // The pause timer may not have come yet, but the pause was long enough: the character ends.
+  if (m_pausing && !m_penDown &&
+      PauseEndsCharacter(m_penUpTime, static_cast<DWORD>(GetMessageTime()), m_settings.writePace)) {
+    Finish();
+    UpdateWindow(m_hWnd);  // the finished ink goes before the new stroke is drawn
+  }
+  m_pausing = false;
   m_previousWidth = 0;
   if (!m_captured) {
     SetCapture(m_hWnd);
@@ -89,14 +96,17 @@ void CWriteWindow::PenUpAt(POINT p) {
   m_previousWidth = 0;
   m_penDown = 0;
   m_store.EndStroke(false);
-  if (Inside(p))
+  if (Inside(p)) {
     SetTimer(m_hWnd, kPauseTimer, static_cast<UINT>(m_settings.writePace), nullptr);
-  else
+    m_pausing = true;
+    m_penUpTime = static_cast<DWORD>(GetMessageTime());
+  } else
     Finish();
 }
 
 void CWriteWindow::Finish() {
   KillTimer(m_hWnd, kPauseTimer);
+  m_pausing = false;
   m_captured = m_penDown = 0;
   ReleaseCapture();
   InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -109,6 +119,7 @@ void CWriteWindow::Finish() {
 void CWriteWindow::Abandon() {
   if (!m_captured) return;
   KillTimer(m_hWnd, kPauseTimer);
+  m_pausing = false;
   m_captured = m_penDown = 0;
   ReleaseCapture();
   m_store.Reset();

@@ -44,6 +44,9 @@ class CWriteWindow : public toolwin::CPopupWnd {
   POINT m_last = {0, 0};
   int m_previousWidth = 0;
   InkColourCycle m_colours;
+  // The pause timer runs since the pen-up at this time (the event's own).
+  bool m_pausing = false;
+  DWORD m_penUpTime = 0;
 };
 
 class CFixWriteWnd : public toolwin::CPopupWnd {

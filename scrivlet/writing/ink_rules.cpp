@@ -46,6 +46,12 @@ InkRect ErasedInkArea(const InkRect& ink, int widestPen, int penWidth, int deskt
           std::min(desktopWidth, ink.right + margin), std::min(desktopHeight, ink.bottom + margin)};
 }
 
+bool PauseEndsCharacter(uint32_t penUpTime, uint32_t penDownTime, int pace) {
+  const uint32_t pause = penDownTime - penUpTime;
+  // A "pause" of more than a day is a clock that went back: the pen came down again at once.
+  return pause < 86400000u && pause >= static_cast<uint32_t>(pace < 0 ? 0 : pace);
+}
+
 std::vector<BoxRect> LayoutWritingBoxes(int width, int height, int gap, int count) {
   std::vector<BoxRect> boxes;
   if (count < 1) return boxes;

@@ -45,6 +45,12 @@ InkPen InkPenFor(int brushPen, int penWidth, uint32_t penColour, int k, double d
 InkRect ErasedInkArea(const InkRect& ink, int widestPen, int penWidth, int desktopWidth,
                       int desktopHeight);
 
+// The writing pace. A pen-down at `penDownTime` after the pen-up at `penUpTime` (the input
+// events' own clock, ms, wrapping) ends the character written before when the pause reached
+// `pace`: the pause timer may come late, the events' times do not, so a pause of the pace or
+// longer always ends the character and a shorter one never does.
+bool PauseEndsCharacter(uint32_t penUpTime, uint32_t penDownTime, int pace);
+
 // The writing window's boxes side by side: client width and height, gap, box count.
 struct BoxRect {
   int left, top, right, bottom;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace scv {
 
@@ -86,24 +88,27 @@ void CInkStore::EndStroke(bool segmenting, bool continueWrite) {
   ++strokeCount;
 }
 
-std::vector<int16_t> CInkStore::PointBuffer(int c, bool counted) const {
+std::vector<int16_t> CInkStore::StrokesBuffer(int firstStroke, int lastStroke,
+                                              int strokeEnd) const {
   std::vector<int16_t> buffer;
-  const int strokeEnd = counted ? strokeCount : static_cast<int>(kMaxStrokes);
-  if (c >= 0 && c < kMaxCharacters) {
-    const InkCharacter& ch = characters[c];
-    for (int s = std::max(ch.firstStroke, 0); s <= ch.lastStroke && s < strokeEnd; ++s) {
-      const InkStroke& stroke = strokes[s];
-      for (int p = stroke.firstPoint; p < stroke.terminator && p < kMaxPoints; ++p) {
-        buffer.push_back(points[p].x);
-        buffer.push_back(points[p].y);
-      }
-      buffer.push_back(-1);
-      buffer.push_back(0);
+  for (int s = std::max(firstStroke, 0); s <= lastStroke && s < strokeEnd; ++s) {
+    const InkStroke& stroke = strokes[s];
+    for (int p = stroke.firstPoint; p < stroke.terminator && p < kMaxPoints; ++p) {
+      buffer.push_back(points[p].x);
+      buffer.push_back(points[p].y);
     }
+    buffer.push_back(-1);
+    buffer.push_back(0);
   }
   buffer.push_back(-1);
   buffer.push_back(-1);
   return buffer;
+}
+
+std::vector<int16_t> CInkStore::PointBuffer(int c, bool counted) const {
+  const int strokeEnd = counted ? strokeCount : static_cast<int>(kMaxStrokes);
+  if (c < 0 || c >= kMaxCharacters) return StrokesBuffer(0, -1, 0);
+  return StrokesBuffer(characters[c].firstStroke, characters[c].lastStroke, strokeEnd);
 }
 
 int CInkStore::MergeCharacters() {
@@ -116,6 +121,52 @@ int CInkStore::MergeCharacters() {
     --n;
   }
   return n;
+}
+
+int CInkStore::RejoinCharacters(int n, const ReadingDistance& distance) {
+  if (n > kMaxCharacters) n = kMaxCharacters;
+  if (n < 2 || !distance) return n;
+  // Each run of strokes is read once, however often it is compared.
+  std::map<std::pair<int, int>, double> read;
+  auto reading = [&](int first, int last) {
+    auto at = read.find({first, last});
+    if (at != read.end()) return at->second;
+    const double d = distance(StrokesBuffer(first, last, strokeCount));
+    return read[{first, last}] = d < 0 ? -1.0 : d;
+  };
+  for (;;) {
+    // The clearest whole of two or three neighbours (a character of three strokes apart, 川).
+    int best = -1, bestCount = 0;
+    double bestRatio = kWholeReadsBetter;
+    for (int count = 2; count <= kRejoinMost; ++count) {
+      for (int i = 0; i + count <= n; ++i) {
+        double sum = 0;
+        bool readable = true;
+        for (int j = i; j < i + count && readable; ++j) {
+          const double d = reading(characters[j].firstStroke, characters[j].lastStroke);
+          readable = d > 0;
+          sum += d;
+        }
+        // A part or a whole that reads as nothing cannot be compared.
+        if (!readable) continue;
+        const double whole =
+            reading(characters[i].firstStroke, characters[i + count - 1].lastStroke);
+        if (whole < 0) continue;
+        const double ratio = whole / (sum / count);
+        if (ratio < bestRatio) {
+          bestRatio = ratio;
+          best = i;
+          bestCount = count;
+        }
+      }
+    }
+    if (best < 0) return n;
+    for (int j = best + 1; j < best + bestCount; ++j)
+      WidenInkRect(characters[best].rect, characters[j].rect);
+    characters[best].lastStroke = characters[best + bestCount - 1].lastStroke;
+    for (int j = best + bestCount; j < n; ++j) characters[j - bestCount + 1] = characters[j];
+    n -= bestCount - 1;
+  }
 }
 
 }  // namespace scv

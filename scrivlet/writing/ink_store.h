@@ -4,6 +4,7 @@
 // reads characters back as point buffers.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace scv {
@@ -67,6 +68,16 @@ class CInkStore {
   // Screen writing's merge pass over the characters 0..characterCount: neighbours that are not
   // apart become one, from the last backwards. Returns how many characters there are.
   int MergeCharacters();
+  // How well a point buffer reads as one character: the recognizer's distance of its best
+  // candidate (smaller reads better), negative when it reads as nothing.
+  typedef std::function<double(const std::vector<int16_t>&)> ReadingDistance;
+  // After the merge pass: the gap rule splits a character whose strokes stand apart (小, 川,
+  // 八). Two or three neighbours whose whole reads clearly better than its parts (its distance
+  // under kWholeReadsBetter times the parts' mean) are joined again, the clearest first, until
+  // none is left. `n` characters before, the count after.
+  int RejoinCharacters(int n, const ReadingDistance& distance);
+  static constexpr double kWholeReadsBetter = 0.75;
+  enum { kRejoinMost = 3 };
 
   int pointCount = 0;
   int strokeCount = 0;
@@ -78,6 +89,7 @@ class CInkStore {
 
  private:
   bool Full() const;
+  std::vector<int16_t> StrokesBuffer(int firstStroke, int lastStroke, int strokeEnd) const;
 };
 
 }  // namespace scv

@@ -16,6 +16,10 @@ namespace {
 std::atomic<int> g_nextTicket{0};
 std::atomic<int> g_serving{0};
 std::atomic<int> g_running{0};
+// The result a worker is delivering right now, and the screen slot being announced: UM_NOTIFY 3
+// and 4 name these, and a message from anywhere else names something else.
+std::atomic<const BoxResult*> g_boxDelivery{nullptr};
+int g_screenDelivery = -1;
 
 }  // namespace
 
@@ -27,7 +31,9 @@ void RecognizeOne(std::vector<int16_t> points, int matchRange, HWND mainWindow) 
     BoxResult result = {};
     SCCharacterRecognize(points.data(), result.text, matchRange);
     // Synchronous: the main window has the set before the next worker goes on.
+    g_boxDelivery.store(&result);
     SendMessageA(mainWindow, UM_NOTIFY, UMN_BOX_CHAR, reinterpret_cast<LPARAM>(&result));
+    g_boxDelivery.store(nullptr);
     ++g_serving;
     --g_running;
   }).detach();
@@ -45,14 +51,30 @@ bool WaitForBoxWorkers(DWORD timeoutMs) {
   return true;
 }
 
-void RecognizeAll(CInkStore& store, int matchRange, HWND mainWindow) {
-  const int n = store.MergeCharacters();
+void RecognizeAll(CInkStore& store, int matchRange, HWND mainWindow, CInkStore* slots) {
+  // The gap rule splits characters whose strokes stand apart; their whole may read better.
+  const int n = store.RejoinCharacters(
+      store.MergeCharacters(), [matchRange](const std::vector<int16_t>& points) {
+        return static_cast<double>(SCCharacterDistance(points.data(), matchRange));
+      });
   for (int i = 0; i < n; ++i) {
     const std::vector<int16_t> points = store.PointBuffer(i);
     SCCharacterRecognize(points.data(), store.results[i], matchRange);
+    if (slots && slots != &store)
+      std::memcpy(slots->results[i], store.results[i], sizeof store.results[i]);
+    g_screenDelivery = i;
     SendMessageA(mainWindow, UM_NOTIFY, UMN_SCREEN_CHAR, i);
+    g_screenDelivery = -1;
   }
   store.Reset();
+}
+
+bool BoxResultInDelivery(LPARAM lParam) {
+  return lParam != 0 && reinterpret_cast<const BoxResult*>(lParam) == g_boxDelivery.load();
+}
+
+bool ScreenResultInDelivery(LPARAM lParam) {
+  return g_screenDelivery >= 0 && lParam == g_screenDelivery;
 }
 
 const char* ReRecognize(CInkStore& store) {

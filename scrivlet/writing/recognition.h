@@ -27,8 +27,14 @@ void RecognizeOne(std::vector<int16_t> points, int matchRange, HWND mainWindow);
 bool WaitForBoxWorkers(DWORD timeoutMs);
 
 // Screen writing: merges the run's characters, recognises each into its result slot, sends
-// UM_NOTIFY 3 with its index, and resets the store.
-void RecognizeAll(CInkStore& store, int matchRange, HWND mainWindow);
+// UM_NOTIFY 3 with its index, and resets the store. A run kept apart (`slots` the main window's
+// store) has its results copied into that store's slots before each is announced.
+void RecognizeAll(CInkStore& store, int matchRange, HWND mainWindow, CInkStore* slots = nullptr);
+
+// Whether UM_NOTIFY 4's lParam is the result a box worker is delivering at this moment, and
+// UM_NOTIFY 3's the slot screen writing is announcing: numbers another program sends are not.
+bool BoxResultInDelivery(LPARAM lParam);
+bool ScreenResultInDelivery(LPARAM lParam);
 
 // Recognises character slot 0's records again with the second entry point, into result slot 0.
 const char* ReRecognize(CInkStore& store);

@@ -274,7 +274,7 @@ LRESULT CSignatureWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_COPYDATA:
-      if (reinterpret_cast<const COPYDATASTRUCT*>(lParam) &&
+      if (TapRecordFromHook(wParam) && reinterpret_cast<const COPYDATASTRUCT*>(lParam) &&
           reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData == TAP_RECORD_MOUSE)
         return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
       break;

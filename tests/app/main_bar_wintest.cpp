@@ -4,18 +4,22 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "bar/bar_rules.h"
 #include "bar/main_bar.h"
+#include "bar/screen_writer.h"
 #include "results/board_window.h"
 #include "writing/fix_write_wnd.h"
 #include "writing/ink_store.h"
+#include "writing/recognition.h"
 #include "resource.h"
 #include "scrivlet_shared.h"
 #include "bar/app_settings.h"
 #include "systap32.h"
 #include "near_tie.h"
 #include "results/recog_context.h"
+#include "real_input.h"
 #include "win_test_util.h"
 
 namespace {
@@ -42,7 +46,7 @@ class MainBar : public ::testing::Test {
   LRESULT SendKey(WORD vk, DWORD word, DWORD size = sizeof(TapKeyRecord)) {
     TapKeyRecord key = {vk, word};
     COPYDATASTRUCT data = {TAP_RECORD_KEY, size, &key};
-    return SendMessageA(hwnd_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    return SendMessageA(hwnd_, WM_COPYDATA, GetRecordToken(), reinterpret_cast<LPARAM>(&data));
   }
   void Click(int item) { SendMessageA(hwnd_, WM_COMMAND, scv::CFlyBar::kFirstButtonId + item, 0); }
   void TearDown() override {
@@ -225,7 +229,8 @@ TEST_F(MainBar, HotKeysActAtTheirPressInEitherWayOfWritingAndAreConsumed) {
   // Other record kinds pass.
   int nothing = 0;
   COPYDATASTRUCT other = {7, sizeof nothing, &nothing};
-  EXPECT_EQ(SendMessageA(hwnd_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&other)), 0);
+  EXPECT_EQ(SendMessageA(hwnd_, WM_COPYDATA, GetRecordToken(), reinterpret_cast<LPARAM>(&other)),
+            0);
 }
 
 // A key the user types into the application himself ends what the next character follows; a
@@ -433,13 +438,101 @@ TEST_F(MainBar, HelpOpensThePageWithTheSystemsProgramOrSaysItIsMissing) {
   EXPECT_EQ(answer.Texts()[0], "没有安装帮助文件");
 }
 
-TEST_F(MainBar, LibraryCharactersAreReadOnlyFromMemoryOfOurs) {
-  // What a library of ours sends: the text reaches the board's result line.
-  const char character[3] = "中";
-  SendMessageA(hwnd_, UM_NOTIFY, UMN_LIBRARY_CHAR, reinterpret_cast<LPARAM>(character));
-  EXPECT_TRUE(bar_->Board()->ResultLine().Sending());
-  // Numbers posted by another program are no pointers of ours and change nothing.
+TEST_F(MainBar, LibraryCharactersAreTakenByValueOnly) {
+  // A pointer to readable memory of ours is no character any more: nothing is typed.
+  static const char readable[3] = "m";
+  SendMessageA(hwnd_, UM_NOTIFY, UMN_LIBRARY_CHAR, reinterpret_cast<LPARAM>(readable));
   for (LPARAM junk : {LPARAM(0x10), LPARAM(0x7FF0000), ~LPARAM(0)})
     SendMessageA(hwnd_, UM_NOTIFY, UMN_LIBRARY_CHAR, junk);
-  EXPECT_TRUE(IsWindow(hwnd_));
+  EXPECT_FALSE(bar_->Board()->ResultLine().Sending());
+  // What a library of ours sends: the text reaches the board's result line.
+  SendMessageA(hwnd_, UM_NOTIFY, UMN_LIBRARY_CHAR, LibraryCharParam("中"));
+  EXPECT_TRUE(bar_->Board()->ResultLine().Sending());
+}
+
+TEST_F(MainBar, WhatAnotherProgramSendsChangesNothing) {
+  // The writing window is open and screen writing would take presses.
+  ASSERT_TRUE(bar_->WritingWindow());
+  settings_->penState = 4;
+  const int hooks = GetHookState(TAP_HOOK_SET_ALL);
+  // A candidate set where a box worker's would be, and a character in readable memory.
+  static scv::BoxResult result = {"\xD6\xD0"};
+  static const char readable[3] = "m";
+  for (LPARAM pointer : {reinterpret_cast<LPARAM>(&result), reinterpret_cast<LPARAM>(readable)}) {
+    char output[MAX_PATH];
+    GetTempPathA(sizeof output, output);
+    lstrcatA(output, "e2e_hostile.out");
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE out =
+        CreateFileA(output, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    std::string cmd = "\"" + scvtest::ExeFolder() + "e2e_hostile.exe\" " +
+                      std::to_string(reinterpret_cast<uintptr_t>(hwnd_)) + " " +
+                      std::to_string(static_cast<uintptr_t>(pointer));
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = out;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(
+        CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+    CloseHandle(out);
+    // Its messages are handled here while it runs.
+    EXPECT_TRUE(scvtest::PumpUntil(
+        [&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 120000));
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    scvtest::PumpFor(100);
+    EXPECT_EQ(code, 0u);
+    std::string said;
+    HANDLE in =
+        CreateFileA(output, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    char buffer[200] = "";
+    DWORD got = 0;
+    if (in != INVALID_HANDLE_VALUE) {
+      ReadFile(in, buffer, sizeof buffer - 1, &got, nullptr);
+      CloseHandle(in);
+    }
+    said.assign(buffer, got);
+    EXPECT_NE(said.find("copydata=13000 consumed=0 notify=5"), std::string::npos) << said;
+    // No ink, no quit, the writing window and the hooks as they were, nothing typed.
+    EXPECT_EQ(store_.strokeCount, 0);
+    EXPECT_EQ(store_.pointCount, 0);
+    EXPECT_FALSE(bar_->ScreenWriter()->Rules().Pressed());
+    EXPECT_EQ(DrainQuit(), -1);
+    EXPECT_TRUE(bar_->WritingWindow() && IsWindow(*bar_->WritingWindow()));
+    EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), hooks);
+    EXPECT_FALSE(bar_->Board()->ResultLine().Sending());
+  }
+  // The writing window's own closing still counts.
+  DestroyWindow(*bar_->WritingWindow());
+  scvtest::PumpFor(50);
+  EXPECT_EQ(bar_->WritingWindow(), nullptr);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);
+}
+
+TEST_F(MainBar, OnlyTheSignatureWindowsOwnClosingCounts) {
+  SetHook(TAP_HOOK_SET_ALL, 1);
+  SendMessageA(hwnd_, WM_COMMAND, ID_SIGNATURE, 0);
+  HWND sign = FindWindowA("签名", "签名");
+  ASSERT_TRUE(sign);
+  // "It has closed", and the bar's own check of it named with a window that has gone.
+  HWND gone = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  SendMessageA(hwnd_, UM_NOTIFY, UMN_SIGNATURE_CLOSED, 0);
+  PostMessageA(hwnd_, WM_APP + 2, UMN_SIGNATURE_CLOSED, reinterpret_cast<LPARAM>(gone));
+  scvtest::PumpFor(100);
+  SendMessageA(hwnd_, WM_COMMAND, ID_SIGNATURE, 0);  // still open: no second one
+  EXPECT_EQ(FindWindowExA(nullptr, sign, "签名", "签名"), nullptr);
+  // Its own closing gives the pen back to screen writing.
+  DestroyWindow(sign);
+  scvtest::PumpFor(100);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);
+  SendMessageA(hwnd_, WM_COMMAND, ID_SIGNATURE, 0);  // and it opens again
+  sign = FindWindowA("签名", "签名");
+  EXPECT_TRUE(sign);
+  if (sign) DestroyWindow(sign);
+  scvtest::PumpFor(50);
 }

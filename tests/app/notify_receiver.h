@@ -41,7 +41,11 @@ class NotifyReceiver {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == UM_NOTIFY && wParam == UMN_LIBRARY_CHAR) {
       auto* self = reinterpret_cast<NotifyReceiver*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-      if (self) self->texts.push_back(std::string(reinterpret_cast<const char*>(lParam), 3));
+      char text[3];
+      // The 3 bytes as the main bar takes them; a malformed text is kept as it came.
+      if (self)
+        self->texts.push_back(LibraryCharText(lParam, text) ? std::string(text, 3)
+                                                            : "bad:" + std::to_string(lParam));
       return 0;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);

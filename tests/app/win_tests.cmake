@@ -25,7 +25,7 @@ scv_program_win_test(framework_wintest)
 scv_program_win_test(settings_wintest)
 scv_program_win_test(splash_wintest)
 scv_program_win_test(speech_wintest)
-scv_program_win_test(main_bar_wintest)
+scv_program_win_test(main_bar_wintest DEPENDS e2e_hostile)
 scv_program_win_test(data_notice_wintest)
 # It clicks with the real pointer into the desktop.
 scv_program_win_test(bar_input_wintest SERIAL)

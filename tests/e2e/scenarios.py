@@ -251,6 +251,29 @@ def app_second_instance(s):
     s.wait_exit(third, timeout=15)
     quit_program(s, first, main)
 
+    # Two copies started at the same instant: one runs, the other says so and ends.
+    s.wait_no_window(MAIN_CLASS, MAIN_TITLE)
+    pair = [s.start("scrivlet.exe", name="scrivlet-a"), s.start("scrivlet.exe", name="scrivlet-b")]
+    for p in pair:
+        p.may_exit = True  # either may be the one that stays out
+    box, ok = s.wait_for(lambda: message_box(s, ALREADY_RUNNING), 40, "the already-running box")
+    main = s.wait_window(MAIN_CLASS, MAIN_TITLE, timeout=30)
+    s.wait_for(lambda: s.ping(main.hwnd), 10, "the main window to answer")
+    s.screenshot("simultaneous-start")
+    bl, bt, br, bb = ok[4]
+    s.click((bl + br) // 2, (bt + bb) // 2)
+    s.wait_for(lambda: any(p.exit_code() is not None for p in pair), 15, "one copy to end")
+    ended = [p for p in pair if p.exit_code() is not None]
+    running = [p for p in pair if p.exit_code() is None]
+    expect(len(ended) == 1 and ended[0].exit_code() == 0, "not one copy ended with 0: %s" %
+           [p.exit_code() for p in pair])
+    expect(len(running) == 1, "no copy kept running")
+    mains = s.find_windows(MAIN_CLASS, visible=None)
+    expect(len(mains) == 1, "two copies have a main window: %s" % mains)
+    expect(not message_box(s, ALREADY_RUNNING), "a second already-running box")
+    running[0].may_exit = False
+    quit_program(s, running[0], main)
+
 
 # Every key the settings store owns, with its default, as written at exit.
 DEFAULTS_AT_EXIT = {

@@ -38,6 +38,10 @@ class HookedBar : public ::testing::Test {
     bar.reset();
   }
 
+  // The hook library's hooks go in before the pointer helper's own, as in the running program
+  // (the hooks are on before any test input): the helper's hook then sees every event first,
+  // the swallowed ones too.
+  bool hooked = SetHook(TAP_HOOK_SET_ALL, 1) != FALSE;
   scvtest::RealInput input;
   scvtest::ForeignEditor editor;
   scv::MemoryProfile profile;

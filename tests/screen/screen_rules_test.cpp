@@ -41,9 +41,10 @@ struct Desk {
   ScreenActions acts;   // of the last call
   int characters = -1;  // how many characters the last RecognizeAll found
 
+  uint32_t now = 0;  // the events' clock, ms
   int Record(uint32_t msg, int x, int y, uint32_t flags, bool own = false) {
     acts.clear();
-    const int answer = w.OnRecord(s, {msg, x, y, flags, own}, acts);
+    const int answer = w.OnRecord(s, {msg, x, y, flags, own, now}, acts);
     Apply();
     return answer;
   }
@@ -166,6 +167,34 @@ TEST(ScreenRules, AStrokeWithinTheWritePaceBelongsToTheSameCharacter) {
   EXPECT_EQ(d.characters, 1);
   EXPECT_FALSE(d.w.Writing());
   EXPECT_TRUE(IsEmptyInkRect(d.w.InkArea()));
+}
+
+TEST(ScreenRules, APauseOfThePaceEndsTheCharacterWhenTimerOneIsLate) {
+  // Timer 1 has not come (the thread was busy): the events' own times decide. Characters written
+  // on the same place, 200 ms pace, pauses just short of it, at it and beyond it.
+  struct Case {
+    uint32_t pause;
+    int characters;
+  } cases[] = {{199, 1}, {200, 2}, {210, 2}, {250, 2}, {400, 2}};
+  for (const Case& c : cases) {
+    Desk d;
+    d.s.writePace = 200;
+    d.now = 0xFFFFFF00u;  // the clock wraps during the run
+    d.Stroke(200, 200);
+    d.now += c.pause;
+    d.Down(204, 204);
+    EXPECT_EQ(d.Count(ScreenAction::kRecognizeAll), c.characters - 1) << c.pause;
+    if (c.characters == 2) {
+      // The first character went complete, ink wiped, before this press began the next one.
+      EXPECT_EQ(d.characters, 1) << c.pause;
+      EXPECT_TRUE(d.Find(ScreenAction::kErase)) << c.pause;
+      EXPECT_TRUE(d.Find(ScreenAction::kStartTimer, kScreenHoldTimer)) << c.pause;
+    }
+    for (int i = 1; i <= 4; ++i) d.Move(204 + 8 * i, 204 + 8 * i);
+    d.Up(236, 236);
+    d.Timer(kScreenCharTimer);
+    EXPECT_EQ(d.characters, 1) << c.pause;  // the rest: one character either way
+  }
 }
 
 TEST(ScreenRules, TheCharacterTimerErasesTheInkWithItsMarginsInsideTheDesktop) {

@@ -40,12 +40,18 @@ class ScreenWriting : public HookedBar {
     return LOWORD(SendMessageA(editor.edit, EM_CHARFROMPOS, 0, MAKELPARAM(p.x, p.y)));
   }
   // Writes `ch` with real pointer input into the square of `side` pixels at (left, top).
-  void Write(const std::string& ch, int left, int top, int side = 120) {
+  // `spread` > 1 moves each stroke that much further from the middle, as a hand that writes
+  // the strokes apart.
+  void Write(const std::string& ch, int left, int top, int side = 120, double spread = 1) {
     const scvtest::PenPath* path = scvtest::FindPenPath(paths, ch);
     ASSERT_NE(path, nullptr) << ch;
     for (const auto& stroke : path->strokes) {
+      double middle = 0;
+      for (const POINT& q : stroke) middle += q.x;
+      middle /= static_cast<double>(stroke.size());
+      const int shift = static_cast<int>((middle - 512) * (spread - 1));
       for (size_t i = 0; i < stroke.size(); ++i) {
-        const POINT p = scvtest::PenPointInBox(stroke[i], side, side);
+        const POINT p = scvtest::PenPointInBox({stroke[i].x + shift, stroke[i].y}, side, side);
         ASSERT_TRUE(input.MoveTo(left + p.x, top + p.y));
         if (i == 0) {
           ASSERT_TRUE(input.Press());
@@ -75,12 +81,13 @@ TEST_F(ScreenWriting, OnlyAWholeMouseRecordIsRead) {
     char bytes[sizeof press + 4] = {};
     memcpy(bytes, &press, sizeof press);
     COPYDATASTRUCT cds = {c.kind, c.size, bytes};
-    EXPECT_EQ(SendMessageA(*bar, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), c.answer)
+    EXPECT_EQ(SendMessageA(*bar, WM_COPYDATA, GetRecordToken(), reinterpret_cast<LPARAM>(&cds)),
+              c.answer)
         << c.kind << " " << c.size;
     EXPECT_EQ(Rules().Pressed(), c.answer == 1);
   }
   COPYDATASTRUCT empty = {1, sizeof press, nullptr};
-  EXPECT_EQ(SendMessageA(*bar, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&empty)), 0);
+  EXPECT_EQ(SendMessageA(*bar, WM_COPYDATA, GetRecordToken(), reinterpret_cast<LPARAM>(&empty)), 0);
 }
 
 TEST_F(ScreenWriting, ATapInBothStatesPlacesTheEditorsCaretWhereItWas) {
@@ -147,4 +154,24 @@ TEST_F(ScreenWriting, WideApartCharactersOfOneRunArriveInWritingOrder) {
   Write("小", 340, 330, 100);
   EXPECT_TRUE(PumpUntil([&] { return editor.Text().size() >= 3; }, 15000));
   EXPECT_EQ(editor.Text(), L"人大小");
+}
+
+TEST_F(ScreenWriting, CharactersWrittenWithTheirStrokesApartArriveWhole) {
+  // The gap rule alone tears them (小 came out as "八丶"); their whole reads far better than
+  // the parts, so each arrives as one character.
+  settings->penState = 2;
+  settings->writePace = 600;
+  ASSERT_TRUE(editor.Prepare(L""));
+  std::wstring expected;
+  const char* characters[] = {"小", "川", "儿", "八", "认", "州"};
+  const wchar_t wide[] = L"小川儿八认州";
+  for (size_t i = 0; i < 6; ++i) {
+    Write(characters[i], 90, 330, 110, 1.5);
+    expected += wide[i];
+    EXPECT_TRUE(PumpUntil([&] { return editor.Text().size() >= expected.size(); }, 15000))
+        << characters[i];
+    PumpUntil([] { return false; }, 300);  // nothing more comes
+    EXPECT_EQ(editor.Text(), expected);
+  }
+  EXPECT_EQ(GetForegroundWindow(), editor.frame);
 }

@@ -84,15 +84,15 @@ TEST_F(Signature, OpensAsTheTopmostBarWithItsThreeButtonsAndTakesTheRecords) {
   // The main bar gets no records while it is open: a press over the editor is the signature's.
   const TapMouseRecord press = {WM_LBUTTONDOWN, 200, 400, MK_LBUTTON};
   COPYDATASTRUCT cds = {TAP_RECORD_MOUSE, sizeof press, const_cast<TapMouseRecord*>(&press)};
-  EXPECT_EQ(SendMessageA(w, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), 1);
+  EXPECT_EQ(SendMessageA(w, WM_COPYDATA, GetRecordToken(), reinterpret_cast<LPARAM>(&cds)), 1);
   EXPECT_TRUE(sign->Ink().PenDown());
   const TapMouseRecord release = {WM_LBUTTONUP, 200, 400, 0};
   cds.lpData = const_cast<TapMouseRecord*>(&release);
   cds.cbData = sizeof release - 1;
-  EXPECT_EQ(SendMessageA(w, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), 0);
+  EXPECT_EQ(SendMessageA(w, WM_COPYDATA, GetRecordToken(), reinterpret_cast<LPARAM>(&cds)), 0);
   EXPECT_TRUE(sign->Ink().PenDown()) << "a cut-short record was read";
   cds.cbData = sizeof release;
-  EXPECT_EQ(SendMessageA(w, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), 1);
+  EXPECT_EQ(SendMessageA(w, WM_COPYDATA, GetRecordToken(), reinterpret_cast<LPARAM>(&cds)), 1);
   EXPECT_FALSE(sign->Ink().PenDown());
   sign->Clear();
 

@@ -15,6 +15,7 @@ struct Record {
   ULONG_PTR kind;
   TapMouseRecord mouse;
   TapKeyRecord key;
+  WPARAM sender;  // the message's wParam
 };
 
 // The receiver: keeps every record and answers with the current verdict rule.
@@ -29,6 +30,7 @@ LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     Record r{};
     r.kind = cds->dwData;
+    r.sender = wParam;
     if (cds->dwData == TAP_RECORD_MOUSE && cds->cbData == sizeof(TapMouseRecord))
       memcpy(&r.mouse, cds->lpData, sizeof r.mouse);
     else if (cds->dwData == TAP_RECORD_KEY && cds->cbData == sizeof(TapKeyRecord))
@@ -204,6 +206,13 @@ TEST_F(SysTap, MouseRecordsCarryPointAndButtonState) {
   EXPECT_EQ(up->mouse.keyState & 1u, 0u);
   EXPECT_LT(down, up);  // in event order
   ASSERT_TRUE(PumpUntil([] { return g_targetClicks == 1; }));
+  // Each carries this process's token, which is never 0.
+  EXPECT_NE(GetRecordToken(), 0u);
+  EXPECT_EQ(down->sender, GetRecordToken());
+  EXPECT_EQ(up->sender, GetRecordToken());
+  EXPECT_TRUE(TapRecordFromHook(up->sender));
+  EXPECT_FALSE(TapRecordFromHook(0));
+  EXPECT_FALSE(TapRecordFromHook(up->sender + 1));
 }
 
 TEST_F(SysTap, VerdictOneSwallowsZeroPasses) {

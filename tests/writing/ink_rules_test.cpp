@@ -65,6 +65,21 @@ TEST(InkRules, TheErasedAreaReachesAsFarAsTheWidestPen) {
   EXPECT_EQ(ErasedInkArea({5, 3, 1020, 760}, 15, 2, 1024, 768), (InkRect{0, 0, 1024, 768}));
 }
 
+TEST(InkRules, APauseOfThePaceOrLongerEndsTheCharacter) {
+  struct Case {
+    uint32_t up, down;
+    int pace;
+    bool ends;
+  } cases[] = {
+      {1000, 1199, 200, false},      {1000, 1200, 200, true}, {1000, 1210, 200, true},
+      {1000, 1250, 200, true},       {1000, 1400, 200, true}, {1000, 2999, 2000, false},
+      {0xFFFFFF9Cu, 100, 200, true},                           // the clock wrapped: 200 ms
+      {0xFFFFFF9Cu, 99, 200, false}, {1000, 900, 200, false},  // a clock that went back: at once
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PauseEndsCharacter(c.up, c.down, c.pace), c.ends) << c.up << " " << c.down;
+}
+
 TEST(InkRules, BoxLayoutOfA300PixelClientArea) {
   const struct {
     int n;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using scv::CInkStore;
 using scv::InkApart;
@@ -119,4 +122,67 @@ TEST(InkStore, MergePassKeepsApartCharactersAndJoinsTouchingOnes) {
   EXPECT_EQ(s->MergeCharacters(), 2);
   EXPECT_EQ(s->characters[0].lastStroke, 1);
   EXPECT_EQ(s->characters[1].firstStroke, 2);
+}
+
+TEST(InkStore, PartsThatReadClearlyWorseThanTheirWholeAreJoinedAgain) {
+  // Single strokes far apart; the fake reader's distance of each run of strokes by its first and
+  // last stroke (the x of its first point tells the stroke: 0, 100, 200, ...).
+  struct Case {
+    const char* what;
+    int strokes;
+    std::map<std::pair<int, int>, double> distances;  // missing runs read at 300
+    std::vector<int> lastStrokes;                     // of the characters after
+  } cases[] = {
+      {"小: the whole reads far better than a dot and a hook",
+       3,
+       {{{0, 0}, 280}, {{1, 1}, 150}, {{2, 2}, 260}, {{0, 2}, 100}},
+       {2}},
+      {"川: no two of three read better, all three do",
+       3,
+       {{{0, 0}, 120}, {{1, 1}, 200}, {{2, 2}, 210}, {{0, 1}, 250}, {{1, 2}, 240}, {{0, 2}, 100}},
+       {2}},
+      {"three characters side by side: their wholes read worse",
+       3,
+       {{{0, 0}, 80}, {{1, 1}, 110}, {{2, 2}, 75}, {{0, 1}, 440}, {{1, 2}, 400}, {{0, 2}, 470}},
+       {0, 1, 2}},
+      {"一一: the whole reads no clearly better than its parts",
+       2,
+       {{{0, 0}, 114}, {{1, 1}, 114}, {{0, 1}, 127}},
+       {0, 1}},
+      {"just under and just over three quarters of the mean",
+       4,
+       {{{0, 0}, 100}, {{1, 1}, 100}, {{0, 1}, 74.9}, {{2, 2}, 100}, {{3, 3}, 100}, {{2, 3}, 75}},
+       {1, 2, 3}},
+      {"the clearest whole goes first: 1+2, then nothing joins it to 0",
+       3,
+       {{{0, 0}, 100}, {{1, 1}, 200}, {{2, 2}, 200}, {{0, 1}, 140}, {{1, 2}, 60}, {{0, 2}, 200}},
+       {0, 2}},
+      {"a part that reads as nothing is never joined",
+       2,
+       {{{0, 0}, -1}, {{1, 1}, 100}, {{0, 1}, 10}},
+       {0, 1}},
+  };
+  for (const Case& c : cases) {
+    auto s = std::make_unique<CInkStore>();
+    for (int i = 0; i < c.strokes; ++i) Stroke(*s, i * 100, 0, i * 100 + 10, 60, true, true);
+    ASSERT_EQ(s->MergeCharacters(), c.strokes) << c.what;
+    int reads = 0;
+    const int n = s->RejoinCharacters(c.strokes, [&](const std::vector<int16_t>& points) {
+      ++reads;
+      const int first = points[0] / 100;
+      int last = first;
+      for (size_t i = 0; i + 3 < points.size(); i += 2)
+        if (points[i] == -1 && points[i + 1] == 0 && points[i + 2] != -1)
+          last = points[i + 2] / 100;
+      const auto at = c.distances.find({first, last});
+      return at == c.distances.end() ? 300.0 : at->second;
+    });
+    ASSERT_EQ(n, static_cast<int>(c.lastStrokes.size())) << c.what;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(s->characters[i].lastStroke, c.lastStrokes[i]) << c.what << " " << i;
+      EXPECT_EQ(s->characters[i].firstStroke, i ? c.lastStrokes[i - 1] + 1 : 0) << c.what;
+    }
+    // Each run is read once.
+    EXPECT_LE(reads, 3 * c.strokes) << c.what;
+  }
 }

@@ -204,6 +204,35 @@ TEST_F(Writing, ACharacterArrivesAfterThePaceAndAPauseWithinItContinuesTheCharac
   EXPECT_NE(First(main.arrivals[1].candidates), "中");
 }
 
+TEST_F(Writing, APauseOfThePaceEndsTheCharacterEvenWhenThePauseTimerIsLate) {
+  // The thread is busy through the pause, so the pause timer cannot come before the next
+  // pen-down: the events' own times decide. Strokes posted as the system posts mouse input.
+  settings->writePace = 200;
+  struct Case {
+    DWORD pause;
+    size_t characters;
+  } cases[] = {{80, 1}, {260, 2}, {400, 2}};
+  HWND box = window->Box(0);
+  auto stroke = [&](int x) {
+    PostMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 40));
+    for (int y = 50; y <= 150; y += 10)
+      PostMessageA(box, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + y / 10, y));
+    PostMessageA(box, WM_LBUTTONUP, 0, MAKELPARAM(x + 15, 150));
+  };
+  for (const Case& c : cases) {
+    main.arrivals.clear();
+    stroke(60);
+    scvtest::PumpPending();
+    Sleep(c.pause);
+    stroke(120);
+    scvtest::PumpPending();
+    // Every character arrives once its pace has passed.
+    EXPECT_TRUE(WaitArrivals(c.characters, 5000)) << c.pause;
+    PumpUntil([] { return false; }, 600);
+    EXPECT_EQ(main.arrivals.size(), c.characters) << c.pause;
+  }
+}
+
 TEST_F(Writing, MovingIntoTheNextBoxFinishesTheCharacterAtOnce) {
   settings->writePace = 2000;
   window->SetBoxCount(2);

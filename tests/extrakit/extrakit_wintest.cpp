@@ -510,6 +510,9 @@ class WordLibrary : public ExtraKit {
     GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     PumpUntil([&] { return !IsWindow(box); }, 5000);
+    // The library hands the foreground back to the editor once the box is gone; a click made
+    // before then, with no window in front, would be lost on the way.
+    PumpUntil([&] { return GetForegroundWindow() == editor.frame; }, 2000);
     return text;
   }
   bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }

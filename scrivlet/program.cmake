@@ -24,8 +24,8 @@ set_source_files_properties(${SCV_SCRIVLET_RC} PROPERTIES OBJECT_DEPENDS "${scv_
 
 add_library(scv_app STATIC
   app/scrivlet_app.cpp app/back_wnd.cpp bar/fly_bar.cpp bar/main_bar.cpp bar/screen_writer.cpp
-  bar/private_profile.cpp bar/speech_link.cpp bar/settings_pages.cpp bar/board_options_dlg.cpp
-  bar/learn_dlg.cpp results/select_bar.cpp splash/dib.cpp app/product_version.cpp
+  settings/private_profile.cpp bar/speech_link.cpp settings/settings_pages.cpp
+  dialogs/board_options_dlg.cpp dialogs/learn_dlg.cpp results/select_bar.cpp splash/dib.cpp app/product_version.cpp
   splash/splash_dlg.cpp results/board_window.cpp writing/fix_write_wnd.cpp writing/recognition.cpp
   results/library_links.cpp writing/sign_wnd.cpp
   results/recog_context.cpp

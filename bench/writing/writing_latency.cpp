@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "bar/app_settings.h"
+#include "app_settings.h"
 #include "bar/main_bar.h"
-#include "bar/profile.h"
+#include "profile.h"
 #include "foreign_editor.h"
 #include "pen_paths.h"
 #include "real_input.h"

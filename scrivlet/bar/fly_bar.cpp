@@ -1,6 +1,6 @@
 #include "bar/fly_bar.h"
 
-#include "bar/app_settings.h"
+#include "app_settings.h"
 
 namespace scv {
 

@@ -1,6 +1,6 @@
 #include "bar/screen_writer.h"
 
-#include "bar/app_settings.h"
+#include "app_settings.h"
 #include "fw_gdi.h"
 #include "popup_wnd.h"
 #include "scrivlet_shared.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "assocdict32.h"
-#include "bar/app_settings.h"
-#include "bar/board_options_dlg.h"
+#include "app_settings.h"
+#include "board_options_dlg.h"
 #include "bar/speech_link.h"
 #include "fw_gdi.h"
 #include "fw_res.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "bar/app_settings.h"
+#include "app_settings.h"
 #include "fw_gdi.h"
 #include "results/board_rules.h"
 #include "results/pick_cells.h"

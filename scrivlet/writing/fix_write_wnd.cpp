@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "bar/app_settings.h"
+#include "app_settings.h"
 #include "fw_gdi.h"
 #include "fw_res.h"
 #include "res/resource.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bar/app_settings.h"
+#include "app_settings.h"
 #include "fw_gdi.h"
 #include "res/resource.h"
 #include "results/key_strokes.h"

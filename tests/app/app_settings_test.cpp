@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "bar/app_settings.h"
+#include "app_settings.h"
 
 using scv::CAppSettings;
 using scv::HotKeyRecord;

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "bar/app_settings.h"
+#include "app_settings.h"
 #include "bar/bar_rules.h"
 #include "bar/main_bar.h"
 #include "foreign_editor.h"

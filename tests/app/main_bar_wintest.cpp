@@ -15,7 +15,7 @@
 #include "writing/recognition.h"
 #include "resource.h"
 #include "scrivlet_shared.h"
-#include "bar/app_settings.h"
+#include "app_settings.h"
 #include "systap32.h"
 #include "near_tie.h"
 #include "results/recog_context.h"

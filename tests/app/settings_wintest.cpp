@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "bar/private_profile.h"
+#include "private_profile.h"
 #include "fw_res.h"
 #include "resource.h"
-#include "bar/app_settings.h"
+#include "app_settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The dialogs' rules without windows: spin steps, the delay edits, the range boxes, the width
 // rows, the board option codes and the learning stroke buffer.
-#include "bar/dialog_rules.h"
+#include "dialog_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "bar/app_settings.h"
-#include "bar/learn_dlg.h"
-#include "bar/profile.h"
+#include "app_settings.h"
+#include "learn_dlg.h"
+#include "profile.h"
 #include "fw_res.h"
 #include "real_input.h"
 #include "resource.h"

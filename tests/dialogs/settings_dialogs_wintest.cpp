@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "bar/app_settings.h"
-#include "bar/board_options_dlg.h"
-#include "bar/dialog_rules.h"
+#include "app_settings.h"
+#include "board_options_dlg.h"
+#include "dialog_rules.h"
 #include "bar/main_bar.h"
-#include "bar/private_profile.h"
-#include "bar/settings_pages.h"
+#include "private_profile.h"
+#include "settings_pages.h"
 #include "bar/speech_link.h"
 #include "foreign_editor.h"
 #include "fw_res.h"

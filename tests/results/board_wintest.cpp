@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "assocdict32.h"
-#include "bar/app_settings.h"
+#include "app_settings.h"
 #include "bar/main_bar.h"
-#include "bar/profile.h"
+#include "profile.h"
 #include "bar/speech_link.h"
 #include "foreign_editor.h"
 #include "near_tie.h"

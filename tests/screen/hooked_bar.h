@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "bar/app_settings.h"
+#include "app_settings.h"
 #include "bar/main_bar.h"
-#include "bar/profile.h"
+#include "profile.h"
 #include "foreign_editor.h"
 #include "real_input.h"
 #include "systap32.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bar/app_settings.h"
-#include "bar/profile.h"
+#include "app_settings.h"
+#include "profile.h"
 #include "fw_wnd.h"
 #include "pen_paths.h"
 #include "real_input.h"

@@ -1,6 +1,6 @@
-#include "bar/board_options_dlg.h"
+#include "board_options_dlg.h"
 
-#include "bar/dialog_rules.h"
+#include "dialog_rules.h"
 #include "bar/writing_target_guard.h"
 #include "res/resource.h"
 #include "results/board_window.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "bar/dialog_rules.h"
+#include "dialog_rules.h"
 #include "fw_dialog.h"
 
 namespace scv {

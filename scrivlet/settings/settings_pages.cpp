@@ -1,4 +1,4 @@
-#include "bar/settings_pages.h"
+#include "settings_pages.h"
 
 #include <commctrl.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/scrivlet_app.h"
-#include "bar/app_settings.h"
+#include "app_settings.h"
 #include "bar/speech_link.h"
 #include "fw_gdi.h"
 #include "fw_res.h"

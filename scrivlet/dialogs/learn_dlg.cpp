@@ -1,9 +1,9 @@
-#include "bar/learn_dlg.h"
+#include "learn_dlg.h"
 
 #include <string>
 #include <utility>
 
-#include "bar/app_settings.h"
+#include "app_settings.h"
 #include "fw_gdi.h"
 #include "fw_res.h"
 #include "popup_wnd.h"

@@ -1,4 +1,4 @@
-#include "bar/dialog_rules.h"
+#include "dialog_rules.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "bar/profile.h"
+#include "profile.h"
 
 namespace scv {
 

@@ -4,6 +4,7 @@
 #include "bar/writing_target_guard.h"
 #include "res/resource.h"
 #include "results/board_window.h"
+#include "settings_schema.h"
 
 namespace scv {
 
@@ -73,13 +74,13 @@ INT_PTR CBoardOptionsDlg::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       m_values.sendMode = control - IDC_OPT_SEND_FIRST;
       break;
     case IDC_OPT_DEFAULTS:
-      m_values.sendMode = 0;
-      m_values.follow = 0;
-      m_values.hints = 1;
-      m_values.assocState = 1;
-      m_values.multiAssocState = 1;
-      m_values.adjustByAssocState = 1;
-      m_values.pinyinMode = 0;
+      m_values.sendMode = SettingDefault(ini::kBoard, ini::kSendMode);
+      m_values.follow = SettingDefault(ini::kBoard, ini::kBoardFollow);
+      m_values.hints = SettingDefault(ini::kBoard, ini::kBoardHints);
+      m_values.assocState = SettingDefault(ini::kBoard, ini::kAssoc);
+      m_values.multiAssocState = SettingDefault(ini::kBoard, ini::kMultiAssoc);
+      m_values.adjustByAssocState = SettingDefault(ini::kBoard, ini::kAdjustAssoc);
+      m_values.pinyinMode = SettingDefault(ini::kBoard, ini::kPinyinMode);
       ShowValues();
       for (int code : kBoardDefaultCodes) Report(code);
       return TRUE;

@@ -6,14 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "settings_schema.h"
+
 namespace scv {
 
 struct ValueRange {
   int low, high;
   bool Contains(int value) const { return value >= low && value <= high; }
 };
-constexpr ValueRange kWritePaceRange{200, 2000};
-constexpr ValueRange kTempMouseRange{100, 1500};
+// The delay edits accept what the settings store keeps.
+constexpr ValueRange RangeOfSetting(const char* section, const char* key) {
+  const SettingRule rule = SettingRowOf(section, key).rule;
+  if (rule.kind != SettingRule::kRange) throw "not a range";
+  return {rule.a, rule.b};
+}
+constexpr ValueRange kWritePaceRange = RangeOfSetting(ini::kVizParam, "WritePace");
+constexpr ValueRange kTempMouseRange = RangeOfSetting(ini::kVizParam, "TempMouse");
 
 // One click on a spin arrow: up gives (value / 100) * 100 + 100 at most `range.high`, down
 // (value / 100) * 100 - 100 at least `range.low` (1050 down gives 900).

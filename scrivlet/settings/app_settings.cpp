@@ -2,60 +2,16 @@
 
 #include <cstdio>
 
+#include "settings_schema.h"
+
 namespace scv {
 
 namespace {
-
-// Section and key names in GBK (written as escapes so every compiler keeps the bytes).
-const char kFixWnd[] = "FixWriteWindow";
-const char kFixLeft[] =
-    "\xD6\xF7\xB4\xB0\xBF\xDA"
-    "left";  // 主窗口left
-const char kFixTop[] =
-    "\xD6\xF7\xB4\xB0\xBF\xDA"
-    "top";                                                             // 主窗口top
-const char kFixWidth[] = "\xD6\xF7\xB4\xB0\xBF\xDA\xBF\xED\xB6\xC8";   // 主窗口宽度
-const char kFixHeight[] = "\xD6\xF7\xB4\xB0\xBF\xDA\xB8\xDF\xB6\xC8";  // 主窗口高度
-const char kFixState[] = "\xD6\xF7\xB4\xB0\xBF\xDA\xD7\xB4\xCC\xAC";   // 主窗口状态
-const char kBox[] = "\xCA\xE9\xD0\xB4\xBF\xF2";                        // 书写框
-const char kBoxCount[] = "\xCA\xE9\xD0\xB4\xBF\xF2\xCA\xFD\xC4\xBF";   // 书写框数目
-const char kBoxColor[] =
-    "\xCA\xE9\xD0\xB4\xBF\xF2\xB1\xB3\xBE\xB0\xD1\xD5\xC9\xAB";  // 书写框背景颜色
-const char kBoxPen[] = "\xCA\xE9\xD0\xB4\xB1\xCA";               // 书写笔
-const char kBoard[] = "BoardWin";
-const char kInsertMode[] = "\xB2\xE5\xC8\xEB\xB7\xBD\xCA\xBD";  // 插入方式
-const char kAssoc[] = "\xC1\xAA\xCF\xEB\xD7\xB4\xCC\xAC";       // 联想状态
-const char kMultiAssoc[] =
-    "\xB6\xE0\xD7\xD6\xB4\xCA\xC1\xAA\xCF\xEB\xD7\xB4\xCC\xAC";  // 多字词联想状态
-const char kAdjustAssoc[] =
-    "\xC0\xFB\xD3\xC3\xC1\xAA\xCF\xEB\xB5\xF7\xD5\xFB\xBD\xE1\xB9\xFB\xD7\xB4\xCC\xAC";  // 利用联想调整结果状态
-const char kSendMode[] = "\xB7\xA2\xCB\xCD\xB7\xBD\xCA\xBD";    // 发送方式
-const char kPinyinMode[] = "\xC6\xB4\xD2\xF4\xC4\xA3\xCA\xBD";  // 拼音模式
-
-const char kDefaultButtons[] = "0 1 2 3 4 5 6 7";
-const int kDefaultPenColor = 0xFF0000;
-const int kDefaultBarColor = 0xC0C0C0;
 
 std::string IntText(int value) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", value);
   return text;
-}
-
-std::string ColorText(int value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
-  return text;
-}
-
-bool OneOf(int value, std::initializer_list<int> allowed) {
-  for (int a : allowed)
-    if (value == a) return true;
-  return false;
-}
-
-bool InRange(int value, int low, int high) {
-  return value >= low && value <= high;
 }
 
 // Reads one decimal number as scanf's "%d" does; false when there is none. `*tooLarge` is set
@@ -95,21 +51,6 @@ void CAppSettings::WriteInt(const char* section, const char* key, int value) {
   profile_.WriteString(section, key, IntText(value));
 }
 
-void CAppSettings::RepairInt(const char* section, const char* key, int* field, int def) {
-  *field = def;
-  WriteInt(section, key, def);
-}
-
-void CAppSettings::RepairByte(const char* section, const char* key, uint8_t* field, uint8_t def) {
-  *field = def;
-  WriteInt(section, key, def);
-}
-
-void CAppSettings::RepairColor(const char* section, const char* key, int* field, int def) {
-  *field = def;
-  profile_.WriteString(section, key, ColorText(def));
-}
-
 int CAppSettings::ReadTextInt(const char* section, const char* key, const char* def,
                               size_t capacity) {
   const std::string text = profile_.GetString(section, key, def, capacity);
@@ -129,105 +70,61 @@ int CAppSettings::ReadInt(const char* section, const char* key, int def) {
   return def;
 }
 
+int CAppSettings::Read(const SettingRow& row) {
+  switch (row.read) {
+    case SettingRead::kNumber:
+      return ReadInt(row.section, row.key, row.def);
+    case SettingRead::kByte:
+      return ReadInt(row.section, row.key, row.def) & 0xFF;
+    case SettingRead::kText:
+      return ReadTextInt(row.section, row.key, IntText(row.def).c_str(), row.capacity);
+    case SettingRead::kColor: {
+      const std::string text = profile_.GetString(row.section, row.key, "", 255);
+      if (!text.empty() && ProfileNumberFitsInt(text, false)) return ProfileDecimalToInt(text);
+      WriteInt(row.section, row.key, row.def);
+      return row.def;
+    }
+    case SettingRead::kNone:
+      break;
+  }
+  return row.def;
+}
+
 void CAppSettings::Load() {
-  Profile& p = profile_;
-  auto byteOf = [](int v) { return static_cast<uint8_t>(v & 0xFF); };
-
-  std::string color = p.GetString("PenTrack", "PenColor", "", 255);
-  if (color.empty() || !ProfileNumberFitsInt(color, false))
-    RepairColor("PenTrack", "PenColor", &penColor, kDefaultPenColor);
-  else
-    penColor = ProfileDecimalToInt(color);
-  penWidth = ReadInt("PenTrack", "PenWidth", 2);
-  if (!InRange(penWidth, 1, 5)) RepairInt("PenTrack", "PenWidth", &penWidth, 2);
-
-  recogKernel = byteOf(ReadInt("VizParam", "RecogKernal", 1));
-  if (!OneOf(recogKernel, {1, 2})) RepairByte("VizParam", "RecogKernal", &recogKernel, 1);
-  codeFlag = ReadInt("VizParam", "CodeFlag", 0);
-  if (!OneOf(codeFlag, {0, 1, 2})) RepairInt("VizParam", "CodeFlag", &codeFlag, 0);
-  fullHalf = byteOf(ReadInt("VizParam", "FullHalf", 2));
-  if (!OneOf(fullHalf, {1, 2})) RepairByte("VizParam", "FullHalf", &fullHalf, 2);
-  continueWrite = byteOf(ReadInt("VizParam", "ContinueWrite", 1));
-  if (!OneOf(continueWrite, {0, 1})) RepairByte("VizParam", "ContinueWrite", &continueWrite, 1);
-  writePace = ReadInt("VizParam", "WritePace", 1000);
-  if (!InRange(writePace, 200, 2000)) RepairInt("VizParam", "WritePace", &writePace, 1000);
-  tempMouse = ReadInt("VizParam", "TempMouse", 300);
-  if (!InRange(tempMouse, 100, 1500)) RepairInt("VizParam", "TempMouse", &tempMouse, 300);
-  matchRange = ReadInt("VizParam", "MatchRange", 1);
-  if ((matchRange & 7) == 0) RepairInt("VizParam", "MatchRange", &matchRange, 1);
-  penState = byteOf(ReadInt("VizParam", "PenState", PEN_STATE_BOTH));
-  if (!OneOf(penState, {PEN_STATE_MOUSE, PEN_STATE_PEN, PEN_STATE_BOTH}))
-    RepairByte("VizParam", "PenState", &penState, PEN_STATE_BOTH);
-
-  color = p.GetString("FlyBar", "BarColor", "", 255);
-  if (color.empty() || !ProfileNumberFitsInt(color, false))
-    RepairColor("FlyBar", "BarColor", &barColor, kDefaultBarColor);
-  else
-    barColor = ProfileDecimalToInt(color);
-  buttonSize = byteOf(ReadInt("FlyBar", "ButtonSize", 2));
-  if (!OneOf(buttonSize, {1, 2, 4})) RepairByte("FlyBar", "ButtonSize", &buttonSize, 2);
-  borderFlag = byteOf(ReadInt("FlyBar", "BorderFlag", 0));
-  if (!OneOf(borderFlag, {0, 1})) RepairByte("FlyBar", "BorderFlag", &borderFlag, 0);
-  initX = ReadInt("FlyBar", "InitX", -1);
-  initY = ReadInt("FlyBar", "InitY", -1);
-  if (!InRange(initX, desktop.left, desktop.right) ||
-      !InRange(initY, desktop.top, desktop.bottom)) {
+  long long fixParts[4] = {};
+  for (const SettingRow& row : kSettingSchema) {
+    if (row.textField) {
+      this->*row.textField = row.textDefault;
+      continue;
+    }
+    // The board reads its own keys when it is made.
+    if (row.owner == SettingOwner::kBoard) continue;
+    int value = Read(row);
+    if (!row.rule.Holds(value)) {
+      value = row.def;
+      WriteInt(row.section, row.key, value);
+    }
+    if (row.rule.kind == SettingRule::kFixWindowPart)
+      fixParts[row.rule.a] = value;
+    else
+      row.field.set(*this, value);
+  }
+  // The bar's place: both coordinates on the desktop, else the middle of its top edge.
+  if (initX < desktop.left || initX > desktop.right || initY < desktop.top ||
+      initY > desktop.bottom) {
     initX = desktop.right / 2;
     initY = 0;
   }
-  barType = byteOf(ReadInt("FlyBar", "BarType", 0));
-  buttonIndexWhole = kDefaultButtons;
-  buttonIndex = kDefaultButtons;
-  displayHint = ReadInt("FlyBar", "DisplayHint", 1);
-  if (!OneOf(displayHint, {0, 1})) RepairInt("FlyBar", "DisplayHint", &displayHint, 1);
-
-  quickWindowNumber = ReadInt("System", "QuickWindowNumber", 0);
-  screenOrFix = byteOf(ReadInt("System", "ScreenOrFix", 1));
-  if (!OneOf(screenOrFix, {0, 1})) RepairByte("System", "ScreenOrFix", &screenOrFix, 1);
-  sendState = 1;
-  learnFlag = byteOf(ReadInt("System", "LearnFlag", 1));
-  if (!OneOf(learnFlag, {0, 1})) RepairByte("System", "LearnFlag", &learnFlag, 1);
-  boardWnd = ReadInt("System", "BoardWnd", 1);
-  if (!OneOf(boardWnd, {0, 1})) RepairInt("System", "BoardWnd", &boardWnd, 1);
-
-  parlivoFlag = ReadInt("Parlivo", "ParlivoFlag", 1) & 0xFF;
-  if (!OneOf(parlivoFlag, {0, 1})) RepairInt("Parlivo", "ParlivoFlag", &parlivoFlag, 1);
-
-  LoadFixWindow();
-
-  boxCount = ReadTextInt(kBox, kBoxCount, "2", 10);
-  if (!InRange(boxCount, 1, 3)) RepairInt(kBox, kBoxCount, &boxCount, 2);
-  boxColorIndex = ReadTextInt(kBox, kBoxColor, "15", 10);
-  if (!InRange(boxColorIndex, 0, 15)) RepairInt(kBox, kBoxColor, &boxColorIndex, 15);
-  boxPen = ReadTextInt(kBox, kBoxPen, "0", 10);
-  if (!InRange(boxPen, 0, 5)) RepairInt(kBox, kBoxPen, &boxPen, 0);
-
-  insertMode = ReadInt(kBoard, kInsertMode, 0);
-  if (!OneOf(insertMode, {0, 1})) RepairInt(kBoard, kInsertMode, &insertMode, 0);
-  assocState = ReadTextInt(kBoard, kAssoc, "1", 100);
-  if (!OneOf(assocState, {0, 1})) RepairInt(kBoard, kAssoc, &assocState, 1);
-  multiAssocState = ReadTextInt(kBoard, kMultiAssoc, "1", 100);
-  if (!OneOf(multiAssocState, {0, 1})) RepairInt(kBoard, kMultiAssoc, &multiAssocState, 1);
-  adjustByAssocState = ReadTextInt(kBoard, kAdjustAssoc, "1", 100);
-  if (!OneOf(adjustByAssocState, {0, 1})) RepairInt(kBoard, kAdjustAssoc, &adjustByAssocState, 1);
-  sendMode = ReadTextInt(kBoard, kSendMode, "0", 100);
-  if (!OneOf(sendMode, {0, 1, 2})) RepairInt(kBoard, kSendMode, &sendMode, 0);
-  pinyinMode = ReadTextInt(kBoard, kPinyinMode, "0", 100);
-  if (!OneOf(pinyinMode, {0, 1})) RepairInt(kBoard, kPinyinMode, &pinyinMode, 0);
+  PlaceFixWindow(fixParts);
 
   for (int i = 0; i < kHotKeyCount; ++i)
-    hotKeys[i] = ParseHotKey(p.GetString("HotKey", hotKeyNames[i], "", 255), i);
-
-  brushPen = ReadTextInt("VizParam", "Brush_Pen", "0", 100);
+    hotKeys[i] = ParseHotKey(profile_.GetString("HotKey", hotKeyNames[i], "", 255), i);
 }
 
-void CAppSettings::LoadFixWindow() {
-  SettingsRect& r = fixWindow;
+void CAppSettings::PlaceFixWindow(const long long parts[4]) {
   // Kept in 64 bits until checked: the stored width and height are arbitrary texts.
-  long long left = ReadTextInt(kFixWnd, kFixLeft, "100", 10);
-  long long top = ReadTextInt(kFixWnd, kFixTop, "100", 10);
-  long long right = left + ReadTextInt(kFixWnd, kFixWidth, "300", 10);
-  long long bottom = top + ReadTextInt(kFixWnd, kFixHeight, "200", 10);
+  long long left = parts[0], top = parts[1];
+  long long right = left + parts[2], bottom = top + parts[3];
   if (left < desktop.left || left > desktop.right || top < desktop.top || top > desktop.bottom) {
     left = desktop.right / 2;
     top = desktop.bottom / 2;
@@ -237,14 +134,11 @@ void CAppSettings::LoadFixWindow() {
     right = left + 300;
     bottom = top + 200;
   }
-  r.left = static_cast<int>(left);
-  r.top = static_cast<int>(top);
-  r.right = static_cast<int>(right);
-  r.bottom = static_cast<int>(bottom);
-  fixWindowState = ReadTextInt(kFixWnd, kFixState, "1", 10);
-  if (!OneOf(fixWindowState, {0, 1})) RepairInt(kFixWnd, kFixState, &fixWindowState, 1);
+  fixWindow.left = static_cast<int>(left);
+  fixWindow.top = static_cast<int>(top);
+  fixWindow.right = static_cast<int>(right);
+  fixWindow.bottom = static_cast<int>(bottom);
 }
-
 HotKeyRecord CAppSettings::DefaultHotKey(int index) {
   HotKeyRecord r;
   r.key = static_cast<uint8_t>(0x70 + index);  // F1..F7
@@ -279,68 +173,43 @@ HotKeyRecord CAppSettings::ParseHotKey(const std::string& value, int index) {
   return r;
 }
 
+void CAppSettings::WriteRow(const SettingRow& row, int value) {
+  WriteInt(row.section, row.key, value);
+}
+
 void CAppSettings::SaveBarPosition(int left, int top, int type) {
   initX = left;
   initY = top;
   barType = 0;
-  WriteInt("FlyBar", "InitX", left);
-  WriteInt("FlyBar", "InitY", top);
-  WriteInt("FlyBar", "BarType", type);
+  WriteRow(SettingRowOf(ini::kFlyBar, "InitX"), left);
+  WriteRow(SettingRowOf(ini::kFlyBar, "InitY"), top);
+  WriteRow(SettingRowOf(ini::kFlyBar, "BarType"), type);
 }
 
 CAppSettings::BoardWindowKeys CAppSettings::ReadBoardWindowKeys() {
   BoardWindowKeys keys;
-  keys.follow = ReadInt(kBoard, "窗口跟随", 0);
-  keys.hints = ReadTextInt(kBoard, "是否显示按钮提示", "1", 100);
+  keys.follow = Read(SettingRowOf(ini::kBoard, ini::kBoardFollow));
+  keys.hints = Read(SettingRowOf(ini::kBoard, ini::kBoardHints));
   return keys;
 }
 
 void CAppSettings::WriteBoardWindowKeys(const BoardWindowKeys& keys) {
-  WriteInt(kBoard, "窗口左上角的x坐标", 1);
-  WriteInt(kBoard, "窗口左上角的y坐标", 31);
-  WriteInt(kBoard, "窗口跟随", keys.follow);
-  WriteInt(kBoard, "是否显示按钮提示", keys.hints);
+  const SettingRow& x = SettingRowOf(ini::kBoard, ini::kBoardX);
+  const SettingRow& y = SettingRowOf(ini::kBoard, ini::kBoardY);
+  WriteRow(x, x.def);
+  WriteRow(y, y.def);
+  WriteRow(SettingRowOf(ini::kBoard, ini::kBoardFollow), keys.follow);
+  WriteRow(SettingRowOf(ini::kBoard, ini::kBoardHints), keys.hints);
 }
 
 void CAppSettings::Save() {
-  Profile& p = profile_;
-  p.WriteString("PenTrack", "PenColor", ColorText(penColor));
-  WriteInt("PenTrack", "PenWidth", penWidth);
-  WriteInt("VizParam", "RecogKernal", recogKernel);
-  WriteInt("VizParam", "CodeFlag", codeFlag);
-  WriteInt("VizParam", "FullHalf", fullHalf);
-  WriteInt("VizParam", "ContinueWrite", continueWrite);
-  WriteInt("VizParam", "WritePace", writePace);
-  WriteInt("VizParam", "TempMouse", tempMouse);
-  WriteInt("VizParam", "MatchRange", matchRange);
-  WriteInt("VizParam", "PenState", penState);
-  p.WriteString("FlyBar", "BarColor", ColorText(barColor));
-  WriteInt("FlyBar", "ButtonSize", buttonSize);
-  WriteInt("FlyBar", "BorderFlag", borderFlag);
-  p.WriteString("FlyBar", "ButtonIndexWhole", buttonIndexWhole);
-  p.WriteString("FlyBar", "ButtonIndex", buttonIndex);
-  WriteInt("FlyBar", "DisplayHint", displayHint);
-  WriteInt("System", "QuickWindowNumber", quickWindowNumber);
-  WriteInt("System", "ScreenOrFix", screenOrFix);
-  WriteInt("System", "SendState", sendState);
-  WriteInt("System", "LearnFlag", learnFlag);
-  WriteInt("System", "BoardWnd", boardWnd);
-  WriteInt("Parlivo", "ParlivoFlag", parlivoFlag);
-  WriteInt(kFixWnd, kFixLeft, fixWindow.left);
-  WriteInt(kFixWnd, kFixTop, fixWindow.top);
-  WriteInt(kFixWnd, kFixWidth, fixWindow.right - fixWindow.left);
-  WriteInt(kFixWnd, kFixHeight, fixWindow.bottom - fixWindow.top);
-  WriteInt(kFixWnd, kFixState, fixWindowState);
-  WriteInt(kBox, kBoxCount, boxCount);
-  WriteInt(kBox, kBoxColor, boxColorIndex);
-  WriteInt(kBox, kBoxPen, boxPen);
-  WriteInt(kBoard, kInsertMode, insertMode);
-  WriteInt(kBoard, kAssoc, assocState);
-  WriteInt(kBoard, kMultiAssoc, multiAssocState);
-  WriteInt(kBoard, kAdjustAssoc, adjustByAssocState);
-  WriteInt(kBoard, kSendMode, sendMode);
-  WriteInt(kBoard, kPinyinMode, pinyinMode);
-  WriteInt("VizParam", "Brush_Pen", brushPen);
+  for (const SettingRow& row : kSettingSchema) {
+    if (row.owner != SettingOwner::kStore) continue;
+    if (row.textField)
+      profile_.WriteString(row.section, row.key, this->*row.textField);
+    else
+      WriteRow(row, row.field.get(*this));
+  }
 }
 
 }  // namespace scv

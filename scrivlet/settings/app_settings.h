@@ -1,6 +1,7 @@
 // CAppSettings: every persistent setting of the main program, loaded from "scrivlet.ini" when the
 // object is made (invalid values repaired and written back at once) and saved when it goes.
-// Windows, dialogs and bars read and change the public fields in place.
+// Windows, dialogs and bars read and change the public fields in place. Each key, its default
+// and its rule are in settings_schema.h.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,6 +10,8 @@
 #include "profile.h"
 
 namespace scv {
+
+struct SettingRow;
 
 struct SettingsRect {
   int left, top, right, bottom;
@@ -109,15 +112,15 @@ class CAppSettings {
 
  private:
   void Load();
-  void LoadFixWindow();
+  void PlaceFixWindow(const long long parts[4]);
+  // One key's value as its row reads it; a number beyond the range of int is invalid and is
+  // repaired to the default (returned and written back) rather than wrapped.
+  int Read(const SettingRow& row);
   int ReadTextInt(const char* section, const char* key, const char* def, size_t capacity);
-  // An "int" key as GetPrivateProfileInt reads it; a number beyond the range of int is invalid
-  // and is repaired to `def` (returned) rather than wrapped.
+  // An "int" key as GetPrivateProfileInt reads it.
   int ReadInt(const char* section, const char* key, int def);
-  void RepairInt(const char* section, const char* key, int* field, int def);
-  void RepairByte(const char* section, const char* key, uint8_t* field, uint8_t def);
-  void RepairColor(const char* section, const char* key, int* field, int def);
   void WriteInt(const char* section, const char* key, int value);
+  void WriteRow(const SettingRow& row, int value);
 
   Profile& profile_;
 };

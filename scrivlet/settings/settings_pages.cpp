@@ -15,13 +15,18 @@
 #include "res/resource.h"
 #include "scrivlet_shared.h"
 #include "screcog.h"
+#include "settings_schema.h"
 
 namespace scv {
 
 namespace {
 
-const int kDefaultInkWidth = 2, kDefaultInkColor = 0xFF0000;
-const int kDefaultPace = 1000, kDefaultMouse = 300;
+// "缺省值" gives what a new settings file starts with.
+constexpr int kDefaultInkWidth = SettingDefault(ini::kPenTrack, "PenWidth");
+constexpr int kDefaultInkColor = SettingDefault(ini::kPenTrack, "PenColor");
+constexpr int kDefaultPace = SettingDefault(ini::kVizParam, "WritePace");
+constexpr int kDefaultMouse = SettingDefault(ini::kVizParam, "TempMouse");
+constexpr int kDefaultMatchRange = SettingDefault(ini::kVizParam, "MatchRange");
 
 std::string ItemText(HWND dlg, int control) {
   char text[64] = {};
@@ -358,14 +363,14 @@ bool CSystemPage::OnApply() {
 INT_PTR CSystemPage::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
     if (LOWORD(wParam) == IDC_SYS_DEFAULTS) {
-      m_penState = PEN_STATE_BOTH;
-      m_sendState = 1;
-      m_continueWrite = 1;
-      m_speech = 1;
-      m_boardWnd = 1;
-      m_chinese = 1;
-      m_digits = 0;
-      m_letters = 0;
+      m_penState = SettingDefault(ini::kVizParam, "PenState");
+      m_sendState = SettingDefault(ini::kSystem, "SendState");
+      m_continueWrite = SettingDefault(ini::kVizParam, "ContinueWrite");
+      m_speech = SettingDefault(ini::kParlivo, "ParlivoFlag");
+      m_boardWnd = SettingDefault(ini::kSystem, "BoardWnd");
+      m_chinese = (kDefaultMatchRange & 1) != 0;
+      m_digits = (kDefaultMatchRange & 2) != 0;
+      m_letters = (kDefaultMatchRange & 4) != 0;
       ShowValues();
     }
     SetModified();

@@ -3,8 +3,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app_settings.h"
+#include "settings_schema.h"
 
 using scv::CAppSettings;
 using scv::HotKeyRecord;
@@ -390,4 +394,63 @@ TEST(AppSettings, BarCloseWritesItsPosition) {
   EXPECT_EQ(s->initX, 300);
   EXPECT_EQ(s->initY, 40);
   EXPECT_EQ(s->barType, 0);  // the next bar starts in layout 0
+}
+
+TEST(SettingSchema, EachKeyHasOneRowAndAValidDefault) {
+  const size_t count = sizeof scv::kSettingSchema / sizeof scv::kSettingSchema[0];
+  for (size_t i = 0; i < count; ++i) {
+    const scv::SettingRow& row = scv::kSettingSchema[i];
+    SCOPED_TRACE(std::string(row.section) + "/" + row.key);
+    // A default its own rule rejects would be repaired at every start.
+    EXPECT_TRUE(row.rule.Holds(row.def));
+    for (size_t j = i + 1; j < count; ++j) {
+      const scv::SettingRow& other = scv::kSettingSchema[j];
+      EXPECT_FALSE(scv::SameName(row.section, other.section) && scv::SameName(row.key, other.key));
+    }
+  }
+}
+
+// Every rule of the table at its edges, through a real load: a valid value is kept and nothing is
+// written, an invalid one gives the default, written back under its key.
+TEST(SettingSchema, LoadKeepsWhatTheRuleAcceptsAndRepairsTheRest) {
+  int checked = 0;
+  for (const scv::SettingRow& row : scv::kSettingSchema) {
+    if (row.owner != scv::SettingOwner::kStore || !row.field.set) continue;
+    std::vector<std::pair<int, bool>> values;  // value, valid
+    switch (row.rule.kind) {
+      case scv::SettingRule::kRange:
+        values = {{row.rule.a - 1, false},
+                  {row.rule.a, true},
+                  {row.rule.b, true},
+                  {row.rule.b + 1, false}};
+        break;
+      case scv::SettingRule::kChoice:
+        values = {{row.rule.a, true}, {row.rule.b, true}, {row.rule.c, true}, {3, false}};
+        break;
+      case scv::SettingRule::kAnyBit:
+        values = {{row.rule.a, true}, {row.rule.a + 1, false}, {-1, true}};
+        break;
+      default:
+        continue;
+    }
+    for (const auto& [value, valid] : values) {
+      SCOPED_TRACE(std::string(row.section) + "/" + row.key + "=" + std::to_string(value));
+      MemoryProfile p;
+      p.WriteString("PenTrack", "PenColor", "16711680");
+      p.WriteString("FlyBar", "BarColor", "12632256");
+      p.WriteString(row.section, row.key, std::to_string(value));
+      p.ClearWrites();
+      auto s = Load(p);
+      EXPECT_EQ(row.field.get(*s), valid ? value : row.def);
+      if (valid) {
+        EXPECT_TRUE(p.Writes().empty());
+      } else {
+        ASSERT_EQ(p.Writes().size(), 1u);
+        EXPECT_EQ(p.Writes()[0].key, row.key);
+        EXPECT_EQ(p.Writes()[0].value, std::to_string(row.def));
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 4 * 24);
 }

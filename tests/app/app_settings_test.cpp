@@ -454,3 +454,28 @@ TEST(SettingSchema, LoadKeepsWhatTheRuleAcceptsAndRepairsTheRest) {
   }
   EXPECT_GE(checked, 4 * 24);
 }
+
+TEST(AppSettings, TheBoardsOwnKeys) {
+  MemoryProfile p;
+  auto s = Load(p);
+  const CAppSettings::BoardWindowKeys defaults = s->ReadBoardWindowKeys();
+  EXPECT_EQ(defaults.follow, 0);
+  EXPECT_EQ(defaults.hints, 1);
+  p.ClearWrites();
+  s->WriteBoardWindowKeys({1, 0});
+  struct Key {
+    const char *key, *value;
+  } expected[] = {{"窗口左上角的x坐标", "1"},
+                  {"窗口左上角的y坐标", "31"},
+                  {"窗口跟随", "1"},
+                  {"是否显示按钮提示", "0"}};
+  ASSERT_EQ(p.Writes().size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(p.Writes()[i].section, "BoardWin");
+    EXPECT_EQ(p.Writes()[i].key, expected[i].key);
+    EXPECT_EQ(p.Writes()[i].value, expected[i].value);
+  }
+  const CAppSettings::BoardWindowKeys read = s->ReadBoardWindowKeys();
+  EXPECT_EQ(read.follow, 1);
+  EXPECT_EQ(read.hints, 0);
+}

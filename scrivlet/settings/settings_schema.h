@@ -80,7 +80,7 @@ void SetSettingField(CAppSettings& s, int value) {
   s.*Member = static_cast<std::remove_reference_t<decltype(s.*Member)>>(value);
 }
 template <auto Member>
-constexpr SettingField Field() {
+constexpr SettingField FieldOf() {
   return {&GetSettingField<Member>, &SetSettingField<Member>};
 }
 // The fixed writing window is stored as its place and size; the rule kFixWindowPart sets it.
@@ -113,33 +113,36 @@ struct SettingRow {
 };
 
 // One constructor for each way of reading, so that the table reads as one row a key.
-constexpr SettingRow Row(const char* section, const char* key, SettingField field, SettingRead read,
-                         size_t capacity, int def, SettingRule rule, SettingOwner owner) {
+constexpr SettingRow SettingRowFrom(const char* section, const char* key, SettingField field,
+                                    SettingRead read, size_t capacity, int def, SettingRule rule,
+                                    SettingOwner owner) {
   return {section, key, field, read, capacity, def, rule, owner, nullptr, nullptr};
 }
-constexpr SettingRow Number(const char* section, const char* key, SettingField field, int def,
-                            SettingRule rule = kAnyValue,
-                            SettingOwner owner = SettingOwner::kStore) {
-  return Row(section, key, field, SettingRead::kNumber, 0, def, rule, owner);
+constexpr SettingRow NumberKey(const char* section, const char* key, SettingField field, int def,
+                               SettingRule rule = kAnyValue,
+                               SettingOwner owner = SettingOwner::kStore) {
+  return SettingRowFrom(section, key, field, SettingRead::kNumber, 0, def, rule, owner);
 }
-constexpr SettingRow Byte(const char* section, const char* key, SettingField field, int def,
-                          SettingRule rule = kAnyValue, SettingOwner owner = SettingOwner::kStore) {
-  return Row(section, key, field, SettingRead::kByte, 0, def, rule, owner);
+constexpr SettingRow ByteKey(const char* section, const char* key, SettingField field, int def,
+                             SettingRule rule = kAnyValue,
+                             SettingOwner owner = SettingOwner::kStore) {
+  return SettingRowFrom(section, key, field, SettingRead::kByte, 0, def, rule, owner);
 }
-constexpr SettingRow Text(const char* section, const char* key, SettingField field, size_t capacity,
-                          int def, SettingRule rule = kAnyValue,
-                          SettingOwner owner = SettingOwner::kStore) {
-  return Row(section, key, field, SettingRead::kText, capacity, def, rule, owner);
+constexpr SettingRow TextKey(const char* section, const char* key, SettingField field,
+                             size_t capacity, int def, SettingRule rule = kAnyValue,
+                             SettingOwner owner = SettingOwner::kStore) {
+  return SettingRowFrom(section, key, field, SettingRead::kText, capacity, def, rule, owner);
 }
-constexpr SettingRow Color(const char* section, const char* key, SettingField field, int def) {
-  return Row(section, key, field, SettingRead::kColor, 0, def, kAnyValue, SettingOwner::kStore);
+constexpr SettingRow ColorKey(const char* section, const char* key, SettingField field, int def) {
+  return SettingRowFrom(section, key, field, SettingRead::kColor, 0, def, kAnyValue,
+                        SettingOwner::kStore);
 }
-constexpr SettingRow Fixed(const char* section, const char* key, SettingField field, int def,
-                           SettingOwner owner = SettingOwner::kStore) {
-  return Row(section, key, field, SettingRead::kNone, 0, def, kAnyValue, owner);
+constexpr SettingRow FixedKey(const char* section, const char* key, SettingField field, int def,
+                              SettingOwner owner = SettingOwner::kStore) {
+  return SettingRowFrom(section, key, field, SettingRead::kNone, 0, def, kAnyValue, owner);
 }
-constexpr SettingRow Words(const char* section, const char* key, std::string CAppSettings::*field,
-                           const char* def) {
+constexpr SettingRow FixedTextKey(const char* section, const char* key,
+                                  std::string CAppSettings::*field, const char* def) {
   return {section, key, kNoField, SettingRead::kNone, 0, 0, kAnyValue, SettingOwner::kStore,
           field,   def};
 }
@@ -185,72 +188,78 @@ inline constexpr char kBoardHints[] =
 }  // namespace ini
 
 inline constexpr SettingRow kSettingSchema[] = {
-    Color(ini::kPenTrack, "PenColor", Field<&CAppSettings::penColor>(), 0xFF0000),
-    Number(ini::kPenTrack, "PenWidth", Field<&CAppSettings::penWidth>(), 2, InRange(1, 5)),
-    Byte(ini::kVizParam, "RecogKernal", Field<&CAppSettings::recogKernel>(), 1, InRange(1, 2)),
-    Number(ini::kVizParam, "CodeFlag", Field<&CAppSettings::codeFlag>(), 0, InRange(0, 2)),
-    Byte(ini::kVizParam, "FullHalf", Field<&CAppSettings::fullHalf>(), 2, InRange(1, 2)),
-    Byte(ini::kVizParam, "ContinueWrite", Field<&CAppSettings::continueWrite>(), 1, InRange(0, 1)),
-    Number(ini::kVizParam, "WritePace", Field<&CAppSettings::writePace>(), 1000,
-           InRange(200, 2000)),
-    Number(ini::kVizParam, "TempMouse", Field<&CAppSettings::tempMouse>(), 300, InRange(100, 1500)),
+    ColorKey(ini::kPenTrack, "PenColor", FieldOf<&CAppSettings::penColor>(), 0xFF0000),
+    NumberKey(ini::kPenTrack, "PenWidth", FieldOf<&CAppSettings::penWidth>(), 2, InRange(1, 5)),
+    ByteKey(ini::kVizParam, "RecogKernal", FieldOf<&CAppSettings::recogKernel>(), 1, InRange(1, 2)),
+    NumberKey(ini::kVizParam, "CodeFlag", FieldOf<&CAppSettings::codeFlag>(), 0, InRange(0, 2)),
+    ByteKey(ini::kVizParam, "FullHalf", FieldOf<&CAppSettings::fullHalf>(), 2, InRange(1, 2)),
+    ByteKey(ini::kVizParam, "ContinueWrite", FieldOf<&CAppSettings::continueWrite>(), 1,
+            InRange(0, 1)),
+    NumberKey(ini::kVizParam, "WritePace", FieldOf<&CAppSettings::writePace>(), 1000,
+              InRange(200, 2000)),
+    NumberKey(ini::kVizParam, "TempMouse", FieldOf<&CAppSettings::tempMouse>(), 300,
+              InRange(100, 1500)),
     // Chinese 1, digits 2, letters 4: at least one.
-    Number(ini::kVizParam, "MatchRange", Field<&CAppSettings::matchRange>(), 1, AnyBitOf(7)),
-    Byte(ini::kVizParam, "PenState", Field<&CAppSettings::penState>(), PEN_STATE_BOTH,
-         OneOf(PEN_STATE_MOUSE, PEN_STATE_PEN, PEN_STATE_BOTH)),
-    Color(ini::kFlyBar, "BarColor", Field<&CAppSettings::barColor>(), 0xC0C0C0),
-    Byte(ini::kFlyBar, "ButtonSize", Field<&CAppSettings::buttonSize>(), 2, OneOf(1, 2, 4)),
-    Byte(ini::kFlyBar, "BorderFlag", Field<&CAppSettings::borderFlag>(), 0, InRange(0, 1)),
+    NumberKey(ini::kVizParam, "MatchRange", FieldOf<&CAppSettings::matchRange>(), 1, AnyBitOf(7)),
+    ByteKey(ini::kVizParam, "PenState", FieldOf<&CAppSettings::penState>(), PEN_STATE_BOTH,
+            OneOf(PEN_STATE_MOUSE, PEN_STATE_PEN, PEN_STATE_BOTH)),
+    ColorKey(ini::kFlyBar, "BarColor", FieldOf<&CAppSettings::barColor>(), 0xC0C0C0),
+    ByteKey(ini::kFlyBar, "ButtonSize", FieldOf<&CAppSettings::buttonSize>(), 2, OneOf(1, 2, 4)),
+    ByteKey(ini::kFlyBar, "BorderFlag", FieldOf<&CAppSettings::borderFlag>(), 0, InRange(0, 1)),
     // -1 (no place yet) lies off the desktop: the bar starts in the middle of the top edge.
-    Number(ini::kFlyBar, "InitX", Field<&CAppSettings::initX>(), -1, kOnDesktop,
-           SettingOwner::kBar),
-    Number(ini::kFlyBar, "InitY", Field<&CAppSettings::initY>(), -1, kOnDesktop,
-           SettingOwner::kBar),
-    Byte(ini::kFlyBar, "BarType", Field<&CAppSettings::barType>(), 0, kAnyValue,
-         SettingOwner::kBar),
-    Words(ini::kFlyBar, "ButtonIndexWhole", &CAppSettings::buttonIndexWhole, "0 1 2 3 4 5 6 7"),
-    Words(ini::kFlyBar, "ButtonIndex", &CAppSettings::buttonIndex, "0 1 2 3 4 5 6 7"),
-    Number(ini::kFlyBar, "DisplayHint", Field<&CAppSettings::displayHint>(), 1, InRange(0, 1)),
-    Number(ini::kSystem, "QuickWindowNumber", Field<&CAppSettings::quickWindowNumber>(), 0),
-    Byte(ini::kSystem, "ScreenOrFix", Field<&CAppSettings::screenOrFix>(), 1, InRange(0, 1)),
-    Fixed(ini::kSystem, "SendState", Field<&CAppSettings::sendState>(), 1),
-    Byte(ini::kSystem, "LearnFlag", Field<&CAppSettings::learnFlag>(), 1, InRange(0, 1)),
-    Number(ini::kSystem, "BoardWnd", Field<&CAppSettings::boardWnd>(), 1, InRange(0, 1)),
-    Byte(ini::kParlivo, "ParlivoFlag", Field<&CAppSettings::parlivoFlag>(), 1, InRange(0, 1)),
-    Text(ini::kFixWnd, ini::kFixLeft, {&FixWindowLeft, nullptr}, 10, 100, FixWindowPart(0)),
-    Text(ini::kFixWnd, ini::kFixTop, {&FixWindowTop, nullptr}, 10, 100, FixWindowPart(1)),
-    Text(ini::kFixWnd, ini::kFixWidth, {&FixWindowWidth, nullptr}, 10, 300, FixWindowPart(2)),
-    Text(ini::kFixWnd, ini::kFixHeight, {&FixWindowHeight, nullptr}, 10, 200, FixWindowPart(3)),
-    Text(ini::kFixWnd, ini::kFixState, Field<&CAppSettings::fixWindowState>(), 10, 1,
-         InRange(0, 1)),
-    Text(ini::kBox, ini::kBoxCount, Field<&CAppSettings::boxCount>(), 10, 2, InRange(1, 3)),
-    Text(ini::kBox, ini::kBoxColor, Field<&CAppSettings::boxColorIndex>(), 10, 15, InRange(0, 15)),
-    Text(ini::kBox, ini::kBoxPen, Field<&CAppSettings::boxPen>(), 10, 0, InRange(0, 5)),
-    Number(ini::kBoard, ini::kInsertMode, Field<&CAppSettings::insertMode>(), 0, InRange(0, 1)),
-    Text(ini::kBoard, ini::kAssoc, Field<&CAppSettings::assocState>(), 100, 1, InRange(0, 1)),
-    Text(ini::kBoard, ini::kMultiAssoc, Field<&CAppSettings::multiAssocState>(), 100, 1,
-         InRange(0, 1)),
-    Text(ini::kBoard, ini::kAdjustAssoc, Field<&CAppSettings::adjustByAssocState>(), 100, 1,
-         InRange(0, 1)),
+    NumberKey(ini::kFlyBar, "InitX", FieldOf<&CAppSettings::initX>(), -1, kOnDesktop,
+              SettingOwner::kBar),
+    NumberKey(ini::kFlyBar, "InitY", FieldOf<&CAppSettings::initY>(), -1, kOnDesktop,
+              SettingOwner::kBar),
+    ByteKey(ini::kFlyBar, "BarType", FieldOf<&CAppSettings::barType>(), 0, kAnyValue,
+            SettingOwner::kBar),
+    FixedTextKey(ini::kFlyBar, "ButtonIndexWhole", &CAppSettings::buttonIndexWhole,
+                 "0 1 2 3 4 5 6 7"),
+    FixedTextKey(ini::kFlyBar, "ButtonIndex", &CAppSettings::buttonIndex, "0 1 2 3 4 5 6 7"),
+    NumberKey(ini::kFlyBar, "DisplayHint", FieldOf<&CAppSettings::displayHint>(), 1, InRange(0, 1)),
+    NumberKey(ini::kSystem, "QuickWindowNumber", FieldOf<&CAppSettings::quickWindowNumber>(), 0),
+    ByteKey(ini::kSystem, "ScreenOrFix", FieldOf<&CAppSettings::screenOrFix>(), 1, InRange(0, 1)),
+    FixedKey(ini::kSystem, "SendState", FieldOf<&CAppSettings::sendState>(), 1),
+    ByteKey(ini::kSystem, "LearnFlag", FieldOf<&CAppSettings::learnFlag>(), 1, InRange(0, 1)),
+    NumberKey(ini::kSystem, "BoardWnd", FieldOf<&CAppSettings::boardWnd>(), 1, InRange(0, 1)),
+    ByteKey(ini::kParlivo, "ParlivoFlag", FieldOf<&CAppSettings::parlivoFlag>(), 1, InRange(0, 1)),
+    TextKey(ini::kFixWnd, ini::kFixLeft, {&FixWindowLeft, nullptr}, 10, 100, FixWindowPart(0)),
+    TextKey(ini::kFixWnd, ini::kFixTop, {&FixWindowTop, nullptr}, 10, 100, FixWindowPart(1)),
+    TextKey(ini::kFixWnd, ini::kFixWidth, {&FixWindowWidth, nullptr}, 10, 300, FixWindowPart(2)),
+    TextKey(ini::kFixWnd, ini::kFixHeight, {&FixWindowHeight, nullptr}, 10, 200, FixWindowPart(3)),
+    TextKey(ini::kFixWnd, ini::kFixState, FieldOf<&CAppSettings::fixWindowState>(), 10, 1,
+            InRange(0, 1)),
+    TextKey(ini::kBox, ini::kBoxCount, FieldOf<&CAppSettings::boxCount>(), 10, 2, InRange(1, 3)),
+    TextKey(ini::kBox, ini::kBoxColor, FieldOf<&CAppSettings::boxColorIndex>(), 10, 15,
+            InRange(0, 15)),
+    TextKey(ini::kBox, ini::kBoxPen, FieldOf<&CAppSettings::boxPen>(), 10, 0, InRange(0, 5)),
+    NumberKey(ini::kBoard, ini::kInsertMode, FieldOf<&CAppSettings::insertMode>(), 0,
+              InRange(0, 1)),
+    TextKey(ini::kBoard, ini::kAssoc, FieldOf<&CAppSettings::assocState>(), 100, 1, InRange(0, 1)),
+    TextKey(ini::kBoard, ini::kMultiAssoc, FieldOf<&CAppSettings::multiAssocState>(), 100, 1,
+            InRange(0, 1)),
+    TextKey(ini::kBoard, ini::kAdjustAssoc, FieldOf<&CAppSettings::adjustByAssocState>(), 100, 1,
+            InRange(0, 1)),
     // 0 sends the first character, 1 all of them, 2 clears without sending.
-    Text(ini::kBoard, ini::kSendMode, Field<&CAppSettings::sendMode>(), 100, 0, InRange(0, 2)),
-    Text(ini::kBoard, ini::kPinyinMode, Field<&CAppSettings::pinyinMode>(), 100, 0, InRange(0, 1)),
+    TextKey(ini::kBoard, ini::kSendMode, FieldOf<&CAppSettings::sendMode>(), 100, 0, InRange(0, 2)),
+    TextKey(ini::kBoard, ini::kPinyinMode, FieldOf<&CAppSettings::pinyinMode>(), 100, 0,
+            InRange(0, 1)),
     // The board's own keys: its fixed place, following the caret and button hints.
-    Fixed(ini::kBoard, ini::kBoardX, kNoField, 1, SettingOwner::kBoard),
-    Fixed(ini::kBoard, ini::kBoardY, kNoField, 31, SettingOwner::kBoard),
-    Number(ini::kBoard, ini::kBoardFollow, kNoField, 0, kAnyValue, SettingOwner::kBoard),
-    Text(ini::kBoard, ini::kBoardHints, kNoField, 100, 1, kAnyValue, SettingOwner::kBoard),
-    Text(ini::kVizParam, "Brush_Pen", Field<&CAppSettings::brushPen>(), 100, 0),
+    FixedKey(ini::kBoard, ini::kBoardX, kNoField, 1, SettingOwner::kBoard),
+    FixedKey(ini::kBoard, ini::kBoardY, kNoField, 31, SettingOwner::kBoard),
+    NumberKey(ini::kBoard, ini::kBoardFollow, kNoField, 0, kAnyValue, SettingOwner::kBoard),
+    TextKey(ini::kBoard, ini::kBoardHints, kNoField, 100, 1, kAnyValue, SettingOwner::kBoard),
+    TextKey(ini::kVizParam, "Brush_Pen", FieldOf<&CAppSettings::brushPen>(), 100, 0),
 };
 
-constexpr bool SameName(const char* a, const char* b) {
+constexpr bool SameSettingName(const char* a, const char* b) {
   while (*a && *a == *b) ++a, ++b;
   return *a == *b;
 }
 // The row of a key; naming a key the table lacks does not compile where a constant is needed.
 constexpr const SettingRow& SettingRowOf(const char* section, const char* key) {
   for (const SettingRow& row : kSettingSchema)
-    if (SameName(row.section, section) && SameName(row.key, key)) return row;
+    if (SameSettingName(row.section, section) && SameSettingName(row.key, key)) return row;
   throw "no such setting";
 }
 constexpr int SettingDefault(const char* section, const char* key) {

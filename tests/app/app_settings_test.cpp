@@ -405,7 +405,8 @@ TEST(SettingSchema, EachKeyHasOneRowAndAValidDefault) {
     EXPECT_TRUE(row.rule.Holds(row.def));
     for (size_t j = i + 1; j < count; ++j) {
       const scv::SettingRow& other = scv::kSettingSchema[j];
-      EXPECT_FALSE(scv::SameName(row.section, other.section) && scv::SameName(row.key, other.key));
+      EXPECT_FALSE(scv::SameSettingName(row.section, other.section) &&
+                   scv::SameSettingName(row.key, other.key));
     }
   }
 }

@@ -516,7 +516,7 @@ void CBoardWindow::ApplyOption(int option) {
   m_settings.adjustByAssocState = o.adjustByAssocState;
   m_settings.pinyinMode = o.pinyinMode;
   PassRecognitionSetting(m_settings.adjustByAssocState);
-  if (e.hideMultiThink) HideWordPopup();
+  if (e.hideWordPopup) HideWordPopup();
   if (e.hintsChanged) toolwin::CHintButton::EnableFamilyHints(m_hints == 1);
   if (e.showAssociation || e.hideAssociation) ShowAssociation(e.showAssociation);
 }

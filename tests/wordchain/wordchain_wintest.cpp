@@ -141,7 +141,7 @@ TEST_F(WordChain, PickingAWordDeliversItCharacterByCharacter) {
   // The second row is the first system word of 中.
   scv::ThinkData data;
   ASSERT_TRUE(data.Load());
-  const scv::ThinkResult* r = data.Lookup(0xD6D0);
+  const scv::AssociationResult* r = data.Lookup(0xD6D0);
   ASSERT_NE(r, nullptr);
   const std::string text(r->text, r->size);
   const std::string second =
@@ -162,7 +162,7 @@ TEST_F(WordChain, DraggingBelowScrollsToTheLastItemAndAReleaseOffTheListSendsNot
   ASSERT_EQ(InitMultiThink(rx.hwnd, rx.hwnd, UM_NOTIFY), 1);
   scv::ThinkData data;
   ASSERT_TRUE(data.Load());
-  const scv::ThinkResult* r = data.Lookup(0xD6D0);
+  const scv::AssociationResult* r = data.Lookup(0xD6D0);
   ASSERT_NE(r, nullptr);
   const int count = r->count;
   ASSERT_GT(count, 7) << "中 needs more words than the list shows";

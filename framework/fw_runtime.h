@@ -16,7 +16,7 @@ struct CRuntimeClass {
   bool IsDerivedFrom(const CRuntimeClass* other) const;
   // The registered class with this name, or nullptr.
   static const CRuntimeClass* FromName(const char* name);
-  // Registers `cls` (called once per class by SCV_IMPLEMENT_DYNCREATE).
+  // Registers `cls`; called once per class, from a static initialiser of its source file.
   static const CRuntimeClass* Register(CRuntimeClass* cls);
 };
 
@@ -29,22 +29,3 @@ class CObject {
 };
 
 }  // namespace fw
-
-// In the class body: the class's runtime information and its creation function.
-#define SCV_DECLARE_DYNCREATE(Class)                            \
- public:                                                        \
-  static ::fw::CRuntimeClass class##Class;                      \
-  static ::fw::CObject* CreateObject();                         \
-  const ::fw::CRuntimeClass* GetRuntimeClass() const override { \
-    return &class##Class;                                       \
-  }
-
-// In one source file: registers the class under its own name.
-#define SCV_IMPLEMENT_DYNCREATE(Class, Base)                                                   \
-  ::fw::CObject* Class::CreateObject() {                                                       \
-    return new Class;                                                                          \
-  }                                                                                            \
-  ::fw::CRuntimeClass Class::class##Class = {#Class, &Class::CreateObject, &Base::class##Base, \
-                                             nullptr};                                         \
-  static const ::fw::CRuntimeClass* const scv_runtime_registration_##Class =                   \
-      ::fw::CRuntimeClass::Register(&Class::class##Class);

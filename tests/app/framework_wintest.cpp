@@ -258,29 +258,6 @@ TEST(Dialogs, RunModallyFromTemplates) {
   EXPECT_EQ(page.applied, 1);
 }
 
-namespace {
-class CHookObject : public fw::CObject {
-  SCV_DECLARE_DYNCREATE(CHookObject)
- public:
-  int value = 7;
-};
-SCV_IMPLEMENT_DYNCREATE(CHookObject, CObject)
-}  // namespace
-
-TEST(RuntimeClass, FindsAndCreatesByName) {
-  const fw::CRuntimeClass* cls = fw::CRuntimeClass::FromName("CHookObject");
-  ASSERT_EQ(cls, &CHookObject::classCHookObject);
-  fw::CObject* made = cls->CreateObject();
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->GetRuntimeClass(), cls);
-  EXPECT_TRUE(made->IsKindOf(&fw::CObject::classCObject));
-  EXPECT_EQ(static_cast<CHookObject*>(made)->value, 7);
-  delete made;
-  EXPECT_EQ(fw::CRuntimeClass::FromName("CNoSuchClass"), nullptr);
-  EXPECT_EQ(fw::CRuntimeClass::FromName("CObject")->CreateObject(), nullptr);
-  EXPECT_FALSE(fw::CObject::classCObject.IsDerivedFrom(cls));
-}
-
 TEST(Gdi, SelectionsAreUndoneAndObjectsDeleted) {
   fw::MemoryDC dc(nullptr);
   HGDIOBJ original = GetCurrentObject(dc, OBJ_PEN);

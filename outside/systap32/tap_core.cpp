@@ -50,13 +50,13 @@ MouseRecordInfo MouseTracker::Record(MouseAction action, bool overClient, uint32
   info.keyState = m_buttons | (modifiers & (kStateShift | kStateControl));
   switch (action) {
     case MouseAction::Move:
-      info.message = overClient ? kMsgMouseMove : kMsgNcMouseMove;
+      info.message = overClient ? kHookMouseMove : kHookNcMouseMove;
       break;
     case MouseAction::LeftDown:
-      info.message = overClient ? kMsgLButtonDown : kMsgNcLButtonDown;
+      info.message = overClient ? kHookLButtonDown : kHookNcLButtonDown;
       break;
     case MouseAction::LeftUp:
-      info.message = overClient ? kMsgLButtonUp : kMsgNcLButtonUp;
+      info.message = overClient ? kHookLButtonUp : kHookNcLButtonUp;
       break;
     default:
       return info;

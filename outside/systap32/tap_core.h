@@ -5,17 +5,17 @@
 #include <bitset>
 #include <cstdint>
 
+#include "hook_messages.h"
+
 namespace systap {
 
-// Mouse message numbers as the platform defines them; records carry these values.
-enum : uint32_t {
-  kMsgNcMouseMove = 0x00A0,
-  kMsgNcLButtonDown = 0x00A1,
-  kMsgNcLButtonUp = 0x00A2,
-  kMsgMouseMove = 0x0200,
-  kMsgLButtonDown = 0x0201,
-  kMsgLButtonUp = 0x0202,
-};
+// Records carry the platform's mouse message numbers (hook_messages.h).
+using scv::kHookLButtonDown;
+using scv::kHookLButtonUp;
+using scv::kHookMouseMove;
+using scv::kHookNcLButtonDown;
+using scv::kHookNcLButtonUp;
+using scv::kHookNcMouseMove;
 
 // Key-state bits of a mouse record, as in the wParam of a client mouse message.
 enum : uint32_t {

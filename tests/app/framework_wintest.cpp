@@ -169,7 +169,7 @@ TEST(Resources, MenusPicturesAndCursorsLoad) {
   }
   GetMenuStringA(menu, ID_EXIT, text, sizeof text, MF_BYCOMMAND);
   EXPECT_STREQ(text, "退出");
-  GetMenuStringA(menu, 32862, text, sizeof text, MF_BYCOMMAND);
+  GetMenuStringA(menu, ID_KEYBOARD_FIRST + 9, text, sizeof text, MF_BYCOMMAND);
   EXPECT_STREQ(text, "其他符号");
   DestroyMenu(menu);
   menu = LoadMenuA(inst, MAKEINTRESOURCEA(IDR_BOARD_MENU));

@@ -1,5 +1,5 @@
-// Run-time class information: a class can be found by its name and created without knowing its
-// type at compile time (the mouse hook library creates its hook object this way).
+// Run-time class information: a class's name and base, and an object created through it without
+// knowing its type at compile time (the mouse hook library creates its hook object this way).
 #pragma once
 
 namespace fw {
@@ -8,14 +8,12 @@ class CObject;
 
 struct CRuntimeClass {
   const char* className;
-  CObject* (*create)();  // nullptr for classes that cannot be created by name
+  CObject* (*create)();  // nullptr for classes that cannot be created this way
   const CRuntimeClass* base;
   const CRuntimeClass* next;  // all registered classes, newest first
 
   CObject* CreateObject() const { return create ? create() : nullptr; }
   bool IsDerivedFrom(const CRuntimeClass* other) const;
-  // The registered class with this name, or nullptr.
-  static const CRuntimeClass* FromName(const char* name);
   // Registers `cls`; called once per class, from a static initialiser of its source file.
   static const CRuntimeClass* Register(CRuntimeClass* cls);
 };

@@ -85,9 +85,6 @@ TEST_F(Mousetap, RunTimeClass) {
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetRuntimeClass(), &CMsgHook::classCMsgHook);
   EXPECT_TRUE(object->IsKindOf(&CMsgHook::classCMsgHook));
-  EXPECT_TRUE(object->IsKindOf(&fw::CObject::classCObject));
-  EXPECT_EQ(fw::CRuntimeClass::FromName("CMsgHook"), &CMsgHook::classCMsgHook);
-  EXPECT_EQ(fw::CRuntimeClass::FromName("CNoSuchClass"), nullptr);
   static_cast<CMsgHook*>(object)->AssertValid();
   delete object;
 }

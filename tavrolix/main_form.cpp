@@ -98,8 +98,7 @@ void TMainForm::BuildControls() {
     SendMessageA(*spin, UDM_SETRANGE32, 50, 2950);
     SendMessageA(*spin, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&step));
   }
-  m_okButton =
-      child("BUTTON", "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 195, 56, 81, 25, kIdOk);
+  child("BUTTON", "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 195, 56, 81, 25, kIdOk);
   m_cancelButton = child("BUTTON", "Cancel", WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON,
                          67, 56, 81, 25, kIdCancel);
 

@@ -89,8 +89,7 @@ class TMainForm : public fw::CWnd {
   HMENU m_menu = nullptr;
   HWND m_appWindow = nullptr;
   HWND m_status = nullptr, m_yCaption = nullptr, m_workAreaX = nullptr, m_workAreaY = nullptr;
-  HWND m_workAreaXSpin = nullptr, m_workAreaYSpin = nullptr, m_okButton = nullptr,
-       m_cancelButton = nullptr;
+  HWND m_workAreaXSpin = nullptr, m_workAreaYSpin = nullptr, m_cancelButton = nullptr;
   fw::Font m_font;
   std::string m_statusText;
   int m_countdown = 5;

@@ -6,7 +6,8 @@ namespace scv {
 
 namespace {
 
-// Section and key names in GBK (written as escapes so every compiler keeps the bytes).
+// Section and key names in GBK, written as escapes so every compiler keeps the bytes (the fuzzing
+// build converts no literal); the board window's keys further down are plain literals.
 const char kFixWnd[] = "FixWriteWindow";
 const char kFixLeft[] =
     "\xD6\xF7\xB4\xB0\xBF\xDA"

@@ -31,7 +31,7 @@ void WINAPI ShowKeyBoardDll(HWND target, UINT message, int show, int type) {
       return;
     }
   }
-  g_keyboard->Use(target, message, show, type);
+  g_keyboard->Use(target, message, show != 0, type);
 }
 
 void WINAPI CreateSelfDefineLib(HWND target, UINT message) {

@@ -28,13 +28,6 @@ const ButtonHint kButtons[5] = {
     {IDC_ADD, 1}, {IDC_REMOVE, 2}, {IDC_MODIFY, 3}, {IDC_SEND, 4}, {IDOK, 5}};
 const COLORREF kNavy = RGB(0, 0, 128);
 
-// What the user is told about the word file, once a run each (string table ids).
-enum {
-  IDS_WORDS_DAMAGED = 460,     // damaged: the words kept, the old file beside it
-  IDS_WORDS_UNTOUCHED = 461,   // damaged, and no copy could be written: left as it is
-  IDS_WORDS_UNREADABLE = 462,  // there but not readable: changes wait until it is
-  IDS_WORDS_CAPTION = 463,
-};
 // Shown after the dialog has appeared.
 const UINT kTellLater = WM_APP + 20;
 bool s_told[3] = {false, false, false};
@@ -356,7 +349,7 @@ void CSelfDefineDlg::DeliverNext() {
   }
   char text[3] = {m_pending[0], wide ? m_pending[1] : ' ', '\0'};
   m_pending.erase(0, wide ? 2 : 1);
-  SendMessageA(m_target, m_message, kNotifyCode, LibraryCharParam(text));
+  SendMessageA(m_target, m_message, UMN_LIBRARY_CHAR, LibraryCharParam(text));
   if (m_pending.empty()) KillTimer(m_hWnd, kSendTimer);
 }
 

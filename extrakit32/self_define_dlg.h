@@ -9,22 +9,11 @@
 #include <vector>
 
 #include "buttons.h"
+#include "extrakit32_res.h"
 #include "fw_dialog.h"
 #include "fw_wnd.h"
 
 namespace scv::extrakit {
-
-enum {
-  IDD_SELF_DEFINE = 122,
-  IDD_ADD_WORD = 123,
-  IDD_MODIFY_WORD = 126,
-  IDC_WORD_LIST = 1004,
-  IDC_ADD = 1005,
-  IDC_REMOVE = 1006,
-  IDC_MODIFY = 1007,
-  IDC_SEND = 1008,
-  IDC_WORD_EDIT = 1011,
-};
 
 // The popup that shows a long list item in full: white text on navy, never activated.
 class CExtendHint : public fw::CWnd {
@@ -45,7 +34,7 @@ class CExtendHint : public fw::CWnd {
 
 class CSelfDefineDlg : public fw::CDialog {
  public:
-  enum { kSendTimer = 256, kPendingBytes = 255, kNotifyCode = 100 };
+  enum { kSendTimer = 256, kPendingBytes = 255 };
 
   CSelfDefineDlg(HWND target, UINT message);
 

@@ -7,8 +7,9 @@ namespace scv::extrakit {
 
 namespace {
 
-const int kTypeMenuIds[kTypeCount] = {32771, 32772, 32776, 32778, 32779,
-                                      32780, 32781, 32782, 32784, 32785};
+const int kTypeMenuIds[kTypeCount] = {
+    IDM_TYPE_PC_KEYS,  IDM_TYPE_MATHS,    IDM_TYPE_PINYIN,  IDM_TYPE_DIGITS,      IDM_TYPE_GREEK,
+    IDM_TYPE_HIRAGANA, IDM_TYPE_KATAKANA, IDM_TYPE_RUSSIAN, IDM_TYPE_BOX_DRAWING, IDM_TYPE_OTHER};
 const char kKeyboardClass[] = "ScvSoftKeyboard";
 const COLORREF kFace = 0xC0C0C0;
 const COLORREF kFunctionText = 0xFFFFFF;
@@ -101,7 +102,7 @@ void CSoftKeyboard::PostNcDestroy() {
   m_dragging = false;
 }
 
-void CSoftKeyboard::Use(HWND target, UINT message, int show, int type) {
+void CSoftKeyboard::Use(HWND target, UINT message, bool show, int type) {
   m_target = target;
   m_message = message;
   SelectType(type);
@@ -150,7 +151,7 @@ void CSoftKeyboard::SetLatchColour(FunctionKey key, bool latched) {
 void CSoftKeyboard::Notify(const std::string& text) {
   if (text.empty() || !m_target) return;
   char buffer[3] = {text[0], text.size() > 1 ? text[1] : ' ', '\0'};
-  SendMessageA(m_target, m_message, kNotifyCode, LibraryCharParam(buffer));
+  SendMessageA(m_target, m_message, UMN_LIBRARY_CHAR, LibraryCharParam(buffer));
 }
 
 void CSoftKeyboard::OnCharacterKey(int key) {

@@ -6,21 +6,12 @@
 #include <windows.h>
 
 #include "buttons.h"
+#include "extrakit32_res.h"
 #include "fw_dialog.h"
 #include "fw_wnd.h"
 #include "keyboard_rules.h"
 
 namespace scv::extrakit {
-
-enum {
-  IDM_KEYBOARD = 127,
-  IDM_TYPE_FIRST = 32771,  // the ten type items, 32771..32785 (not consecutive)
-  IDM_PROPERTIES = 32786,
-  IDM_HIDE_KEYBOARD = 32791,
-  IDD_KEYBOARD_PROPERTIES = 121,
-  IDC_WINDOW_FOLLOW = 1003,
-  kNotifyCode = 100,
-};
 
 // The menu item of each type, in type order.
 int TypeMenuId(int type);
@@ -35,7 +26,7 @@ class CSoftKeyboard : public fw::CWnd {
   // Builds the hidden keyboard, owned by `owner`, with type 0.
   bool Create(HWND owner);
   // ShowKeyBoardDll's work after creation: where notifications go, the type, shown or hidden.
-  void Use(HWND target, UINT message, int show, int type);
+  void Use(HWND target, UINT message, bool show, int type);
   void SelectType(int type);
 
   int Type() const { return m_type; }

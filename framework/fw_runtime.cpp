@@ -1,7 +1,5 @@
 #include "fw_runtime.h"
 
-#include <cstring>
-
 namespace fw {
 
 namespace {
@@ -28,14 +26,6 @@ const CRuntimeClass* CRuntimeClass::Register(CRuntimeClass* cls) {
   cls->next = Head();
   Head() = cls;
   return cls;
-}
-
-const CRuntimeClass* CRuntimeClass::FromName(const char* name) {
-  if (!name) return nullptr;
-  if (std::strcmp(name, CObject::classCObject.className) == 0) return &CObject::classCObject;
-  for (const CRuntimeClass* c = Head(); c; c = c->next)
-    if (std::strcmp(c->className, name) == 0) return c;
-  return nullptr;
 }
 
 }  // namespace fw

@@ -1,5 +1,5 @@
-// Run-time class information: a class can be found by its name and created without knowing its
-// type at compile time (the mouse hook library creates its hook object this way).
+// Run-time class information: a class's name and base, and an object created through it without
+// knowing its type at compile time (the mouse hook library creates its hook object this way).
 #pragma once
 
 namespace fw {
@@ -8,15 +8,13 @@ class CObject;
 
 struct CRuntimeClass {
   const char* className;
-  CObject* (*create)();  // nullptr for classes that cannot be created by name
+  CObject* (*create)();  // nullptr for classes that cannot be created this way
   const CRuntimeClass* base;
   const CRuntimeClass* next;  // all registered classes, newest first
 
   CObject* CreateObject() const { return create ? create() : nullptr; }
   bool IsDerivedFrom(const CRuntimeClass* other) const;
-  // The registered class with this name, or nullptr.
-  static const CRuntimeClass* FromName(const char* name);
-  // Registers `cls` (called once per class by SCV_IMPLEMENT_DYNCREATE).
+  // Registers `cls`; called once per class, from a static initialiser of its source file.
   static const CRuntimeClass* Register(CRuntimeClass* cls);
 };
 
@@ -29,22 +27,3 @@ class CObject {
 };
 
 }  // namespace fw
-
-// In the class body: the class's runtime information and its creation function.
-#define SCV_DECLARE_DYNCREATE(Class)                            \
- public:                                                        \
-  static ::fw::CRuntimeClass class##Class;                      \
-  static ::fw::CObject* CreateObject();                         \
-  const ::fw::CRuntimeClass* GetRuntimeClass() const override { \
-    return &class##Class;                                       \
-  }
-
-// In one source file: registers the class under its own name.
-#define SCV_IMPLEMENT_DYNCREATE(Class, Base)                                                   \
-  ::fw::CObject* Class::CreateObject() {                                                       \
-    return new Class;                                                                          \
-  }                                                                                            \
-  ::fw::CRuntimeClass Class::class##Class = {#Class, &Class::CreateObject, &Base::class##Base, \
-                                             nullptr};                                         \
-  static const ::fw::CRuntimeClass* const scv_runtime_registration_##Class =                   \
-      ::fw::CRuntimeClass::Register(&Class::class##Class);

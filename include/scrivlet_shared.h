@@ -1,5 +1,6 @@
-// Declarations shared by the main program and its libraries: the main bar's private message, the
-// marker of the program's own windows, and the text-unit helpers.
+// Declarations shared by the main program, its libraries and the outside speech program: the main
+// bar's private message and its notification codes, the library characters' text in lParam, the
+// marker of the program's own windows, and the speech panel's echo message and title.
 #pragma once
 #include <stdint.h>
 

@@ -9,6 +9,9 @@
 #define WORDCHAIN_API extern "C" __declspec(dllimport)
 #endif
 
+// The control id of the list inside the popup.
+enum { WORDCHAIN_POPUP_LIST = 1000 };
+
 // Creates the data (the files of the current directory) and the hidden popup; 1, or 0 when an
 // object could not be created. `message` is the notification sent to `target` for each character
 // of a picked word (wParam 100, lParam a 3-byte text).

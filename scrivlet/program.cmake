@@ -31,7 +31,7 @@ add_library(scv_app STATIC
   results/recog_context.cpp
   app/data_notice.cpp)
 scv_project_code(scv_app)
-target_include_directories(scv_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(scv_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/res)
 target_link_libraries(scv_app PUBLIC scv_framework scv_toolwin scv_settings scv_bar scv_dib scv_ink scv_screen
                                      scv_results scv_dialog_rules scv_userdata
                                      scv_include

@@ -7,13 +7,13 @@
 namespace tvx {
 
 void CommPortDriver::SelectPort(int number) {
-  if (!Connected()) port_ = number;
+  if (!Connected()) m_port = number;
 }
 
 bool CommPortDriver::Connect() {
   if (Connected()) return true;
   char device[32];
-  std::snprintf(device, sizeof device, "\\\\.\\COM%-d", port_);
+  std::snprintf(device, sizeof device, "\\\\.\\COM%-d", m_port);
   HANDLE h =
       CreateFileA(device, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
@@ -45,21 +45,21 @@ bool CommPortDriver::Connect() {
     return false;
   }
   PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR);
-  handle_ = h;
+  m_handle = h;
   return true;
 }
 
 void CommPortDriver::Disconnect() {
   if (!Connected()) return;
-  CloseHandle(handle_);
-  handle_ = INVALID_HANDLE_VALUE;
+  CloseHandle(m_handle);
+  m_handle = INVALID_HANDLE_VALUE;
 }
 
 int CommPortDriver::CountRx() {
   if (!Connected()) return kNotOpen;
   DWORD errors = 0;
   COMSTAT stat{};
-  if (!ClearCommError(handle_, &errors, &stat)) return 0;
+  if (!ClearCommError(m_handle, &errors, &stat)) return 0;
   return stat.cbInQue > static_cast<DWORD>(kInputBuffer) ? kInputBuffer
                                                          : static_cast<int>(stat.cbInQue);
 }
@@ -74,7 +74,7 @@ int CommPortDriver::ReadData(uint8_t* buffer, int max) {
   DWORD lastByte = GetTickCount();
   while (got < max) {
     DWORD n = 0;
-    if (!ReadFile(handle_, buffer + got, static_cast<DWORD>(max - got), &n, nullptr)) break;
+    if (!ReadFile(m_handle, buffer + got, static_cast<DWORD>(max - got), &n, nullptr)) break;
     if (n > 0) {
       got += static_cast<int>(n);
       lastByte = GetTickCount();
@@ -89,22 +89,22 @@ int CommPortDriver::ReadData(uint8_t* buffer, int max) {
 void CommPortDriver::SendByte(uint8_t b) {
   if (!Connected()) return;
   DWORD written = 0;
-  WriteFile(handle_, &b, 1, &written, nullptr);
+  WriteFile(m_handle, &b, 1, &written, nullptr);
 }
 
 void CommPortDriver::ToggleDtr(bool on) {
-  if (Connected()) EscapeCommFunction(handle_, on ? SETDTR : CLRDTR);
+  if (Connected()) EscapeCommFunction(m_handle, on ? SETDTR : CLRDTR);
 }
 
 void CommPortDriver::ToggleRts(bool on) {
-  if (Connected()) EscapeCommFunction(handle_, on ? SETRTS : CLRRTS);
+  if (Connected()) EscapeCommFunction(m_handle, on ? SETRTS : CLRRTS);
 }
 
 int CommPortDriver::ReadWaiting(uint8_t (&buffer)[kInputBuffer]) {
   const int waiting = CountRx();
   if (waiting <= 0 || waiting == kNotOpen) return 0;
   DWORD n = 0;
-  if (!ReadFile(handle_, buffer, static_cast<DWORD>(waiting), &n, nullptr)) return 0;
+  if (!ReadFile(m_handle, buffer, static_cast<DWORD>(waiting), &n, nullptr)) return 0;
   return static_cast<int>(n);
 }
 

@@ -27,10 +27,10 @@ class CommPortDriver : public TabletLine {
 
   // Ignored while a port is open.
   void SelectPort(int number);
-  int Port() const { return port_; }
+  int Port() const { return m_port; }
   bool Connect();
   void Disconnect();
-  bool Connected() const { return handle_ != INVALID_HANDLE_VALUE; }
+  bool Connected() const { return m_handle != INVALID_HANDLE_VALUE; }
   // Bytes waiting in the port's input queue; kNotOpen when no port is open.
   int CountRx();
   // Up to `max` bytes, waiting at most the input timeout for each byte still missing.
@@ -52,8 +52,8 @@ class CommPortDriver : public TabletLine {
   void Sleep(int ms) override { ::Sleep(static_cast<DWORD>(ms)); }
 
  private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-  int port_ = 1;
+  HANDLE m_handle = INVALID_HANDLE_VALUE;
+  int m_port = 1;
 };
 
 // The port names of the system's port enumeration, in its order. False with `error` set to

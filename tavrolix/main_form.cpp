@@ -31,15 +31,15 @@ std::string WindowText(HWND hwnd) {
 
 }  // namespace
 
-TMainForm::TMainForm(SettingsStore& store) : store_(store) {}
+TMainForm::TMainForm(SettingsStore& store) : m_store(store) {}
 
 TMainForm::~TMainForm() {
-  FormDestroy();
-  if (menu_) DestroyMenu(menu_);
+  ShutDown();
+  if (m_menu) DestroyMenu(m_menu);
 }
 
 bool TMainForm::Create(HWND applicationWindow) {
-  appWindow_ = applicationWindow;
+  m_appWindow = applicationWindow;
   static const HICON icon = MakePenIcon(0, 32);
   fw::CWnd::RegisterClass(kFormClass, 0, LoadCursor(nullptr, IDC_ARROW),
                           reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon);
@@ -54,12 +54,12 @@ bool TMainForm::Create(HWND applicationWindow) {
   if (!CreateEx(exStyle, cls, kFormCaption, style, x, y, w, h, applicationWindow, nullptr))
     return false;
   BuildControls();
-  FormCreate();
+  StartUp();
   return true;
 }
 
 void TMainForm::Show() {
-  if (m_hWnd && !closed_) ShowWindow(m_hWnd, SW_SHOWNORMAL);
+  if (m_hWnd && !m_closed) ShowWindow(m_hWnd, SW_SHOWNORMAL);
 }
 
 void TMainForm::BuildControls() {
@@ -68,27 +68,29 @@ void TMainForm::BuildControls() {
   HDC screen = GetDC(nullptr);
   const int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
   ReleaseDC(nullptr, screen);
-  font_.Reset(CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_SWISS, "MS Sans Serif"));
+  m_font.Reset(CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_SWISS, "MS Sans Serif"));
   HINSTANCE inst = GetModuleHandleA(nullptr);
   auto child = [&](const char* cls, const char* text, DWORD style, int x, int y, int w, int h,
                    int id) {
     HWND c = CreateWindowExA(0, cls, text, WS_CHILD | style, x, y, w, h, m_hWnd,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), inst, nullptr);
-    SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), FALSE);
     return c;
   };
-  label1Wnd_ =
-      child("STATIC", "正在查找手写板...", WS_VISIBLE | SS_NOPREFIX, 15, 28, 320, 16, kIdLabel1);
-  label2Wnd_ = child("STATIC", "", SS_NOPREFIX, 183, 28, 57, 16, kIdLabel2);
+  m_status =
+      child("STATIC", "正在查找手写板...", WS_VISIBLE | SS_NOPREFIX, 15, 28, 320, 16, kIdStatus);
+  m_yCaption = child("STATIC", "", SS_NOPREFIX, 183, 28, 57, 16, kIdYCaption);
   // Until the dialog fills them the fields hold 0, which "OK" on the status display leaves
   // without effect.
-  edit1_ = child("EDIT", "0", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 72, 24, 73, 21, kIdEdit1);
-  edit2_ = child("EDIT", "0", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 240, 24, 73, 21, kIdEdit2);
+  m_workAreaX =
+      child("EDIT", "0", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 72, 24, 73, 21, kIdWorkAreaX);
+  m_workAreaY =
+      child("EDIT", "0", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 240, 24, 73, 21, kIdWorkAreaY);
   UDACCEL step{0, 50};
-  for (auto [spin, edit, id] :
-       {std::tuple{&spin1_, edit1_, kIdSpin1}, std::tuple{&spin2_, edit2_, kIdSpin2}}) {
+  for (auto [spin, edit, id] : {std::tuple{&m_workAreaXSpin, m_workAreaX, kIdWorkAreaXSpin},
+                                std::tuple{&m_workAreaYSpin, m_workAreaY, kIdWorkAreaYSpin}}) {
     *spin =
         child(UPDOWN_CLASSA, "", UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
               0, 0, 0, 0, id);
@@ -96,47 +98,47 @@ void TMainForm::BuildControls() {
     SendMessageA(*spin, UDM_SETRANGE32, 50, 2950);
     SendMessageA(*spin, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&step));
   }
-  okButton_ =
-      child("BUTTON", "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 195, 56, 81, 25, kIdOk);
-  cancelButton_ = child("BUTTON", "Cancel", WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON,
-                        67, 56, 81, 25, kIdCancel);
+  child("BUTTON", "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 195, 56, 81, 25, kIdOk);
+  m_cancelButton = child("BUTTON", "Cancel", WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON,
+                         67, 56, 81, 25, kIdCancel);
 
-  menu_ = CreatePopupMenu();
-  AppendMenuA(menu_, MF_STRING, kCmdRKey, "右键有效(&K)");
-  AppendMenuA(menu_, MF_STRING, kCmdRTremble, "消除抖动(&R)");
-  AppendMenuA(menu_, MF_STRING, kCmdSetup, "设置(&S)");
-  AppendMenuA(menu_, MF_STRING, kCmdAbout, "版本信息(&A)");
-  AppendMenuA(menu_, MF_STRING, kCmdClose, "结束程序(&C)");
+  m_menu = CreatePopupMenu();
+  AppendMenuA(m_menu, MF_STRING, kCmdRightButton, "右键有效(&K)");
+  AppendMenuA(m_menu, MF_STRING, kCmdRemoveTremble, "消除抖动(&R)");
+  AppendMenuA(m_menu, MF_STRING, kCmdSetup, "设置(&S)");
+  AppendMenuA(m_menu, MF_STRING, kCmdAbout, "版本信息(&A)");
+  AppendMenuA(m_menu, MF_STRING, kCmdClose, "结束程序(&C)");
 
-  tray_ = std::make_unique<TrayIcon>(m_hWnd, kTrayPress, kTrayAnimation);
-  tray_->SetHint(kTrayHint);
-  tray_->SetIcons({MakePenIcon(0, 16), MakePenIcon(1, 16)});
+  m_tray = std::make_unique<TrayIcon>(m_hWnd, kTrayPress, kTrayAnimation);
+  m_tray->SetHint(kTrayHint);
+  m_tray->SetIcons({MakePenIcon(0, 16), MakePenIcon(1, 16)});
 }
 
-void TMainForm::SetLabel1(const std::string& text) {
-  label1_ = text;
-  SetWindowTextA(label1Wnd_, text.c_str());
+void TMainForm::SetStatus(const std::string& text) {
+  m_statusText = text;
+  SetWindowTextA(m_status, text.c_str());
 }
 
 void TMainForm::UpdateMenuChecks() {
-  CheckMenuItem(menu_, kCmdRKey, MF_BYCOMMAND | (switches_.rightButton ? MF_CHECKED : 0));
-  CheckMenuItem(menu_, kCmdRTremble, MF_BYCOMMAND | (switches_.removeTremble ? MF_CHECKED : 0));
+  CheckMenuItem(m_menu, kCmdRightButton, MF_BYCOMMAND | (m_switches.rightButton ? MF_CHECKED : 0));
+  CheckMenuItem(m_menu, kCmdRemoveTremble,
+                MF_BYCOMMAND | (m_switches.removeTremble ? MF_CHECKED : 0));
 }
 
 bool TMainForm::ListPorts(std::vector<std::string>& names, std::string& error) {
   return EnumPortNames(names, error);
 }
 
-void TMainForm::FormCreate() {
-  path_.Reset();
-  countdown_ = 5;
-  penTimer_ = 0;
-  settings_ = LoadTabletSettings(store_);
-  switches_.removeTremble = settings_.noTremble;
-  switches_.rightButton = false;
+void TMainForm::StartUp() {
+  m_path.Reset();
+  m_countdown = 5;
+  m_penTimer = 0;
+  m_settings = LoadTabletSettings(m_store);
+  m_switches.removeTremble = m_settings.noTremble;
+  m_switches.rightButton = false;
   UpdateMenuChecks();
   // No taskbar button for the program.
-  if (appWindow_) SetWindowLongA(appWindow_, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+  if (m_appWindow) SetWindowLongA(m_appWindow, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
 
   std::vector<std::string> reported;
   std::string error;
@@ -145,169 +147,169 @@ void TMainForm::FormCreate() {
     MessageBoxA(m_hWnd, error.c_str(), kApplicationTitle, MB_OK | MB_ICONSTOP);
     return;
   }
-  const DetectionResult found = FindTablet(TabletPortNames(reported), port_);
-  SetLabel1(found.label);
+  const DetectionResult found = FindTablet(TabletPortNames(reported), m_port);
+  SetStatus(found.label);
   if (found.found) {
     MessageBeep(0);
-    tray_->SetActive(true);
+    m_tray->SetActive(true);
   }
   StartPenPolling();
 }
 
 void TMainForm::StartPenPolling() {
-  if (port_.Connected()) {
-    SetTimer(m_hWnd, kTimer1, 250, nullptr);
-    penTimer_ = timeSetEvent(kPenPeriodMs, kPenResolutionMs, PenTimerTick,
-                             reinterpret_cast<DWORD_PTR>(this),
-                             TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
+  if (m_port.Connected()) {
+    SetTimer(m_hWnd, kCountdownTimer, 250, nullptr);
+    m_penTimer = timeSetEvent(kPenPeriodMs, kPenResolutionMs, PenTimerTick,
+                              reinterpret_cast<DWORD_PTR>(this),
+                              TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
     if (!SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL)) MessageBeep(0);
   } else {
-    SetTimer(m_hWnd, kTimer1, 500, nullptr);
+    SetTimer(m_hWnd, kCountdownTimer, 500, nullptr);
   }
-  timer1Enabled_ = true;
+  m_countdownRunning = true;
 }
 
 void CALLBACK TMainForm::PenTimerTick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
   auto* self = reinterpret_cast<TMainForm*>(user);
-  if (self->inTick_.exchange(true)) return;  // a late tick never overlaps the previous one
-  if (self->penTimer_ != 0) {
-    const int n = self->port_.ReadWaiting(self->rxBuffer_);
-    if (n > 0) self->path_.ReceiveData(self->rxBuffer_, static_cast<size_t>(n));
-    const TickEvents events = self->path_.HandlePenTick(GetTickCount());
+  if (self->m_inTick.exchange(true)) return;  // a late tick never overlaps the previous one
+  if (self->m_penTimer != 0) {
+    const int n = self->m_port.ReadWaiting(self->m_rxBuffer);
+    if (n > 0) self->m_path.ReceiveData(self->m_rxBuffer, static_cast<size_t>(n));
+    const TickEvents events = self->m_path.HandlePenTick(GetTickCount());
     for (int i = 0; i < events.count; ++i) {
       const MouseEvent& e = events.events[i];
       mouse_event(e.flags, static_cast<DWORD>(e.x), static_cast<DWORD>(e.y), kEventData,
                   kEventExtraInfo);
     }
   }
-  self->inTick_ = false;
+  self->m_inTick = false;
 }
 
-void TMainForm::Timer1Timer() {
-  SetLabel1(label1_ + CountdownSuffix(countdown_));
-  if (--countdown_ > 0) return;
-  KillTimer(m_hWnd, kTimer1);
-  timer1Enabled_ = false;
+void TMainForm::CountdownTick() {
+  SetStatus(m_statusText + CountdownSuffix(m_countdown));
+  if (--m_countdown > 0) return;
+  KillTimer(m_hWnd, kCountdownTimer);
+  m_countdownRunning = false;
   ShowWindow(m_hWnd, SW_HIDE);
-  if (!port_.Connected()) PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+  if (!m_port.Connected()) PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
 }
 
-void TMainForm::TIcon1MouseDown(POINT pt) {
+void TMainForm::ShowTrayMenu(POINT pt) {
   // The menu closes when the user clicks elsewhere only if our window is in the foreground.
   SetForegroundWindow(m_hWnd);
-  TrackPopupMenu(menu_, TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, 0, m_hWnd, nullptr);
+  TrackPopupMenu(m_menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, 0, m_hWnd, nullptr);
   PostMessageA(m_hWnd, WM_NULL, 0, 0);
 }
 
-void TMainForm::Setup2Click() {
-  SetWindowPos(label1Wnd_, nullptr, 0, 0, 57, 16, SWP_NOMOVE | SWP_NOZORDER);
-  SetLabel1("X =   0 到 ");
-  SetWindowTextA(label2Wnd_, "Y =   0 到 ");
-  SetWindowTextA(edit1_, std::to_string(settings_.setpointx).c_str());
-  SetWindowTextA(edit2_, std::to_string(WorkAreaYShown(settings_)).c_str());
-  for (HWND w : {edit1_, edit2_, spin1_, spin2_, label2Wnd_}) ShowWindow(w, SW_SHOW);
-  EnableWindow(cancelButton_, TRUE);
+void TMainForm::ShowWorkAreaDialog() {
+  SetWindowPos(m_status, nullptr, 0, 0, 57, 16, SWP_NOMOVE | SWP_NOZORDER);
+  SetStatus("X =   0 到 ");
+  SetWindowTextA(m_yCaption, "Y =   0 到 ");
+  SetWindowTextA(m_workAreaX, std::to_string(m_settings.setpointx).c_str());
+  SetWindowTextA(m_workAreaY, std::to_string(WorkAreaYShown(m_settings)).c_str());
+  for (HWND w : {m_workAreaX, m_workAreaY, m_workAreaXSpin, m_workAreaYSpin, m_yCaption})
+    ShowWindow(w, SW_SHOW);
+  EnableWindow(m_cancelButton, TRUE);
   SetWindowTextA(m_hWnd, "设置有效工作区域...");
   ShowWindow(m_hWnd, SW_SHOWNORMAL);
   SetForegroundWindow(m_hWnd);
-  SetFocus(edit1_);
+  SetFocus(m_workAreaX);
 }
 
-void TMainForm::Button4Click() {
+void TMainForm::AcceptWorkArea() {
   if (const std::optional<std::string> error =
-          ApplyWorkArea(WindowText(edit1_), WindowText(edit2_), settings_)) {
+          ApplyWorkArea(WindowText(m_workAreaX), WindowText(m_workAreaY), m_settings)) {
     MessageBoxA(m_hWnd, error->c_str(), kApplicationTitle, MB_OK | MB_ICONSTOP);
     return;
   }
   ShowWindow(m_hWnd, SW_HIDE);
-  if (!port_.Connected()) PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+  if (!m_port.Connected()) PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
 }
 
-void TMainForm::SpeedButton2Click() {
+void TMainForm::CancelWorkArea() {
   ShowWindow(m_hWnd, SW_HIDE);
 }
 
-void TMainForm::RKeyClick() {
-  switches_.rightButton = !switches_.rightButton;
+void TMainForm::ToggleRightButton() {
+  m_switches.rightButton = !m_switches.rightButton;
   UpdateMenuChecks();
 }
 
-void TMainForm::RTrembleClick() {
+void TMainForm::ToggleRemoveTremble() {
   MessageBeep(0);
-  switches_.removeTremble = !switches_.removeTremble;
-  settings_.noTremble = switches_.removeTremble;
+  m_switches.removeTremble = !m_switches.removeTremble;
+  m_settings.noTremble = m_switches.removeTremble;
   UpdateMenuChecks();
 }
 
-void TMainForm::About2Click() {
+void TMainForm::ShowVersionInfo() {
   char path[MAX_PATH] = "";
   GetModuleFileNameA(nullptr, path, MAX_PATH);
   const std::string dir = StarterDirectory(path);
   ShellExecuteA(nullptr, "Open", kInfoProgram, "", dir.c_str(), SW_SHOWNORMAL);
 }
 
-void TMainForm::Close1Click() {
+void TMainForm::RequestClose() {
   PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
 }
 
-void TMainForm::FormClose() {
-  if (closed_) return;
-  closed_ = true;
-  SaveTabletSettings(settings_, store_);
+void TMainForm::SaveOnClose() {
+  if (m_closed) return;
+  m_closed = true;
+  SaveTabletSettings(m_settings, m_store);
 }
 
-void TMainForm::FormDestroy() {
-  if (penTimer_) {
-    timeKillEvent(penTimer_);
-    penTimer_ = 0;
+void TMainForm::ShutDown() {
+  if (m_penTimer) {
+    timeKillEvent(m_penTimer);
+    m_penTimer = 0;
     // The timer is killed synchronously; a tick that was already running finishes before the
     // port and the path go away.
-    for (int i = 0; i < 1000 && inTick_; ++i) Sleep(1);
+    for (int i = 0; i < 1000 && m_inTick; ++i) Sleep(1);
   }
-  if (tray_) tray_->SetActive(false);
-  if (timer1Enabled_ && m_hWnd) KillTimer(m_hWnd, kTimer1);
-  timer1Enabled_ = false;
-  port_.Disconnect();
+  if (m_tray) m_tray->SetActive(false);
+  if (m_countdownRunning && m_hWnd) KillTimer(m_hWnd, kCountdownTimer);
+  m_countdownRunning = false;
+  m_port.Disconnect();
 }
 
 LRESULT TMainForm::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (tray_ && tray_->HandleMessage(msg, wParam, lParam)) return 0;
+  if (m_tray && m_tray->HandleMessage(msg, wParam, lParam)) return 0;
   switch (msg) {
     case WM_TIMER:
-      if (wParam == kTimer1) Timer1Timer();
+      if (wParam == kCountdownTimer) CountdownTick();
       return 0;
     case kTrayPress:
-      TIcon1MouseDown(
-          POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      ShowTrayMenu(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       return 0;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case kCmdRKey:
-          RKeyClick();
+        case kCmdRightButton:
+          ToggleRightButton();
           return 0;
-        case kCmdRTremble:
-          RTrembleClick();
+        case kCmdRemoveTremble:
+          ToggleRemoveTremble();
           return 0;
         case kCmdSetup:
-          Setup2Click();
+          ShowWorkAreaDialog();
           return 0;
         case kCmdAbout:
-          About2Click();
+          ShowVersionInfo();
           return 0;
         case kCmdClose:
-          Close1Click();
+          RequestClose();
           return 0;
         case kIdOk:
-          if (HIWORD(wParam) == BN_CLICKED) Button4Click();
+          if (HIWORD(wParam) == BN_CLICKED) AcceptWorkArea();
           return 0;
         case kIdCancel:
-          if (HIWORD(wParam) == BN_CLICKED && IsWindowEnabled(cancelButton_)) SpeedButton2Click();
+          if (HIWORD(wParam) == BN_CLICKED && IsWindowEnabled(m_cancelButton)) CancelWorkArea();
           return 0;
       }
       break;
     case WM_CTLCOLORSTATIC: {
       HWND ctl = reinterpret_cast<HWND>(lParam);
-      if (ctl == label1Wnd_ || ctl == label2Wnd_) {
+      if (ctl == m_status || ctl == m_yCaption) {
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, RGB(0, 0, 255));
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
@@ -323,11 +325,11 @@ LRESULT TMainForm::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE:
-      FormClose();
+      SaveOnClose();
       DestroyWindow();
       return 0;
     case WM_DESTROY:
-      FormDestroy();
+      ShutDown();
       break;
   }
   return Default(msg, wParam, lParam);

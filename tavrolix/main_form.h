@@ -24,30 +24,37 @@ extern const char kApplicationTitle[];
 class TMainForm : public fw::CWnd {
  public:
   // Tray menu commands (WM_COMMAND ids of the form).
-  enum : UINT { kCmdRKey = 101, kCmdRTremble, kCmdSetup, kCmdAbout, kCmdClose };
+  enum : UINT { kCmdRightButton = 101, kCmdRemoveTremble, kCmdSetup, kCmdAbout, kCmdClose };
   // The form's controls.
-  enum : int { kIdLabel1 = 201, kIdLabel2, kIdEdit1, kIdEdit2, kIdSpin1, kIdSpin2 };
+  enum : int {
+    kIdStatus = 201,
+    kIdYCaption,
+    kIdWorkAreaX,
+    kIdWorkAreaY,
+    kIdWorkAreaXSpin,
+    kIdWorkAreaYSpin
+  };
   enum : int { kIdOk = IDOK, kIdCancel = IDCANCEL };
   // A press on the tray icon: wParam the button message, lParam the screen point.
   static constexpr UINT kTrayPress = WM_APP + 1;
-  static constexpr UINT_PTR kTimer1 = 1;
+  static constexpr UINT_PTR kCountdownTimer = 1;
   static constexpr UINT_PTR kTrayAnimation = 2;
 
   explicit TMainForm(SettingsStore& store);
   ~TMainForm() override;
 
-  // Creates the form (hidden) owned by the application window and runs FormCreate: settings,
-  // detection, polling. Show() afterwards puts it on the screen.
+  // Creates the form (hidden) owned by the application window and starts up: settings,
+  // detection, polling (StartUp). Show() afterwards puts it on the screen.
   bool Create(HWND applicationWindow);
   void Show();
 
-  const TabletSettings& Settings() const { return settings_; }
-  const std::string& Label1() const { return label1_; }
-  bool TabletConnected() { return port_.Connected(); }
-  bool RightButton() const { return switches_.rightButton; }
-  bool RemoveTremble() const { return switches_.removeTremble; }
-  bool TrayActive() const { return tray_ && tray_->Active(); }
-  bool CountdownRunning() const { return timer1Enabled_; }
+  const TabletSettings& Settings() const { return m_settings; }
+  const std::string& StatusText() const { return m_statusText; }
+  bool TabletConnected() { return m_port.Connected(); }
+  bool RightButton() const { return m_switches.rightButton; }
+  bool RemoveTremble() const { return m_switches.removeTremble; }
+  bool TrayActive() const { return m_tray && m_tray->Active(); }
+  bool CountdownRunning() const { return m_countdownRunning; }
 
  protected:
   // The system's port names; overridden by tests that control the list.
@@ -56,41 +63,41 @@ class TMainForm : public fw::CWnd {
 
  private:
   void BuildControls();
-  void SetLabel1(const std::string& text);
-  void FormCreate();
+  void SetStatus(const std::string& text);
+  void StartUp();
   void StartPenPolling();
-  void Timer1Timer();
-  void TIcon1MouseDown(POINT pt);
-  void Setup2Click();
-  void Button4Click();
-  void SpeedButton2Click();
-  void RKeyClick();
-  void RTrembleClick();
-  void About2Click();
-  void Close1Click();
-  void FormClose();
-  void FormDestroy();
+  void CountdownTick();
+  void ShowTrayMenu(POINT pt);
+  void ShowWorkAreaDialog();
+  void AcceptWorkArea();
+  void CancelWorkArea();
+  void ToggleRightButton();
+  void ToggleRemoveTremble();
+  void ShowVersionInfo();
+  void RequestClose();
+  void SaveOnClose();
+  void ShutDown();
   void UpdateMenuChecks();
   static void CALLBACK PenTimerTick(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
 
-  SettingsStore& store_;
-  TabletSettings settings_;
-  PenSwitches switches_;
-  PenPath path_{switches_};
-  CommPortDriver port_;
-  std::unique_ptr<TrayIcon> tray_;
-  HMENU menu_ = nullptr;
-  HWND appWindow_ = nullptr;
-  HWND label1Wnd_ = nullptr, label2Wnd_ = nullptr, edit1_ = nullptr, edit2_ = nullptr;
-  HWND spin1_ = nullptr, spin2_ = nullptr, okButton_ = nullptr, cancelButton_ = nullptr;
-  fw::Font font_;
-  std::string label1_;
-  int countdown_ = 5;
-  bool timer1Enabled_ = false;
-  std::atomic<UINT> penTimer_{0};
-  std::atomic<bool> inTick_{false};
-  bool closed_ = false;
-  uint8_t rxBuffer_[CommPortDriver::kInputBuffer];
+  SettingsStore& m_store;
+  TabletSettings m_settings;
+  PenSwitches m_switches;
+  PenPath m_path{m_switches};
+  CommPortDriver m_port;
+  std::unique_ptr<TrayIcon> m_tray;
+  HMENU m_menu = nullptr;
+  HWND m_appWindow = nullptr;
+  HWND m_status = nullptr, m_yCaption = nullptr, m_workAreaX = nullptr, m_workAreaY = nullptr;
+  HWND m_workAreaXSpin = nullptr, m_workAreaYSpin = nullptr, m_cancelButton = nullptr;
+  fw::Font m_font;
+  std::string m_statusText;
+  int m_countdown = 5;
+  bool m_countdownRunning = false;
+  std::atomic<UINT> m_penTimer{0};
+  std::atomic<bool> m_inTick{false};
+  bool m_closed = false;
+  uint8_t m_rxBuffer[CommPortDriver::kInputBuffer];
 };
 
 }  // namespace tvx

@@ -20,28 +20,28 @@ void FeedPacketByte(uint8_t b, PenPacket& packet) {
 }
 
 void PacketQueue::Reset() {
-  for (PenPacket& slot : slots_) slot = PenPacket{};
-  read_ = write_ = 0;
+  for (PenPacket& slot : m_slots) slot = PenPacket{};
+  m_read = m_write = 0;
 }
 
 void PacketQueue::QueuePacket(const PenPacket& packet) {
-  if (read_ > write_) {
+  if (m_read > m_write) {
     // The writer has wrapped and the reader has not: what was waiting is dropped.
-    for (int i = write_; i <= read_; ++i) slots_[i].ready = 0;
-    write_ = read_;
+    for (int i = m_write; i <= m_read; ++i) m_slots[i].ready = 0;
+    m_write = m_read;
   }
-  slots_[write_] = packet;
-  slots_[write_].ready = 1;
-  write_ = write_ == kSlots - 1 ? 0 : write_ + 1;
+  m_slots[m_write] = packet;
+  m_slots[m_write].ready = 1;
+  m_write = m_write == kSlots - 1 ? 0 : m_write + 1;
 }
 
 PenPacket PacketQueue::TakePacket() {
-  PenPacket copy = slots_[read_];
-  slots_[read_].ready = 0;
-  if (read_ == write_)
+  PenPacket copy = m_slots[m_read];
+  m_slots[m_read].ready = 0;
+  if (m_read == m_write)
     copy.ready = 0;
   else
-    read_ = read_ == kSlots - 1 ? 0 : read_ + 1;
+    m_read = m_read == kSlots - 1 ? 0 : m_read + 1;
   return copy;
 }
 
@@ -81,73 +81,73 @@ int32_t ThresholdForPacketCount(int32_t packets) {
 }
 
 void PenPath::Reset() {
-  assembling_ = PenPacket{};
-  queue_.Reset();
-  previousStatus_ = 0;
-  for (PenPoint& p : history_) p = PenPoint{0, 0};
-  historyIndex_ = 0;
-  lastOutput_ = PenPoint{0, 0};
-  threshold_ = 10;
-  windowStart_ = 0;
-  windowPackets_ = 0;
-  pressPending_ = false;
-  pressCounter_ = 0;
+  m_assembling = PenPacket{};
+  m_queue.Reset();
+  m_previousStatus = 0;
+  for (PenPoint& p : m_history) p = PenPoint{0, 0};
+  m_historyIndex = 0;
+  m_lastOutput = PenPoint{0, 0};
+  m_threshold = 10;
+  m_windowStart = 0;
+  m_windowPackets = 0;
+  m_pressPending = false;
+  m_pressCounter = 0;
 }
 
 void PenPath::ReceiveData(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < size; ++i) {
-    FeedPacketByte(data[i], assembling_);
-    if (assembling_.ready) {
-      queue_.QueuePacket(assembling_);
-      assembling_.ready = 0;
+    FeedPacketByte(data[i], m_assembling);
+    if (m_assembling.ready) {
+      m_queue.QueuePacket(m_assembling);
+      m_assembling.ready = 0;
     }
   }
 }
 
 PenPoint PenPath::RemoveTremble(const PenPacket& packet) {
-  const PenPoint previous = history_[historyIndex_];
-  historyIndex_ = historyIndex_ == 5 ? 0 : historyIndex_ + 1;
+  const PenPoint previous = m_history[m_historyIndex];
+  m_historyIndex = m_historyIndex == 5 ? 0 : m_historyIndex + 1;
   const PenPoint raw = DecodePenPoint(packet);
-  history_[historyIndex_] = raw;
-  if (!switches_.removeTremble.load(std::memory_order_relaxed)) return raw;
-  lastOutput_ = PenPoint{FilterTrembleAxis(raw.x, previous.x, lastOutput_.x, threshold_),
-                         FilterTrembleAxis(raw.y, previous.y, lastOutput_.y, threshold_)};
-  return lastOutput_;
+  m_history[m_historyIndex] = raw;
+  if (!m_switches.removeTremble.load(std::memory_order_relaxed)) return raw;
+  m_lastOutput = PenPoint{FilterTrembleAxis(raw.x, previous.x, m_lastOutput.x, m_threshold),
+                          FilterTrembleAxis(raw.y, previous.y, m_lastOutput.y, m_threshold)};
+  return m_lastOutput;
 }
 
 TickEvents PenPath::HandlePenTick(uint32_t nowMs) {
   TickEvents out{};
-  const PenPacket packet = queue_.TakePacket();
+  const PenPacket packet = m_queue.TakePacket();
   // Unsigned difference: right across the wrap of the tick count.
-  if (nowMs - windowStart_ > kRateWindowMs) {
-    windowStart_ = nowMs;
-    threshold_ = ThresholdForPacketCount(windowPackets_);
-    windowPackets_ = 0;
+  if (nowMs - m_windowStart > kRateWindowMs) {
+    m_windowStart = nowMs;
+    m_threshold = ThresholdForPacketCount(m_windowPackets);
+    m_windowPackets = 0;
   }
   if (!packet.ready) return out;
 
   const PenPoint absolute = MapToAbsolute(RemoveTremble(packet));
-  uint32_t flags = ButtonTransitions(packet.bytes[0], previousStatus_);
-  if (!switches_.rightButton.load(std::memory_order_relaxed))
+  uint32_t flags = ButtonTransitions(packet.bytes[0], m_previousStatus);
+  if (!m_switches.rightButton.load(std::memory_order_relaxed))
     flags &= ~(kEventRightDown | kEventRightUp);
-  previousStatus_ = packet.bytes[0];
+  m_previousStatus = packet.bytes[0];
   flags |= kEventMove;
-  ++windowPackets_;
+  ++m_windowPackets;
 
   // The tip's press reaches the system one packet late, at the next packet's position.
   if (flags & kEventLeftDown) {
     flags &= ~kEventLeftDown;
-    pressPending_ = true;
-    pressCounter_ = 0;
+    m_pressPending = true;
+    m_pressCounter = 0;
   }
-  if (pressPending_) {
-    ++pressCounter_;
+  if (m_pressPending) {
+    ++m_pressCounter;
     if (flags & kEventLeftUp) {
-      pressPending_ = false;
+      m_pressPending = false;
       out.events[out.count++] = MouseEvent{
           ((flags & ~kEventLeftUp) | kEventLeftDown) | kEventAbsolute, absolute.x, absolute.y};
-    } else if (pressCounter_ == 2) {
-      pressPending_ = false;
+    } else if (m_pressCounter == 2) {
+      m_pressPending = false;
       flags |= kEventLeftDown;
     }
   }

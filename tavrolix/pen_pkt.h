@@ -44,13 +44,13 @@ class PacketQueue {
   void QueuePacket(const PenPacket& packet);
   // A copy of the next waiting packet; its `ready` mark is clear when nothing was waiting.
   PenPacket TakePacket();
-  int ReadIndex() const { return read_; }
-  int WriteIndex() const { return write_; }
+  int ReadIndex() const { return m_read; }
+  int WriteIndex() const { return m_write; }
 
  private:
-  PenPacket slots_[kSlots];
-  int read_ = 0;
-  int write_ = 0;
+  PenPacket m_slots[kSlots];
+  int m_read = 0;
+  int m_write = 0;
 };
 
 struct PenPoint {
@@ -91,7 +91,7 @@ class PenPath {
  public:
   static constexpr uint32_t kRateWindowMs = 150;
 
-  explicit PenPath(const PenSwitches& switches) : switches_(switches) { Reset(); }
+  explicit PenPath(const PenSwitches& switches) : m_switches(switches) { Reset(); }
   void Reset();
   // The port's receive event: every byte in order through the assembler into the queue.
   void ReceiveData(const uint8_t* data, size_t size);
@@ -100,24 +100,24 @@ class PenPath {
   // Decodes, remembers the raw point and filters it when tremble removal is on.
   PenPoint RemoveTremble(const PenPacket& packet);
 
-  int32_t TrembleThreshold() const { return threshold_; }
-  void SetTrembleThreshold(int32_t threshold) { threshold_ = threshold; }
-  PenPoint LastOutput() const { return lastOutput_; }
-  const PacketQueue& Queue() const { return queue_; }
+  int32_t TrembleThreshold() const { return m_threshold; }
+  void SetTrembleThreshold(int32_t threshold) { m_threshold = threshold; }
+  PenPoint LastOutput() const { return m_lastOutput; }
+  const PacketQueue& Queue() const { return m_queue; }
 
  private:
-  const PenSwitches& switches_;
-  PenPacket assembling_;
-  PacketQueue queue_;
-  int32_t previousStatus_;
-  PenPoint history_[6];  // raw points; only the previous packet's is read
-  int historyIndex_;
-  PenPoint lastOutput_;
-  int32_t threshold_;
-  uint32_t windowStart_;
-  int32_t windowPackets_;
-  bool pressPending_;
-  int32_t pressCounter_;
+  const PenSwitches& m_switches;
+  PenPacket m_assembling;
+  PacketQueue m_queue;
+  int32_t m_previousStatus;
+  PenPoint m_history[6];  // raw points; only the previous packet's is read
+  int m_historyIndex;
+  PenPoint m_lastOutput;
+  int32_t m_threshold;
+  uint32_t m_windowStart;
+  int32_t m_windowPackets;
+  bool m_pressPending;
+  int32_t m_pressCounter;
 };
 
 }  // namespace tvx

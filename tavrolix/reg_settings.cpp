@@ -14,7 +14,7 @@ constexpr DWORD kMaxValueBytes = 256;
 std::optional<std::string> RegistrySettings::Read(const std::string& section,
                                                   const std::string& name) {
   HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, (path_ + "\\" + section).c_str(), 0, KEY_READ, &key) !=
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, (m_path + "\\" + section).c_str(), 0, KEY_READ, &key) !=
       ERROR_SUCCESS)
     return std::nullopt;
   DWORD type = 0, size = kMaxValueBytes;
@@ -30,8 +30,8 @@ std::optional<std::string> RegistrySettings::Read(const std::string& section,
 void RegistrySettings::Write(const std::string& section, const std::string& name,
                              const std::string& value) {
   HKEY key;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, (path_ + "\\" + section).c_str(), 0, nullptr, 0, KEY_WRITE,
-                      nullptr, &key, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, (m_path + "\\" + section).c_str(), 0, nullptr, 0,
+                      KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
     return;
   RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                  static_cast<DWORD>(value.size() + 1));

@@ -13,13 +13,13 @@ extern const char kRegistryPath[];
 
 class RegistrySettings : public SettingsStore {
  public:
-  explicit RegistrySettings(std::string path = kRegistryPath) : path_(std::move(path)) {}
+  explicit RegistrySettings(std::string path = kRegistryPath) : m_path(std::move(path)) {}
   std::optional<std::string> Read(const std::string& section, const std::string& name) override;
   void Write(const std::string& section, const std::string& name,
              const std::string& value) override;
 
  private:
-  std::string path_;
+  std::string m_path;
 };
 
 }  // namespace tvx

@@ -40,7 +40,7 @@ bool Detect(TabletLine& line);
 struct DetectionResult {
   bool found = false;
   int portNumber = 0;  // the open port when found
-  std::string label;   // Label1's text after detection
+  std::string label;   // the status line's text after detection
   int passes = 0;      // passes made
 };
 // Up to four passes over the kept names; the tablet's port is left open.

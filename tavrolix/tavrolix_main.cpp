@@ -11,23 +11,23 @@ namespace {
 class TavrolixApp : public fw::CWinAppBase {
  public:
   bool InitInstance() override {
-    appWindow_.CreateEx(0, fw::CWnd::DefaultClassName(), tvx::kApplicationTitle, WS_POPUP, 0, 0, 0,
-                        0, nullptr, nullptr);
-    form_ = std::make_unique<tvx::TMainForm>(settings_);
-    if (!form_->Create(appWindow_)) return false;
-    SetMainWnd(form_.get());
-    form_->Show();
+    m_appWindow.CreateEx(0, fw::CWnd::DefaultClassName(), tvx::kApplicationTitle, WS_POPUP, 0, 0, 0,
+                         0, nullptr, nullptr);
+    m_form = std::make_unique<tvx::TMainForm>(m_settings);
+    if (!m_form->Create(m_appWindow)) return false;
+    SetMainWnd(m_form.get());
+    m_form->Show();
     return true;
   }
   int ExitInstance() override {
-    form_.reset();
+    m_form.reset();
     return fw::CWinAppBase::ExitInstance();
   }
 
  private:
-  tvx::RegistrySettings settings_;
-  fw::CWnd appWindow_;
-  std::unique_ptr<tvx::TMainForm> form_;
+  tvx::RegistrySettings m_settings;
+  fw::CWnd m_appWindow;
+  std::unique_ptr<tvx::TMainForm> m_form;
 };
 
 }  // namespace

@@ -12,42 +12,42 @@ constexpr UINT kCallback = WM_APP + 77;  // the shell's notification to the owne
 }  // namespace
 
 TrayIcon::TrayIcon(HWND owner, UINT message, UINT_PTR timerId)
-    : owner_(owner), message_(message), timerId_(timerId) {}
+    : m_owner(owner), m_message(message), m_timerId(timerId) {}
 
 TrayIcon::~TrayIcon() {
   SetActive(false);
-  for (HICON icon : icons_) DestroyIcon(icon);
+  for (HICON icon : m_icons) DestroyIcon(icon);
 }
 
 bool TrayIcon::Notify(DWORD action) {
   NOTIFYICONDATAA data{};
   data.cbSize = sizeof data;
-  data.hWnd = owner_;
+  data.hWnd = m_owner;
   data.uID = kIconId;
-  data.uFlags = NIF_MESSAGE | NIF_TIP | (icons_.empty() ? 0 : NIF_ICON);
+  data.uFlags = NIF_MESSAGE | NIF_TIP | (m_icons.empty() ? 0 : NIF_ICON);
   data.uCallbackMessage = kCallback;
-  if (!icons_.empty()) data.hIcon = icons_[step_ % icons_.size()];
-  lstrcpynA(data.szTip, hint_.c_str(), sizeof data.szTip);
+  if (!m_icons.empty()) data.hIcon = m_icons[m_step % m_icons.size()];
+  lstrcpynA(data.szTip, m_hint.c_str(), sizeof data.szTip);
   return Shell_NotifyIconA(action, &data) != FALSE;
 }
 
 void TrayIcon::SetActive(bool active) {
-  if (active == active_) return;
-  active_ = active;
+  if (active == m_active) return;
+  m_active = active;
   if (active) {
-    step_ = 0;
+    m_step = 0;
     Notify(NIM_ADD);
-    if (icons_.size() > 1) SetTimer(owner_, timerId_, 1000, nullptr);
+    if (m_icons.size() > 1) SetTimer(m_owner, m_timerId, 1000, nullptr);
   } else {
-    KillTimer(owner_, timerId_);
+    KillTimer(m_owner, m_timerId);
     Notify(NIM_DELETE);
   }
 }
 
 bool TrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_TIMER && wParam == timerId_) {
-    if (active_ && !icons_.empty()) {
-      step_ = (step_ + 1) % icons_.size();
+  if (msg == WM_TIMER && wParam == m_timerId) {
+    if (m_active && !m_icons.empty()) {
+      m_step = (m_step + 1) % m_icons.size();
       Notify(NIM_MODIFY);
     }
     return true;
@@ -59,7 +59,7 @@ bool TrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       case WM_MBUTTONDOWN: {
         POINT pt;
         GetCursorPos(&pt);
-        PostMessageA(owner_, message_, LOWORD(lParam), MAKELPARAM(pt.x, pt.y));
+        PostMessageA(m_owner, m_message, LOWORD(lParam), MAKELPARAM(pt.x, pt.y));
         break;
       }
     }

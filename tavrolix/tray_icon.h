@@ -17,23 +17,23 @@ class TrayIcon {
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
 
-  void SetHint(const std::string& hint) { hint_ = hint; }
+  void SetHint(const std::string& hint) { m_hint = hint; }
   // Takes ownership of the icons.
-  void SetIcons(std::vector<HICON> icons) { icons_ = std::move(icons); }
+  void SetIcons(std::vector<HICON> icons) { m_icons = std::move(icons); }
   void SetActive(bool active);
-  bool Active() const { return active_; }
+  bool Active() const { return m_active; }
   // The owner passes its timer and callback messages here; true when they were the icon's.
   bool HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
  private:
   bool Notify(DWORD action);
-  HWND owner_;
-  UINT message_;
-  UINT_PTR timerId_;
-  std::string hint_;
-  std::vector<HICON> icons_;
-  size_t step_ = 0;
-  bool active_ = false;
+  HWND m_owner;
+  UINT m_message;
+  UINT_PTR m_timerId;
+  std::string m_hint;
+  std::vector<HICON> m_icons;
+  size_t m_step = 0;
+  bool m_active = false;
 };
 
 // Icons of the pen drawn at run time: frame 0..frames-1 of the animation.

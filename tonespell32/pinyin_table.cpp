@@ -25,10 +25,10 @@ void WriteNone(char* out, int max_len) {
 }  // namespace
 
 void PinYinTable::Unload() {
-  records_.clear();
-  pool_.clear();
-  count_ = 0;
-  loaded_ = false;
+  m_records.clear();
+  m_pool.clear();
+  m_count = 0;
+  m_loaded = false;
 }
 
 bool PinYinTable::Load(const std::string& path) {
@@ -55,23 +55,23 @@ bool PinYinTable::LoadFromBytes(const uint8_t* data, size_t size) {
     previous = code;
     if (uint64_t{Read32(r + 2)} + r[6] > pool_size) return false;
   }
-  records_.assign(data + 2, data + records_end);
-  pool_.assign(data + pool_begin, data + pool_begin + pool_size);
-  count_ = count;
-  loaded_ = true;
+  m_records.assign(data + 2, data + records_end);
+  m_pool.assign(data + pool_begin, data + pool_begin + pool_size);
+  m_count = count;
+  m_loaded = true;
   return true;
 }
 
 int PinYinTable::Lookup(uint32_t character, char* out, int max_len) const {
   if (!out || max_len < 0) return -1;
-  if (!loaded_) {
+  if (!m_loaded) {
     WriteNone(out, max_len);
     return -1;
   }
   const uint16_t key = static_cast<uint16_t>(((character & 0xFF) << 8) | ((character >> 8) & 0xFF));
   out[0] = 0;
   long low = 0;
-  long high = static_cast<long>(count_) - 1;
+  long high = static_cast<long>(m_count) - 1;
   long mid = -1;
   bool found = false;
   while (low <= high) {
@@ -94,11 +94,11 @@ int PinYinTable::Lookup(uint32_t character, char* out, int max_len) const {
   while (first > 0 && CodeAt(first - 1) == key) --first;
   size_t written = 0;
   const size_t limit = static_cast<size_t>(max_len);
-  for (size_t i = first; i < count_ && CodeAt(i) == key; ++i) {
-    const uint8_t* r = &records_[i * kRecordSize];
+  for (size_t i = first; i < m_count && CodeAt(i) == key; ++i) {
+    const uint8_t* r = &m_records[i * kRecordSize];
     const size_t length = r[6];
     if (written + length > limit) break;
-    if (length) std::memcpy(out + written, pool_.data() + Read32(r + 2), length);
+    if (length) std::memcpy(out + written, m_pool.data() + Read32(r + 2), length);
     out[written + length] = ' ';
     written += length + 1;
   }

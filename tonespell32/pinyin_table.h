@@ -27,8 +27,8 @@ class PinYinTable {
   bool LoadFromBytes(const uint8_t* data, size_t size);
   void Unload();
 
-  bool loaded() const { return loaded_; }
-  size_t record_count() const { return count_; }
+  bool loaded() const { return m_loaded; }
+  size_t record_count() const { return m_count; }
 
   // GetPinYin on this table. `character` carries the GBK bytes as they lie in memory (lead byte
   // in bits 0-7, trail byte in bits 8-15). `out` must hold max_len + 1 bytes. Returns the text's
@@ -40,13 +40,14 @@ class PinYinTable {
 
  private:
   uint16_t CodeAt(size_t i) const {
-    return static_cast<uint16_t>(records_[i * kRecordSize] | (records_[i * kRecordSize + 1] << 8));
+    return static_cast<uint16_t>(m_records[i * kRecordSize] |
+                                 (m_records[i * kRecordSize + 1] << 8));
   }
 
-  std::vector<uint8_t> records_;
-  std::vector<uint8_t> pool_;
-  size_t count_ = 0;
-  bool loaded_ = false;
+  std::vector<uint8_t> m_records;
+  std::vector<uint8_t> m_pool;
+  size_t m_count = 0;
+  bool m_loaded = false;
 };
 
 }  // namespace scv

@@ -243,16 +243,4 @@ void DrawDoubleFrame(HDC dc, const RECT& r, int raised) {
   }
 }
 
-HBITMAP IconToBitmap(HWND hwnd, HICON icon, HBRUSH background) {
-  fw::ClientDC windowDc(hwnd);
-  HBITMAP bitmap = CreateCompatibleBitmap(windowDc, 32, 32);
-  if (!bitmap) return nullptr;
-  fw::MemoryDC dc(windowDc);
-  fw::SelectGuard keep(dc, bitmap);
-  const RECT all = {0, 0, 32, 32};
-  FillRect(dc, &all, background);
-  DrawIcon(dc, 0, 0, icon);
-  return bitmap;
-}
-
 }  // namespace toolwin

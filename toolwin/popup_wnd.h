@@ -116,8 +116,4 @@ void DrawFrame(HDC dc, const RECT& r, int raised);
 // The double frame: an outer and an inner one-pixel frame.
 void DrawDoubleFrame(HDC dc, const RECT& r, int raised);
 
-// A new 32 x 32 bitmap compatible with the window's DC, filled with `background`, the icon drawn
-// at (0, 0). The caller owns it.
-HBITMAP IconToBitmap(HWND hwnd, HICON icon, HBRUSH background);
-
 }  // namespace toolwin

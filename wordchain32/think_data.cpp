@@ -16,62 +16,62 @@ uint16_t Read16(const uint8_t* p) {
 }  // namespace
 
 uint16_t ThinkData::IndexCode(int i) const {
-  return Read16(&index_[static_cast<size_t>(i) * kIndexRecordSize]);
+  return Read16(&m_index[static_cast<size_t>(i) * kIndexRecordSize]);
 }
 
 int64_t ThinkData::IndexOffset(int i) const {
-  const uint8_t* p = &index_[static_cast<size_t>(i) * kIndexRecordSize + 4];
+  const uint8_t* p = &m_index[static_cast<size_t>(i) * kIndexRecordSize + 4];
   return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
                               (static_cast<uint32_t>(p[3]) << 24));
 }
 
 void ThinkData::Clear() {
-  index_.clear();
-  text_.clear();
-  user_.clear();
-  has_index_ = has_user_ = loaded_ = false;
+  m_index.clear();
+  m_text.clear();
+  m_user.clear();
+  has_index_ = has_user_ = m_loaded = false;
   index_count_ = 0;
 }
 
 bool ThinkData::SetSystemData(std::vector<uint8_t> index_file, std::vector<uint8_t> text_file) {
-  index_.clear();
-  text_.clear();
+  m_index.clear();
+  m_text.clear();
   has_index_ = false;
   index_count_ = 0;
-  loaded_ = has_user_;
+  m_loaded = has_user_;
   if (index_file.size() < 2) return false;
   const int16_t count = static_cast<int16_t>(Read16(index_file.data()));
   const int n = count > 0 ? count : 0;
   if (index_file.size() - 2 < static_cast<size_t>(n) * kIndexRecordSize) return false;
-  index_.assign(index_file.begin() + 2, index_file.begin() + 2 + n * kIndexRecordSize);
+  m_index.assign(index_file.begin() + 2, index_file.begin() + 2 + n * kIndexRecordSize);
   index_count_ = n;
-  text_ = std::move(text_file);
+  m_text = std::move(text_file);
   for (int i = 0; i < n; ++i) {
     const int64_t offset = IndexOffset(i);
     const bool sorted = i == 0 || IndexCode(i) > IndexCode(i - 1);
-    const bool inside = offset >= 0 && offset <= static_cast<int64_t>(text_.size());
+    const bool inside = offset >= 0 && offset <= static_cast<int64_t>(m_text.size());
     const bool ascending = i == 0 || offset >= IndexOffset(i - 1);
     if (!sorted || !inside || !ascending) {
-      index_.clear();
-      text_.clear();
+      m_index.clear();
+      m_text.clear();
       index_count_ = 0;
-      loaded_ = has_user_;
+      m_loaded = has_user_;
       return false;
     }
   }
   has_index_ = true;
-  loaded_ = true;
+  m_loaded = true;
   return true;
 }
 
 void ThinkData::SetUserWords(std::vector<uint8_t> selfdef_file) {
-  user_ = std::move(selfdef_file);
+  m_user = std::move(selfdef_file);
   has_user_ = true;
-  loaded_ = true;
+  m_loaded = true;
 }
 
 std::string ThinkData::UserWordsPath() const {
-  return user_words_.empty() ? JoinPath(folder_, userword::kFileName) : user_words_;
+  return user_words_.empty() ? JoinPath(m_folder, userword::kFileName) : user_words_;
 }
 
 bool ThinkData::Load() {
@@ -80,11 +80,11 @@ bool ThinkData::Load() {
   if (ReadWholeFile(UserWordsPath(), user) == ReadStatus::kOk) SetUserWords(std::move(user));
   std::vector<uint8_t> text;
   std::vector<uint8_t> index;
-  if (ReadWholeFile(JoinPath(folder_, kTextFile), text) == ReadStatus::kOk &&
-      ReadWholeFile(JoinPath(folder_, kIndexFile), index) == ReadStatus::kOk)
+  if (ReadWholeFile(JoinPath(m_folder, kTextFile), text) == ReadStatus::kOk &&
+      ReadWholeFile(JoinPath(m_folder, kIndexFile), index) == ReadStatus::kOk)
     SetSystemData(std::move(index), std::move(text));
-  loaded_ = has_user_ || has_index_;
-  return loaded_;
+  m_loaded = has_user_ || has_index_;
+  return m_loaded;
 }
 
 void ThinkData::ReloadUserWords() {
@@ -93,38 +93,38 @@ void ThinkData::ReloadUserWords() {
 }
 
 bool ThinkData::AddWord(const uint8_t* word, size_t length) {
-  if (full_) return false;
+  if (m_full) return false;
   // Left out on its own: the user word writers take longer words than a list word may be, and
   // one of them must not hide the character's other words.
   if (length > kMaxWordBytes) return false;
-  if (result_.count == kMaxWords || result_.size + length + 1 > ThinkResult::kTextArea) {
-    full_ = true;
+  if (m_result.count == kMaxWords || m_result.size + length + 1 > AssociationResult::kTextArea) {
+    m_full = true;
     return false;
   }
-  if (length) std::memcpy(result_.text + result_.size, word, length);
-  result_.size += length;
-  result_.text[result_.size++] = '\n';
-  result_.text[result_.size] = 0;
-  ++result_.count;
+  if (length) std::memcpy(m_result.text + m_result.size, word, length);
+  m_result.size += length;
+  m_result.text[m_result.size++] = '\n';
+  m_result.text[m_result.size] = 0;
+  ++m_result.count;
   return true;
 }
 
-const ThinkResult* ThinkData::Lookup(uint16_t code) {
-  if (!loaded_) return nullptr;
-  result_.count = 0;
-  result_.size = 0;
-  result_.text[0] = 0;
-  full_ = false;
+const AssociationResult* ThinkData::Lookup(uint16_t code) {
+  if (!m_loaded) return nullptr;
+  m_result.count = 0;
+  m_result.size = 0;
+  m_result.text[0] = 0;
+  m_full = false;
 
   if (has_user_) {
-    userword::ForEachEntry(user_.data(), user_.size(), userword::CountRule::kSigned,
+    userword::ForEachEntry(m_user.data(), m_user.size(), userword::CountRule::kSigned,
                            [&](const uint8_t* entry, size_t length) {
                              if (length >= 2 && entry[0] * 256 + entry[1] == code)
                                AddWord(entry + 2, length - 2);
-                             return !full_;
+                             return !m_full;
                            });
   }
-  user_count_ = result_.count;
+  user_count_ = m_result.count;
 
   int low = 0;
   int high = index_count_ - 1;
@@ -141,14 +141,14 @@ const ThinkResult* ThinkData::Lookup(uint16_t code) {
     else
       high = mid - 1;
   }
-  if (found < 0) return result_.count ? &result_ : nullptr;
+  if (found < 0) return m_result.count ? &m_result : nullptr;
 
-  const size_t words = index_[static_cast<size_t>(found) * kIndexRecordSize + 2];
-  const uint8_t* text = text_.data();
+  const size_t words = m_index[static_cast<size_t>(found) * kIndexRecordSize + 2];
+  const uint8_t* text = m_text.data();
   size_t pos = static_cast<size_t>(IndexOffset(found));
   if (found + 1 < index_count_) {
     const size_t end = static_cast<size_t>(IndexOffset(found + 1));
-    for (size_t taken = 0; taken < words && pos < end && !full_; ++taken) {
+    for (size_t taken = 0; taken < words && pos < end && !m_full; ++taken) {
       const void* lf = std::memchr(text + pos, '\n', end - pos);
       const size_t stop = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - text) : end;
       AddWord(text + pos, stop - pos);
@@ -156,12 +156,12 @@ const ThinkResult* ThinkData::Lookup(uint16_t code) {
     }
   } else if (words > 0) {
     // The last record's text runs to the first line feed after it: exactly one word.
-    const size_t end = text_.size();
+    const size_t end = m_text.size();
     const void* lf = pos < end ? std::memchr(text + pos, '\n', end - pos) : nullptr;
     const size_t stop = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - text) : end;
     AddWord(text + pos, stop - pos);
   }
-  return result_.count ? &result_ : nullptr;
+  return m_result.count ? &m_result : nullptr;
 }
 
 }  // namespace scv

@@ -10,7 +10,7 @@
 namespace scv {
 
 // The words found for one character: the count, then each word followed by a line feed.
-struct ThinkResult {
+struct AssociationResult {
   static constexpr size_t kTextArea = 2047;
   uint8_t count = 0;
   char text[kTextArea + 1] = {};  // NUL after the last line feed
@@ -28,7 +28,7 @@ class ThinkData {
   // `folder` is where the three files are opened; empty means the current directory, where the
   // library opens them by bare name. `user_words` names "selfdef.dat" elsewhere when not empty.
   explicit ThinkData(std::string folder = std::string(), std::string user_words = std::string())
-      : folder_(std::move(folder)), user_words_(std::move(user_words)) {}
+      : m_folder(std::move(folder)), user_words_(std::move(user_words)) {}
 
   // Reads the three files; true when the user words or both system files were read.
   bool Load();
@@ -42,7 +42,7 @@ class ThinkData {
   void SetUserWords(std::vector<uint8_t> selfdef_file);
   void Clear();
 
-  bool loaded() const { return loaded_; }
+  bool loaded() const { return m_loaded; }
   int index_count() const { return index_count_; }
   int last_user_count() const { return user_count_; }
 
@@ -52,7 +52,7 @@ class ThinkData {
   // word count says. A word longer than kMaxWordBytes is left out; the list stops before the word
   // that would be word kMaxWords + 1 or would not fit the text area. The result stays valid until
   // the next lookup.
-  const ThinkResult* Lookup(uint16_t code);
+  const AssociationResult* Lookup(uint16_t code);
 
  private:
   std::string UserWordsPath() const;
@@ -60,18 +60,18 @@ class ThinkData {
   uint16_t IndexCode(int i) const;
   int64_t IndexOffset(int i) const;
 
-  std::string folder_;
+  std::string m_folder;
   std::string user_words_;
-  std::vector<uint8_t> index_;  // the records only, without the count
-  std::vector<uint8_t> text_;
-  std::vector<uint8_t> user_;
+  std::vector<uint8_t> m_index;  // the records only, without the count
+  std::vector<uint8_t> m_text;
+  std::vector<uint8_t> m_user;
   bool has_index_ = false;
   bool has_user_ = false;
   int index_count_ = 0;
-  bool loaded_ = false;
+  bool m_loaded = false;
   int user_count_ = 0;
-  bool full_ = false;
-  ThinkResult result_;
+  bool m_full = false;
+  AssociationResult m_result;
 };
 
 }  // namespace scv

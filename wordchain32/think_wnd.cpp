@@ -3,6 +3,7 @@
 #include "fw_gdi.h"
 #include "popup_rules.h"
 #include "scrivlet_shared.h"
+#include "wordchain32.h"
 
 namespace scv::wordchain {
 
@@ -57,7 +58,7 @@ bool CPseudoListBox::Create(HWND parent, const RECT& r) {
                                        toolwin::ClassBrush(kListBackground), nullptr, kListClass);
   if (!CreateEx(0, cls, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, r.left, r.top,
                 r.right - r.left, r.bottom - r.top, parent,
-                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kId))))
+                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(WORDCHAIN_POPUP_LIST))))
     return false;
   Reset();
   return true;
@@ -186,7 +187,7 @@ LRESULT CPseudoListBox::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONUP:
       if (m_pressed && inside && RowUnderPoint(m_top, y, Count()) >= 0)
-        SendMessageA(GetParent(m_hWnd), WM_COMMAND, MAKEWPARAM(kId, kPickCode),
+        SendMessageA(GetParent(m_hWnd), WM_COMMAND, MAKEWPARAM(WORDCHAIN_POPUP_LIST, kPickCode),
                      reinterpret_cast<LPARAM>(m_hWnd));
       m_pressed = false;
       ReleaseCapture();
@@ -251,13 +252,13 @@ void CMultiThinkWnd::Deliver() {
     char text[3];
     NotificationText(m_pending.data(), n, text);
     m_pending.erase(0, n);
-    SendMessageA(m_target, m_message, kNotifyCode, LibraryCharParam(text));
+    SendMessageA(m_target, m_message, UMN_LIBRARY_CHAR, LibraryCharParam(text));
   }
   m_pending.clear();
 }
 
 LRESULT CMultiThinkWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_COMMAND && LOWORD(wParam) == CPseudoListBox::kId &&
+  if (msg == WM_COMMAND && LOWORD(wParam) == WORDCHAIN_POPUP_LIST &&
       HIWORD(wParam) == CPseudoListBox::kPickCode) {
     Deliver();
     return 0;

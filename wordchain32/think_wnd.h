@@ -14,7 +14,7 @@ namespace scv::wordchain {
 // The list inside the popup: 18-pixel rows, a selected row, mouse picking and drag scrolling.
 class CPseudoListBox : public toolwin::CPopupWnd {
  public:
-  enum { kId = 1000, kPickCode = 1 };
+  enum { kPickCode = 1 };
 
   bool Create(HWND parent, const RECT& rect);
   void Reset();
@@ -49,7 +49,7 @@ class CPseudoListBox : public toolwin::CPopupWnd {
 
 class CMultiThinkWnd : public toolwin::CPopupWnd {
  public:
-  enum { kNotifyCode = 100, kPendingBytes = 255 };
+  enum { kPendingBytes = 255 };
 
   CMultiThinkWnd(HWND target, HWND owner, UINT message)
       : m_target(target), m_owner(owner), m_message(message) {}

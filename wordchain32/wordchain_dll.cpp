@@ -46,7 +46,7 @@ int WINAPI MultiThink(int character) {
   if (!g_data || !g_popup) return 0;
   const unsigned lead = static_cast<unsigned>(character) & 0xFF;
   const unsigned trail = (static_cast<unsigned>(character) >> 8) & 0xFF;
-  const scv::ThinkResult* found = g_data->Lookup(static_cast<uint16_t>(lead << 8 | trail));
+  const scv::AssociationResult* found = g_data->Lookup(static_cast<uint16_t>(lead << 8 | trail));
   const std::vector<std::string> words =
       found ? scv::wordchain::SplitWords(found->text, found->size, found->count)
             : std::vector<std::string>();

@@ -54,8 +54,8 @@ uint32_t Crc32(const uint8_t* data, size_t size) {
 // ---------------------------------------------------------------------------------- base table
 
 bool BaseTable::Parse(const uint8_t* data, size_t size) {
-  data_.clear();
-  loaded_ = false;
+  m_data.clear();
+  m_loaded = false;
   if (size < kHeaderSize || std::memcmp(data, kBaseMagic, 8) != 0) return false;
   if (Read32(data + 8) != kVersion) return false;
   const uint32_t payload = Read32(data + 12);
@@ -77,27 +77,27 @@ bool BaseTable::Parse(const uint8_t* data, size_t size) {
     if (!table_start && Read16(r) <= Read16(r - 8)) return false;
     if (uint64_t{Read32(r + 4)} + Read16(r + 2) > entry_count) return false;
   }
-  data_.assign(body, body + payload);
-  records_[0] = static_cast<size_t>(following);
-  records_[1] = static_cast<size_t>(preceding);
-  entries_ = static_cast<size_t>(records_bytes);
-  loaded_ = true;
+  m_data.assign(body, body + payload);
+  m_records[0] = static_cast<size_t>(following);
+  m_records[1] = static_cast<size_t>(preceding);
+  m_entries = static_cast<size_t>(records_bytes);
+  m_loaded = true;
   return true;
 }
 
 const uint8_t* BaseTable::Find(uint16_t code, Direction direction, size_t& count) const {
   count = 0;
-  if (!loaded_) return nullptr;
-  const size_t first = direction == kFollowing ? 0 : records_[0];
+  if (!m_loaded) return nullptr;
+  const size_t first = direction == kFollowing ? 0 : m_records[0];
   size_t low = 0;
-  size_t high = records_[direction];
+  size_t high = m_records[direction];
   while (low < high) {
     const size_t mid = (low + high) / 2;
-    const uint8_t* r = &data_[(first + mid) * 8];
+    const uint8_t* r = &m_data[(first + mid) * 8];
     const uint16_t c = Read16(r);
     if (c == code) {
       count = Read16(r + 2);
-      return data_.data() + entries_ + 2 * size_t{Read32(r + 4)};
+      return m_data.data() + m_entries + 2 * size_t{Read32(r + 4)};
     }
     if (c < code)
       low = mid + 1;
@@ -110,7 +110,7 @@ const uint8_t* BaseTable::Find(uint16_t code, Direction direction, size_t& count
 // ------------------------------------------------------------------------------- learned pairs
 
 void LearnedPairs::Clear() {
-  pairs_.clear();
+  m_pairs.clear();
   next_stamp_ = 1;
 }
 
@@ -141,7 +141,7 @@ bool LearnedPairs::Parse(const uint8_t* data, size_t size) {
     // The writer puts the pairs in ascending order, each once.
     if (i > 0 && key <= previous_key) intact = false;
     previous_key = key;
-    if (!sound || pairs_.size() == kMaxPairs || !pairs_.emplace(key, use).second) {
+    if (!sound || m_pairs.size() == kMaxPairs || !m_pairs.emplace(key, use).second) {
       intact = false;
       continue;
     }
@@ -154,8 +154,8 @@ bool LearnedPairs::Parse(const uint8_t* data, size_t size) {
 
 std::vector<uint8_t> LearnedPairs::Serialize() const {
   std::vector<uint8_t> records;
-  records.reserve(pairs_.size() * kRecordSize);
-  for (const auto& [key, use] : pairs_) {
+  records.reserve(m_pairs.size() * kRecordSize);
+  for (const auto& [key, use] : m_pairs) {
     const size_t at = records.size();
     Put16(records, key >> 16);
     Put16(records, key & 0xFFFF);
@@ -165,7 +165,7 @@ std::vector<uint8_t> LearnedPairs::Serialize() const {
   }
   std::vector<uint8_t> out(kLearnedMagic, kLearnedMagic + 8);
   Put32(out, kVersion);
-  Put32(out, static_cast<uint32_t>(pairs_.size()));
+  Put32(out, static_cast<uint32_t>(m_pairs.size()));
   Put32(out, Crc32(records.data(), records.size()));
   Put32(out, 0);
   out.insert(out.end(), records.begin(), records.end());
@@ -177,20 +177,21 @@ void LearnedPairs::Add(uint16_t first, uint16_t second) {
 }
 
 void LearnedPairs::Count(uint32_t key, uint32_t uses) {
-  auto it = pairs_.find(key);
-  if (it == pairs_.end() && pairs_.size() >= kMaxPairs) {
-    auto weakest = std::min_element(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) {
-      return a.second.count != b.second.count ? a.second.count < b.second.count
-                                              : a.second.stamp < b.second.stamp;
-    });
-    pairs_.erase(weakest);
+  auto it = m_pairs.find(key);
+  if (it == m_pairs.end() && m_pairs.size() >= kMaxPairs) {
+    auto weakest =
+        std::min_element(m_pairs.begin(), m_pairs.end(), [](const auto& a, const auto& b) {
+          return a.second.count != b.second.count ? a.second.count < b.second.count
+                                                  : a.second.stamp < b.second.stamp;
+        });
+    m_pairs.erase(weakest);
   }
-  Use& use = pairs_[key];
+  Use& use = m_pairs[key];
   use.count = use.count > 0xFFFFFFFFu - uses ? 0xFFFFFFFFu : use.count + uses;
   if (next_stamp_ == 0xFFFFFFFFu) {
     // Renumber the stamps in their order so recency keeps working after four billion uses.
     std::vector<Use*> order;
-    for (auto& entry : pairs_) order.push_back(&entry.second);
+    for (auto& entry : m_pairs) order.push_back(&entry.second);
     std::sort(order.begin(), order.end(), [](Use* a, Use* b) { return a->stamp < b->stamp; });
     next_stamp_ = 1;
     for (Use* u : order) u->stamp = next_stamp_++;
@@ -199,10 +200,10 @@ void LearnedPairs::Count(uint32_t key, uint32_t uses) {
 }
 
 void LearnedPairs::MergeOnto(const LearnedPairs& older) {
-  std::vector<std::pair<uint32_t, Use>> mine(pairs_.begin(), pairs_.end());
+  std::vector<std::pair<uint32_t, Use>> mine(m_pairs.begin(), m_pairs.end());
   std::sort(mine.begin(), mine.end(),
             [](const auto& a, const auto& b) { return a.second.stamp < b.second.stamp; });
-  pairs_ = older.pairs_;
+  m_pairs = older.m_pairs;
   next_stamp_ = older.next_stamp_;
   for (const auto& [key, use] : mine) Count(key, use.count);
 }
@@ -210,11 +211,11 @@ void LearnedPairs::MergeOnto(const LearnedPairs& older) {
 std::vector<uint16_t> LearnedPairs::Partners(uint16_t code, Direction direction) const {
   std::vector<std::pair<Use, uint16_t>> found;
   if (direction == kFollowing) {
-    for (auto it = pairs_.lower_bound(uint32_t{code} << 16);
-         it != pairs_.end() && (it->first >> 16) == code; ++it)
+    for (auto it = m_pairs.lower_bound(uint32_t{code} << 16);
+         it != m_pairs.end() && (it->first >> 16) == code; ++it)
       found.emplace_back(it->second, static_cast<uint16_t>(it->first & 0xFFFF));
   } else {
-    for (const auto& [key, use] : pairs_)
+    for (const auto& [key, use] : m_pairs)
       if ((key & 0xFFFF) == code) found.emplace_back(use, static_cast<uint16_t>(key >> 16));
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
@@ -231,22 +232,22 @@ std::vector<uint16_t> LearnedPairs::Partners(uint16_t code, Direction direction)
 bool Dictionary::LoadBase(const std::string& path) {
   std::vector<uint8_t> data;
   if (ReadWholeFile(path, data) != ReadStatus::kOk) {
-    base_.Parse(nullptr, 0);
+    m_base.Parse(nullptr, 0);
     return false;
   }
-  return base_.Parse(data.data(), data.size());
+  return m_base.Parse(data.data(), data.size());
 }
 
 void Dictionary::OpenLearned(const std::string& path) {
   learned_path_ = path;
-  dirty_ = false;
+  m_dirty = false;
   learned_state_ = FileState::kOk;
   learned_kept_ = 0;
-  file_held_ = !ReadLearned(learned_);
+  file_held_ = !ReadLearned(m_learned);
   // A damaged file whose bytes are kept aside is rewritten with what could be trusted at once,
   // so the next start finds a sound file.
   if (!file_held_ && learned_state_ == FileState::kDamaged) {
-    dirty_ = true;
+    m_dirty = true;
     Save();
   }
 }
@@ -267,7 +268,7 @@ int Dictionary::GetWords(uint16_t code, char* out, int capacity, int direction) 
   const Direction d = static_cast<Direction>(direction);
   const size_t room = static_cast<size_t>(capacity - 1) / 2;
   size_t written = 0;
-  std::vector<uint16_t> learned = learned_.Partners(code, d);
+  std::vector<uint16_t> learned = m_learned.Partners(code, d);
   auto put = [&](uint16_t partner) {
     out[2 * written] = static_cast<char>(partner >> 8);
     out[2 * written + 1] = static_cast<char>(partner & 0xFF);
@@ -278,7 +279,7 @@ int Dictionary::GetWords(uint16_t code, char* out, int capacity, int direction) 
     put(partner);
   }
   size_t count = 0;
-  const uint8_t* base = base_.Find(code, d, count);
+  const uint8_t* base = m_base.Find(code, d, count);
   for (size_t i = 0; i < count && written < room; ++i) {
     const uint16_t partner = Read16(base + 2 * i);
     if (std::find(learned.begin(), learned.end(), partner) == learned.end()) put(partner);
@@ -290,17 +291,17 @@ int Dictionary::GetWords(uint16_t code, char* out, int capacity, int direction) 
 bool Dictionary::Adjust(uint16_t first, uint16_t second, int direction) {
   if (!IsGbkCode(first) || !IsGbkCode(second)) return false;
   if (direction == kFollowing)
-    learned_.Add(first, second);
+    m_learned.Add(first, second);
   else if (direction == kPreceding)
-    learned_.Add(second, first);
+    m_learned.Add(second, first);
   else
     return false;
-  dirty_ = true;
+  m_dirty = true;
   return Save();
 }
 
 bool Dictionary::Flush() {
-  return !dirty_ || Save();
+  return !m_dirty || Save();
 }
 
 bool Dictionary::Save() {
@@ -310,11 +311,11 @@ bool Dictionary::Save() {
     LearnedPairs on_disk;
     if (!ReadLearned(on_disk)) return false;
     file_held_ = false;
-    learned_.MergeOnto(on_disk);
+    m_learned.MergeOnto(on_disk);
   }
-  const std::vector<uint8_t> data = learned_.Serialize();
+  const std::vector<uint8_t> data = m_learned.Serialize();
   if (!ReplaceFileContents(learned_path_, data.data(), data.size())) return false;
-  dirty_ = false;
+  m_dirty = false;
   return true;
 }
 

@@ -37,15 +37,15 @@ class BaseTable {
   static constexpr size_t kHeaderSize = 32;
   // Takes the file only when header, checksum and every record check out.
   bool Parse(const uint8_t* data, size_t size);
-  bool loaded() const { return loaded_; }
+  bool loaded() const { return m_loaded; }
   // The partners of `code` in `direction`, best first; `count` 0 when there are none.
   const uint8_t* Find(uint16_t code, Direction direction, size_t& count) const;
 
  private:
-  std::vector<uint8_t> data_;
-  size_t records_[2] = {0, 0};  // record counts per direction
-  size_t entries_ = 0;          // offset of the entry array in data_
-  bool loaded_ = false;
+  std::vector<uint8_t> m_data;
+  size_t m_records[2] = {0, 0};  // record counts per direction
+  size_t m_entries = 0;          // offset of the entry array in m_data
+  bool m_loaded = false;
 };
 
 // Pairs the user produced: "second was written right after first", with how often and when.
@@ -81,12 +81,12 @@ class LearnedPairs {
   void MergeOnto(const LearnedPairs& older);
   // The partners of `code` in `direction`, most used first, then most recent first.
   std::vector<uint16_t> Partners(uint16_t code, Direction direction) const;
-  size_t size() const { return pairs_.size(); }
+  size_t size() const { return m_pairs.size(); }
   void Clear();
 
  private:
   void Count(uint32_t key, uint32_t uses);
-  std::map<uint32_t, Use> pairs_;  // key: first << 16 | second
+  std::map<uint32_t, Use> m_pairs;  // key: first << 16 | second
   uint32_t next_stamp_ = 1;
 };
 
@@ -94,7 +94,7 @@ class Dictionary {
  public:
   // Loads the base data; false when it is missing or damaged (learned pairs still work).
   bool LoadBase(const std::string& path);
-  bool LoadBaseFromBytes(const uint8_t* data, size_t size) { return base_.Parse(data, size); }
+  bool LoadBaseFromBytes(const uint8_t* data, size_t size) { return m_base.Parse(data, size); }
   // Remembers where learned pairs are kept and reads them. A missing file gives none. A damaged
   // file gives the pairs that can be trusted: its bytes are kept beside it (".bad") and it is
   // rewritten with those pairs at once. A file that exists but cannot be read (or a damaged one
@@ -114,8 +114,8 @@ class Dictionary {
   // Writes the learned pairs if an earlier write failed.
   bool Flush();
 
-  const LearnedPairs& learned() const { return learned_; }
-  bool base_loaded() const { return base_.loaded(); }
+  const LearnedPairs& learned() const { return m_learned; }
+  bool base_loaded() const { return m_base.loaded(); }
   // What OpenLearned found, and how many pairs of a damaged file were kept.
   FileState learned_state() const { return learned_state_; }
   size_t learned_kept() const { return learned_kept_; }
@@ -125,10 +125,10 @@ class Dictionary {
   bool Save();
   bool ReadLearned(LearnedPairs& into);
 
-  BaseTable base_;
-  LearnedPairs learned_;
+  BaseTable m_base;
+  LearnedPairs m_learned;
   std::string learned_path_;
-  bool dirty_ = false;
+  bool m_dirty = false;
   bool file_held_ = false;  // the file on disk could not be read: never replace it unread
   FileState learned_state_ = FileState::kOk;
   size_t learned_kept_ = 0;

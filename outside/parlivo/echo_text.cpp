@@ -25,15 +25,15 @@ std::string EchoKeyName(unsigned char byte) {
 }
 
 void EchoText::Push(std::string unit) {
-  units_.push_back(std::move(unit));
-  while (units_.size() > kMaxUnits) units_.pop_front();
+  m_units.push_back(std::move(unit));
+  while (m_units.size() > kMaxUnits) m_units.pop_front();
 }
 
 void EchoText::Add(long long wParam) {
   unsigned char b = static_cast<unsigned char>(wParam & 0xFF);
-  if (lead_ >= 0) {
-    unsigned char lead = static_cast<unsigned char>(lead_);
-    lead_ = -1;
+  if (m_lead >= 0) {
+    unsigned char lead = static_cast<unsigned char>(m_lead);
+    m_lead = -1;
     if (b >= 0x40 && b <= 0xFE && b != 0x7F) {
       Push(std::string{static_cast<char>(lead), static_cast<char>(b)});
       return;
@@ -41,7 +41,7 @@ void EchoText::Add(long long wParam) {
     Push(EchoKeyName(lead));  // a lead byte without its trail byte
   }
   if (b >= 0x81 && b <= 0xFE) {
-    lead_ = b;
+    m_lead = b;
   } else if (b < 0x20 || b >= 0x7F) {
     Push(EchoKeyName(b));
   } else {
@@ -51,13 +51,13 @@ void EchoText::Add(long long wParam) {
 
 std::string EchoText::Text() const {
   std::string text;
-  for (const std::string& unit : units_) text += unit;
+  for (const std::string& unit : m_units) text += unit;
   return text;
 }
 
 void EchoText::Clear() {
-  units_.clear();
-  lead_ = -1;
+  m_units.clear();
+  m_lead = -1;
 }
 
 }  // namespace scv

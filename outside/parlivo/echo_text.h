@@ -19,8 +19,8 @@ class EchoText {
 
  private:
   void Push(std::string unit);
-  std::deque<std::string> units_;
-  int lead_ = -1;  // a lead byte waiting for its trail byte
+  std::deque<std::string> m_units;
+  int m_lead = -1;  // a lead byte waiting for its trail byte
 };
 
 // Name of a control key, such as "[Backspace]", or "[0x1F]" for one without a name.

@@ -8,7 +8,6 @@
 
 namespace {
 
-const UINT kEchoMessage = UM_SPEECH_ECHO;  // 2028
 const char kPanelTitle[] = SPEECH_PANEL_TITLE;
 const char kPanelClass[] = "ParlivoPanel";
 
@@ -39,7 +38,7 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       MoveWindow(g_edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
       return 0;
-    case kEchoMessage:
+    case UM_SPEECH_ECHO:
       // One byte of sent text, sign-extended by the sender.
       g_echo.Add(static_cast<long long>(static_cast<LONG_PTR>(wParam)));
       ShowEcho();

@@ -33,10 +33,10 @@ class ByteWriter {
 
 class ByteReader {
  public:
-  ByteReader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-  bool Has(uint64_t n) const { return static_cast<uint64_t>(end_ - p_) >= n; }
-  bool AtEnd() const { return p_ == end_; }
-  uint8_t U8() { return *p_++; }
+  ByteReader(const uint8_t* data, size_t size) : m_p(data), m_end(data + size) {}
+  bool Has(uint64_t n) const { return static_cast<uint64_t>(m_end - m_p) >= n; }
+  bool AtEnd() const { return m_p == m_end; }
+  uint8_t U8() { return *m_p++; }
   uint16_t U16() {
     const uint16_t lo = U8();
     return static_cast<uint16_t>(lo | U8() << 8);
@@ -54,19 +54,19 @@ class ByteReader {
   float F16();
   // Bytes need no byte order: the largest table is copied in one go.
   void Bytes(void* out, size_t n) {
-    std::memcpy(out, p_, n);
-    p_ += n;
+    std::memcpy(out, m_p, n);
+    m_p += n;
   }
   // The next n bytes where they lie, passed over.
   const uint8_t* Skip(size_t n) {
-    const uint8_t* at = p_;
-    p_ += n;
+    const uint8_t* at = m_p;
+    m_p += n;
     return at;
   }
 
  private:
-  const uint8_t* p_;
-  const uint8_t* end_;
+  const uint8_t* m_p;
+  const uint8_t* m_end;
 };
 
 // IEEE half precision: the bits of the nearest half (ties to even; beyond its range infinity),

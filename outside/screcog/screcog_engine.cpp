@@ -450,13 +450,13 @@ void AddProjection(const std::vector<float>& byFeature, size_t dim, const float*
 }  // namespace
 
 Engine::Engine(ModelData model)
-    : model_(std::move(model)),
-      projectionByFeature_(Transposed(model_.projection, model_.dim, model_.featureDim)),
-      handsByFeature_(Transposed(model_.handsProjection, model_.handsDim, model_.featureDim)) {
+    : m_model(std::move(model)),
+      m_projectionByFeature(Transposed(m_model.projection, m_model.dim, m_model.featureDim)),
+      m_handsByFeature(Transposed(m_model.handsProjection, m_model.handsDim, m_model.featureDim)) {
   // Prototypes grouped by their class's kind, in the order of the kinds: the coarse pass then
   // runs over the allowed groups without asking each prototype.
-  const size_t protoCount = model_.protoClass.size(), dim = model_.dim;
-  auto kindOf = [&](size_t p) { return model_.classes[model_.protoClass[p]].kind; };
+  const size_t protoCount = m_model.protoClass.size(), dim = m_model.dim;
+  auto kindOf = [&](size_t p) { return m_model.classes[m_model.protoClass[p]].kind; };
   std::vector<uint32_t> order(protoCount);
   for (size_t p = 0; p < protoCount; ++p) order[p] = static_cast<uint32_t>(p);
   std::stable_sort(order.begin(), order.end(),
@@ -464,14 +464,14 @@ Engine::Engine(ModelData model)
   std::vector<uint16_t> protoClass(protoCount);
   std::vector<float> protoWeight(protoCount);
   for (size_t i = 0; i < protoCount; ++i) {
-    protoClass[i] = model_.protoClass[order[i]];
-    protoWeight[i] = model_.protoWeight[order[i]];
+    protoClass[i] = m_model.protoClass[order[i]];
+    protoWeight[i] = m_model.protoWeight[order[i]];
   }
   // The table itself, in place and cycle by cycle so that it is never held twice, in the new
   // order and in two blocks: first every prototype's coarse dimensions, then the rest of each.
   // The coarse pass then reads nothing but its own dimensions, one row after the other. It moves
   // pieces of the rows, as wide as both blocks' rows divide.
-  const size_t cdim = model_.coarseDim, piece = std::gcd(dim, cdim);
+  const size_t cdim = m_model.coarseDim, piece = std::gcd(dim, cdim);
   const size_t rowPieces = dim / piece, coarsePieces = cdim / piece;
   std::vector<uint32_t> newRow(protoCount);
   for (size_t i = 0; i < protoCount; ++i) newRow[order[i]] = static_cast<uint32_t>(i);
@@ -485,9 +485,9 @@ Engine::Engine(ModelData model)
   std::vector<char> placed(protoCount * rowPieces);
   for (size_t start = 0; start < placed.size(); ++start) {
     if (placed[start]) continue;
-    std::copy_n(&model_.protos[start * piece], piece, carried.data());
+    std::copy_n(&m_model.protos[start * piece], piece, carried.data());
     for (size_t at = target(start);; at = target(at)) {
-      int8_t* there = &model_.protos[at * piece];
+      int8_t* there = &m_model.protos[at * piece];
       std::copy_n(there, piece, held.data());
       std::copy_n(carried.data(), piece, there);
       placed[at] = 1;
@@ -495,15 +495,15 @@ Engine::Engine(ModelData model)
       carried.swap(held);
     }
   }
-  model_.protoClass = std::move(protoClass);
-  model_.protoWeight = std::move(protoWeight);
+  m_model.protoClass = std::move(protoClass);
+  m_model.protoWeight = std::move(protoWeight);
   for (size_t p = 0; p < protoCount; ++p) {
     const uint8_t kind = kindOf(p);
-    if (kindFirst_[kind] == kindLast_[kind]) kindFirst_[kind] = p;
-    kindLast_[kind] = p + 1;
+    if (m_kindFirst[kind] == m_kindLast[kind]) m_kindFirst[kind] = p;
+    m_kindLast[kind] = p + 1;
   }
-  protoLengths_.assign(protoCount, 0);
-  protoSums_.assign(protoCount, 0);
+  m_protoLengths.assign(protoCount, 0);
+  m_protoSums.assign(protoCount, 0);
   for (size_t p = 0; p < protoCount; ++p) {
     // In locals, so that the sums vectorise.
     const int8_t* q = CoarseRow(p);
@@ -512,8 +512,8 @@ Engine::Engine(ModelData model)
       length += q[d] * q[d];
       sum += q[d];
     }
-    protoLengths_[p] = length;
-    protoSums_[p] = sum;
+    m_protoLengths[p] = length;
+    m_protoSums[p] = sum;
   }
 }
 
@@ -553,11 +553,11 @@ std::unique_ptr<Engine> Engine::LoadFromMemory(const uint8_t* data, size_t size,
 
 Engine::Reading Engine::Read(const float* features, const float* base, std::vector<float> zf,
                              float penalty) const {
-  const size_t dim = model_.dim;
+  const size_t dim = m_model.dim;
   Reading r{std::move(zf), std::vector<int16_t>(dim), penalty, features};
-  AddProjection(projectionByFeature_, dim, features, base, r.zf.data());
+  AddProjection(m_projectionByFeature, dim, features, base, r.zf.data());
   // In prototype units (far outliers are clamped; they are far from every prototype either way).
-  const float inv = 1 / model_.protoScale;
+  const float inv = 1 / m_model.protoScale;
   for (size_t d = 0; d < dim; ++d)
     r.z[d] =
         static_cast<int16_t>(std::lround(std::max(-1000.0f, std::min(1000.0f, r.zf[d] * inv))));
@@ -588,8 +588,8 @@ bool CoarsePassRuns(CoarseVariant variant) {
 }
 
 int Engine::ClassIndex(uint16_t gbk) const {
-  for (size_t c = 0; c < model_.classes.size(); ++c)
-    if (model_.classes[c].gbk == gbk) return static_cast<int>(c);
+  for (size_t c = 0; c < m_model.classes.size(); ++c)
+    if (m_model.classes[c].gbk == gbk) return static_cast<int>(c);
   return -1;
 }
 
@@ -598,33 +598,33 @@ std::shared_ptr<const PersonalPrototypes> Engine::PlacePersonal(
   auto placed = std::make_shared<PersonalPrototypes>();
   if (samples.empty()) return placed;
   std::unordered_map<uint16_t, uint16_t> classOf;
-  for (size_t c = 0; c < model_.classes.size(); ++c)
-    classOf.emplace(model_.classes[c].gbk, static_cast<uint16_t>(c));
-  const size_t dim = model_.dim, hdim = model_.handsDim;
+  for (size_t c = 0; c < m_model.classes.size(); ++c)
+    classOf.emplace(m_model.classes[c].gbk, static_cast<uint16_t>(c));
+  const size_t dim = m_model.dim, hdim = m_model.handsDim;
   std::vector<float> f(kFeatureDim), hands(hdim);
   for (const PersonalSample& sample : samples) {
     const auto found = classOf.find(sample.gbk);
     if (found == classOf.end() || !ExtractFeatures(sample.ink, f.data())) continue;
-    const Reading r = Read(f.data(), model_.mean.data(), std::vector<float>(dim, 0.0f), 1.0f);
-    placed->classOf_.push_back(found->second);
-    placed->strokes_.push_back(
+    const Reading r = Read(f.data(), m_model.mean.data(), std::vector<float>(dim, 0.0f), 1.0f);
+    placed->m_classOf.push_back(found->second);
+    placed->m_strokes.push_back(
         static_cast<uint16_t>(std::min<size_t>(65535, StrokeCount(sample.ink))));
-    placed->z_.insert(placed->z_.end(), r.zf.begin(), r.zf.end());
+    placed->m_z.insert(placed->m_z.end(), r.zf.begin(), r.zf.end());
     std::fill(hands.begin(), hands.end(), 0.0f);
     // A model without the all-hands space has no mean there to read.
     if (hdim > 0)
-      AddProjection(handsByFeature_, hdim, f.data(), model_.handsMean.data(), hands.data());
-    placed->hands_.insert(placed->hands_.end(), hands.begin(), hands.end());
+      AddProjection(m_handsByFeature, hdim, f.data(), m_model.handsMean.data(), hands.data());
+    placed->m_hands.insert(placed->m_hands.end(), hands.begin(), hands.end());
   }
   return placed;
 }
 
 float Engine::StrokeCost(size_t written, size_t classStrokes) const {
-  const size_t side = model_.strokeTable;
-  if (side == 0 || model_.strokeWeight <= 0) return 0;
+  const size_t side = m_model.strokeTable;
+  if (side == 0 || m_model.strokeWeight <= 0) return 0;
   const size_t row = std::min(side, std::max<size_t>(1, classStrokes)) - 1;
   const size_t col = std::min(side, std::max<size_t>(1, written)) - 1;
-  return model_.strokeWeight * kStrokeCostUnit * model_.strokeCost[row * side + col];
+  return m_model.strokeWeight * kStrokeCostUnit * m_model.strokeCost[row * side + col];
 }
 
 std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t maxCount,
@@ -635,7 +635,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   const int readingCount = ExtractFeatureReadings(ink, f.data(), reversed.data());
   if (readingCount == 0) return out;
 
-  const size_t dim = model_.dim;
+  const size_t dim = m_model.dim;
   // The writing as written and, where it has rising strokes, with them reversed (projected as
   // its difference from the first: most features are the same); where it seems to have joins,
   // also read again with them lifted, placed as that writing would be. A prototype is as near as
@@ -643,7 +643,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   // writing as written and reversed alone: joined writing as it is comes near enough to its
   // class for the short list.
   std::vector<Reading> readings{
-      Read(f.data(), model_.mean.data(), std::vector<float>(dim, 0.0f), 1.0f)};
+      Read(f.data(), m_model.mean.data(), std::vector<float>(dim, 0.0f), 1.0f)};
   if (readingCount == 2)
     readings.push_back(Read(reversed.data(), f.data(), readings[0].zf, kReversedPenalty));
   Ink lifted;
@@ -662,7 +662,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   std::vector<uint64_t> coarse;
   coarse.reserve(2 * kShortList);
   float bound = std::numeric_limits<float>::max();
-  const size_t cdim = model_.coarseDim;
+  const size_t cdim = m_model.coarseDim;
   // The readings as bytes for the byte dot products, where each spans at most 255.
   alignas(32) uint8_t bytes[2][kUsualCoarseDim];
   int32_t lows[2] = {};
@@ -676,9 +676,9 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
     for (size_t d = 0; d < cdim && asBytes; ++d) bytes[r][d] = static_cast<uint8_t>(v[d] - *low);
   }
   const CoarsePass pass{CoarseRow(0),
-                        model_.protoWeight.data(),
-                        protoLengths_.data(),
-                        protoSums_.data(),
+                        m_model.protoWeight.data(),
+                        m_protoLengths.data(),
+                        m_protoSums.data(),
                         cdim,
                         cdim,
                         z,
@@ -694,7 +694,7 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
                         &coarse,
                         &bound};
   for (uint8_t kind = kCommonHanzi; kind <= kLetter; ++kind)
-    if (Allowed(kind, range, rare)) ScanPrototypes(pass, kindFirst_[kind], kindLast_[kind]);
+    if (Allowed(kind, range, rare)) ScanPrototypes(pass, m_kindFirst[kind], m_kindLast[kind]);
   if (coarse.size() > kShortList) CutShortList(pass);
   if (coarse.empty()) return out;
 
@@ -707,17 +707,17 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
     for (const Reading& r : readings)
       d = std::min(d, r.penalty * static_cast<float>(FullDistance(r.z.data(), CoarseRow(p),
                                                                   RestRow(p), cdim, dim)));
-    fine.emplace_back(model_.protoWeight[p] * d, p);
+    fine.emplace_back(m_model.protoWeight[p] * d, p);
   }
   std::sort(fine.begin(), fine.end());
-  const float scale = model_.protoScale;
+  const float scale = m_model.protoScale;
   std::vector<std::pair<float, uint16_t>> ranked;  // class distance in feature units, class
   // The writing in the all-hands space, one point for each reading.
   std::vector<std::vector<float>> zh;
-  if (model_.subspaceRank == 0 && model_.handsDim == 0) {
-    std::vector<char> seen(model_.classes.size());
+  if (m_model.subspaceRank == 0 && m_model.handsDim == 0) {
+    std::vector<char> seen(m_model.classes.size());
     for (const auto& [d, p] : fine) {
-      const uint16_t c = model_.protoClass[p];
+      const uint16_t c = m_model.protoClass[p];
       if (seen[c]) continue;
       seen[c] = 1;
       ranked.emplace_back(d * scale * scale, c);
@@ -726,55 +726,55 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   } else {
     // The nearest classes again, each departure from a prototype measured with its class's own
     // directions of variation, along which part of it is forgiven.
-    std::vector<int> slot(model_.classes.size(), -1);
+    std::vector<int> slot(m_model.classes.size(), -1);
     for (const auto& entry : fine) {
-      const uint16_t c = model_.protoClass[entry.second];
+      const uint16_t c = m_model.protoClass[entry.second];
       if (slot[c] >= 0) continue;
       if (ranked.size() == kRerank) break;
       slot[c] = static_cast<int>(ranked.size());
       ranked.emplace_back(std::numeric_limits<float>::max(), c);
     }
-    const size_t rank = model_.subspaceRank, sdim = model_.subspaceDim;
+    const size_t rank = m_model.subspaceRank, sdim = m_model.subspaceDim;
     std::vector<float> turned(kFeatureDim), turn(dim, 0.0f);
     TurnedFeatures(f.data(), kTurnStep, turned.data());
-    AddProjection(projectionByFeature_, dim, turned.data(), f.data(), turn.data());
+    AddProjection(m_projectionByFeature, dim, turned.data(), f.data(), turn.data());
     Departure departure{
         turn.data(), Dot(turn.data(), turn.data(), dim), nullptr, nullptr, rank, sdim, dim, scale};
     std::vector<float> dev(dim);
     std::vector<int8_t> proto(dim);
     for (const auto& entry : fine) {
       const uint32_t p = entry.second;
-      const uint16_t c = model_.protoClass[p];
+      const uint16_t c = m_model.protoClass[p];
       if (slot[c] < 0) continue;
       std::copy_n(CoarseRow(p), cdim, proto.data());
       std::copy_n(RestRow(p), dim - cdim, proto.data() + cdim);
       float& best = ranked[static_cast<size_t>(slot[c])].first;
-      departure.directions = model_.subspace.data() + c * rank * sdim;
-      departure.directionScale = model_.subspaceScale.data() + c * rank;
+      departure.directions = m_model.subspace.data() + c * rank * sdim;
+      departure.directionScale = m_model.subspaceScale.data() + c * rank;
       for (const Reading& r : readings)
-        best = std::min(best, r.penalty * model_.protoWeight[p] *
+        best = std::min(best, r.penalty * m_model.protoWeight[p] *
                                   DepartureFrom(departure, r.zf.data(), proto.data(), dev.data()));
     }
     std::sort(ranked.begin(), ranked.end());
     // Ordered anew with the distance in the all-hands space added (as near as the nearer
     // reading there too).
-    const size_t hdim = model_.handsDim;
+    const size_t hdim = m_model.handsDim;
     if (hdim > 0) {
       zh.assign(readings.size(), std::vector<float>(hdim, 0.0f));
       dev.resize(std::max(dim, hdim));
-      AddProjection(handsByFeature_, hdim, f.data(), model_.handsMean.data(), zh[0].data());
+      AddProjection(m_handsByFeature, hdim, f.data(), m_model.handsMean.data(), zh[0].data());
       for (size_t r = 1; r < readings.size(); ++r) {
         zh[r] = zh[0];
-        AddProjection(handsByFeature_, hdim, readings[r].features, f.data(), zh[r].data());
+        AddProjection(m_handsByFeature, hdim, readings[r].features, f.data(), zh[r].data());
       }
       for (auto& [d, c] : ranked) {
-        const int8_t* proto = &model_.handsProtos[c * hdim];
+        const int8_t* proto = &m_model.handsProtos[c * hdim];
         float nearest = std::numeric_limits<float>::max();
         for (size_t r = 0; r < zh.size(); ++r)
-          nearest = std::min(
-              nearest, readings[r].penalty * SquaredDeparture(zh[r].data(), proto,
-                                                              model_.handsScale, hdim, dev.data()));
-        d += model_.handsWeight * nearest;
+          nearest = std::min(nearest, readings[r].penalty * SquaredDeparture(zh[r].data(), proto,
+                                                                             m_model.handsScale,
+                                                                             hdim, dev.data()));
+        d += m_model.handsWeight * nearest;
       }
       std::sort(ranked.begin(), ranked.end());
     }
@@ -782,30 +782,30 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   // How many strokes the writing has against how many each class's template has: the features
   // compare directions wherever they lie and do not see the count.
   const size_t written = StrokeCount(ink);
-  if (model_.strokeTable > 0 && model_.strokeWeight > 0) {
-    for (auto& [d, c] : ranked) d += StrokeCost(written, model_.classes[c].strokes);
+  if (m_model.strokeTable > 0 && m_model.strokeWeight > 0) {
+    for (auto& [d, c] : ranked) d += StrokeCost(written, m_model.classes[c].strokes);
     std::sort(ranked.begin(), ranked.end());
   }
   // The user's own samples: each is one more prototype of its character, compared in the main
   // space in full (nothing is forgiven along the class's directions: it is this very hand) and in
   // the all-hands space with the sample itself in place of the class's mean. A class is as near
   // as its nearest prototype of either kind. A taught character counts whatever its rarity.
-  const bool withRarity = !rare && model_.rarityWeight > 0;
-  const float perUnit = model_.rarityWeight * kRarityUnit;
+  const bool withRarity = !rare && m_model.rarityWeight > 0;
+  const float perUnit = m_model.rarityWeight * kRarityUnit;
   std::vector<char> taught;  // classes now as near as a personal sample
   if (personal && personal->Count() > 0) {
-    taught.assign(model_.classes.size(), 0);
+    taught.assign(m_model.classes.size(), 0);
     // A sample no nearer than the model's maxCount-th class cannot be among the candidates: its
     // distance is summed in steps, and a sample stops as soon as it reaches that bound.
     float bound = std::numeric_limits<float>::max();
     if (ranked.size() >= maxCount) {
       std::vector<float> finals;
       for (const auto& [d, c] : ranked)
-        finals.push_back(withRarity ? d + perUnit * model_.classes[c].rarity : d);
+        finals.push_back(withRarity ? d + perUnit * m_model.classes[c].rarity : d);
       std::nth_element(finals.begin(), finals.begin() + (maxCount - 1), finals.end());
       bound = finals[maxCount - 1];
     }
-    const size_t hdim = zh.empty() ? 0 : model_.handsDim;
+    const size_t hdim = zh.empty() ? 0 : m_model.handsDim;
     std::vector<float> diff(std::max(dim, hdim));
     auto distance = [&diff](const float* a, const float* b, size_t n, float limit) {
       float sum = 0;
@@ -817,24 +817,24 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
       return sum;
     };
     for (size_t i = 0; i < personal->Count(); ++i) {
-      const uint16_t c = personal->classOf_[i];
-      if (!Allowed(model_.classes[c].kind, range, true)) continue;
-      const float* zp = &personal->z_[i * dim];
+      const uint16_t c = personal->m_classOf[i];
+      if (!Allowed(m_model.classes[c].kind, range, true)) continue;
+      const float* zp = &personal->m_z[i * dim];
       float d = std::numeric_limits<float>::max();
       for (const Reading& r : readings)
         d = std::min(d, r.penalty * distance(r.zf.data(), zp, dim, bound / r.penalty));
       if (d >= bound) continue;
       if (hdim > 0) {
-        const float* hp = &personal->hands_[i * hdim];
+        const float* hp = &personal->m_hands[i * hdim];
         float nearest = std::numeric_limits<float>::max();
         for (size_t r = 0; r < zh.size(); ++r)
           nearest =
               std::min(nearest, readings[r].penalty * distance(zh[r].data(), hp, hdim,
                                                                std::numeric_limits<float>::max()));
-        d += model_.handsWeight * nearest;
+        d += m_model.handsWeight * nearest;
       }
       // Counted as written when it was taught: it is this hand's count for the character.
-      d += StrokeCost(written, personal->strokes_[i]);
+      d += StrokeCost(written, personal->m_strokes[i]);
       if (d >= bound) continue;
       auto entry = std::find_if(ranked.begin(), ranked.end(),
                                 [c](const std::pair<float, uint16_t>& e) { return e.second == c; });
@@ -853,12 +853,12 @@ std::vector<Candidate> Engine::Rank(const Ink& ink, int range, bool rare, size_t
   // for the rare ones.
   if (withRarity) {
     for (auto& [d, c] : ranked)
-      if (taught.empty() || !taught[c]) d += perUnit * model_.classes[c].rarity;
+      if (taught.empty() || !taught[c]) d += perUnit * m_model.classes[c].rarity;
     std::sort(ranked.begin(), ranked.end());
   }
   if (ranked.size() > maxCount) ranked.resize(maxCount);
   for (const auto& [d, c] : ranked) {
-    const ClassInfo& info = model_.classes[c];
+    const ClassInfo& info = m_model.classes[c];
     out.push_back({info.gbk, info.unicode, d});
   }
   return out;

@@ -45,14 +45,14 @@ struct PersonalSample {
 // recognition threads may share it while a new set is being made.
 class PersonalPrototypes {
  public:
-  size_t Count() const { return classOf_.size(); }
+  size_t Count() const { return m_classOf.size(); }
 
  private:
   friend class Engine;
-  std::vector<uint16_t> classOf_;
-  std::vector<uint16_t> strokes_;  // each sample's own stroke count
-  std::vector<float> z_;           // Count x dim: the main space
-  std::vector<float> hands_;       // Count x handsDim: the all-hands space
+  std::vector<uint16_t> m_classOf;
+  std::vector<uint16_t> m_strokes;  // each sample's own stroke count
+  std::vector<float> m_z;           // Count x dim: the main space
+  std::vector<float> m_hands;       // Count x handsDim: the all-hands space
 };
 
 struct Candidate {
@@ -100,9 +100,9 @@ class Engine {
   std::shared_ptr<const PersonalPrototypes> PlacePersonal(
       const std::vector<PersonalSample>& samples) const;
 
-  size_t ClassCount() const { return model_.classes.size(); }
+  size_t ClassCount() const { return m_model.classes.size(); }
   // The model as loaded, but for its prototypes' order and table (see CoarseRow).
-  const ModelData& Model() const { return model_; }
+  const ModelData& Model() const { return m_model; }
 
  private:
   // One reading of the writing: its place in the discriminant space (as is, and in prototype
@@ -125,23 +125,23 @@ class Engine {
   explicit Engine(ModelData model);
   // The prototype table is held in two blocks: every prototype's coarse dimensions, one row
   // after the other, then the rest of each.
-  const int8_t* CoarseRow(size_t p) const { return model_.protos.data() + p * model_.coarseDim; }
+  const int8_t* CoarseRow(size_t p) const { return m_model.protos.data() + p * m_model.coarseDim; }
   const int8_t* RestRow(size_t p) const {
-    return model_.protos.data() + model_.protoClass.size() * model_.coarseDim +
-           p * (model_.dim - model_.coarseDim);
+    return m_model.protos.data() + m_model.protoClass.size() * m_model.coarseDim +
+           p * (m_model.dim - m_model.coarseDim);
   }
-  ModelData model_;
+  ModelData m_model;
   // The projections column by column (featureDim x dim): they then run as vector additions,
   // which compilers vectorise.
-  std::vector<float> projectionByFeature_;
-  std::vector<float> handsByFeature_;
+  std::vector<float> m_projectionByFeature;
+  std::vector<float> m_handsByFeature;
   // Each prototype's squared length over the coarse dimensions.
-  std::vector<int32_t> protoLengths_;
+  std::vector<int32_t> m_protoLengths;
   // ... and its sum over them (the byte dot products take the readings less an offset).
-  std::vector<int32_t> protoSums_;
-  // Each class kind's prototypes: kindFirst_[kind] .. kindLast_[kind].
-  size_t kindFirst_[kLetter + 1] = {};
-  size_t kindLast_[kLetter + 1] = {};
+  std::vector<int32_t> m_protoSums;
+  // Each class kind's prototypes: m_kindFirst[kind] .. m_kindLast[kind].
+  size_t m_kindFirst[kLetter + 1] = {};
+  size_t m_kindLast[kLetter + 1] = {};
 };
 
 }  // namespace screcog

@@ -60,20 +60,20 @@ bool PersonalStore::Add(uint16_t gbk, const Ink& ink) {
   Ink kept = Compact(ink);
   if (kept.empty() || kept.size() > kMaxStrokes) return false;
   const size_t same = static_cast<size_t>(std::count_if(
-      samples_.begin(), samples_.end(), [gbk](const PersonalSample& s) { return s.gbk == gbk; }));
+      m_samples.begin(), m_samples.end(), [gbk](const PersonalSample& s) { return s.gbk == gbk; }));
   if (same >= kMaxPerCharacter) {
-    samples_.erase(std::find_if(samples_.begin(), samples_.end(),
-                                [gbk](const PersonalSample& s) { return s.gbk == gbk; }));
-  } else if (samples_.size() >= kMaxSamples) {
-    samples_.erase(samples_.begin());
+    m_samples.erase(std::find_if(m_samples.begin(), m_samples.end(),
+                                 [gbk](const PersonalSample& s) { return s.gbk == gbk; }));
+  } else if (m_samples.size() >= kMaxSamples) {
+    m_samples.erase(m_samples.begin());
   }
-  samples_.push_back({gbk, std::move(kept)});
+  m_samples.push_back({gbk, std::move(kept)});
   return true;
 }
 
 std::vector<uint8_t> PersonalStore::Serialize() const {
   ByteWriter body;
-  for (const PersonalSample& s : samples_) {
+  for (const PersonalSample& s : m_samples) {
     ByteWriter one;
     one.U16(s.gbk);
     one.U16(static_cast<uint16_t>(s.ink.size()));
@@ -91,7 +91,7 @@ std::vector<uint8_t> PersonalStore::Serialize() const {
   ByteWriter out;
   out.bytes.assign(kMagic, kMagic + 8);
   out.U32(kVersion);
-  out.U32(static_cast<uint32_t>(samples_.size()));
+  out.U32(static_cast<uint32_t>(m_samples.size()));
   out.U32(Crc32(body.bytes.data(), body.bytes.size()));
   out.U32(0);
   out.bytes.insert(out.bytes.end(), body.bytes.begin(), body.bytes.end());
@@ -143,7 +143,7 @@ bool FramedSample(const uint8_t* data, size_t room, PersonalSample& s, size_t& f
 }  // namespace
 
 bool PersonalStore::Parse(const uint8_t* data, size_t size) {
-  samples_.clear();
+  m_samples.clear();
   if (!data || size > kMaxFileBytes) return false;
   const bool magic = size >= kHeaderSize && std::memcmp(data, kMagic, 8) == 0;
   uint32_t version = 0, count = 0, crc = 0;
@@ -159,13 +159,13 @@ bool PersonalStore::Parse(const uint8_t* data, size_t size) {
                 Crc32(body, body_size) == crc;
   auto keep = [&](PersonalSample&& s) {
     const size_t same = static_cast<size_t>(
-        std::count_if(samples_.begin(), samples_.end(),
+        std::count_if(m_samples.begin(), m_samples.end(),
                       [&s](const PersonalSample& o) { return o.gbk == s.gbk; }));
-    if (same >= kMaxPerCharacter || samples_.size() >= kMaxSamples) {
+    if (same >= kMaxPerCharacter || m_samples.size() >= kMaxSamples) {
       intact = false;
       return;
     }
-    samples_.push_back(std::move(s));
+    m_samples.push_back(std::move(s));
   };
   if (magic && version == 1) {
     // No frames: the samples read in order up to the first that does not hold.
@@ -200,37 +200,37 @@ bool PersonalStore::Parse(const uint8_t* data, size_t size) {
       ++pos;
     }
   }
-  if (samples_.size() != count) intact = false;
+  if (m_samples.size() != count) intact = false;
   return intact;
 }
 
 bool PersonalStore::Read(const std::string& path, PersonalStore& into) {
-  into.samples_.clear();
+  into.m_samples.clear();
   const bool ok = scv::ReadLearnedFile(
       path, kMaxFileBytes,
-      [&into](const uint8_t* data, size_t size) { return into.Parse(data, size); }, state_);
-  kept_ = into.samples_.size();
+      [&into](const uint8_t* data, size_t size) { return into.Parse(data, size); }, m_state);
+  m_kept = into.m_samples.size();
   return ok;
 }
 
 bool PersonalStore::Load(const std::string& path) {
-  state_ = scv::FileState::kOk;
-  kept_ = 0;
-  held_ = !Read(path, *this);
+  m_state = scv::FileState::kOk;
+  m_kept = 0;
+  m_held = !Read(path, *this);
   // A damaged file whose bytes are kept aside is rewritten with what could be trusted at once,
   // so the next start finds a sound file.
-  if (!held_ && state_ == scv::FileState::kDamaged) Save(path);
-  return state_ == scv::FileState::kOk;
+  if (!m_held && m_state == scv::FileState::kDamaged) Save(path);
+  return m_state == scv::FileState::kOk;
 }
 
 bool PersonalStore::Save(const std::string& path) {
-  if (held_) {
+  if (m_held) {
     // The file could not be read before: only once it can, the samples taught here join it.
     PersonalStore on_disk;
     if (!Read(path, on_disk)) return false;
-    held_ = false;
-    for (const PersonalSample& s : samples_) on_disk.Add(s.gbk, s.ink);
-    samples_ = std::move(on_disk.samples_);
+    m_held = false;
+    for (const PersonalSample& s : m_samples) on_disk.Add(s.gbk, s.ink);
+    m_samples = std::move(on_disk.m_samples);
   }
   const std::vector<uint8_t> bytes = Serialize();
   return scv::ReplaceFileContents(path, bytes.data(), bytes.size());

@@ -35,7 +35,7 @@ class PersonalStore {
   static constexpr size_t kMaxSampleBytes = 4 + kMaxStrokes * 2 + kMaxPoints * 4;
   static constexpr size_t kMaxFileBytes = kHeaderSize + kMaxSamples * (8 + kMaxSampleBytes);
 
-  const std::vector<PersonalSample>& Samples() const { return samples_; }
+  const std::vector<PersonalSample>& Samples() const { return m_samples; }
 
   // Keeps `ink` as the newest sample of `gbk` (a GBK double-byte code), dropping the oldest
   // sample of that character, or the oldest of all, beyond the limits. False (nothing changed)
@@ -59,16 +59,16 @@ class PersonalStore {
   bool Save(const std::string& path);
 
   // What Load found, and how many samples of a damaged file were kept.
-  scv::FileState State() const { return state_; }
-  size_t Kept() const { return kept_; }
+  scv::FileState State() const { return m_state; }
+  size_t Kept() const { return m_kept; }
 
  private:
   bool Read(const std::string& path, PersonalStore& into);
 
-  std::vector<PersonalSample> samples_;  // oldest first
-  scv::FileState state_ = scv::FileState::kOk;
-  size_t kept_ = 0;
-  bool held_ = false;  // the file on disk could not be read: never replace it unread
+  std::vector<PersonalSample> m_samples;  // oldest first
+  scv::FileState m_state = scv::FileState::kOk;
+  size_t m_kept = 0;
+  bool m_held = false;  // the file on disk could not be read: never replace it unread
 };
 
 bool IsGbkDoubleByte(uint16_t code);

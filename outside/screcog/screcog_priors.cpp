@@ -56,14 +56,14 @@ std::unique_ptr<Priors> Priors::FromMemory(const uint8_t* data, size_t size, std
     if (uint64_t{chars} * 3 + uint64_t{firsts} * 8 + uint64_t{pairs} * 3 != payload)
       return Fail(error, "priors file counts do not add up");
     ByteReader in(data + kHeaderSize, payload);
-    p->rarity_.assign(0x10000 - kFirstCode, 255);
+    p->m_rarity.assign(0x10000 - kFirstCode, 255);
     for (uint32_t i = 0, last = 0; i < chars; ++i) {
       const uint16_t code = in.U16();
       const uint8_t r = in.U8();
       if (code < kFirstCode || (i > 0 && code <= last))
         return Fail(error, "priors file characters out of order");
       last = code;
-      p->rarity_[code - kFirstCode] = r;
+      p->m_rarity[code - kFirstCode] = r;
     }
     uint32_t expected = 0;
     for (uint32_t i = 0; i < firsts; ++i) {
@@ -71,20 +71,20 @@ std::unique_ptr<Priors> Priors::FromMemory(const uint8_t* data, size_t size, std
       f.code = in.U16();
       f.begin = in.U32();
       f.count = in.U16();
-      if (f.begin != expected || (i > 0 && f.code <= p->firsts_.back().code))
+      if (f.begin != expected || (i > 0 && f.code <= p->m_firsts.back().code))
         return Fail(error, "priors file pairs out of order");
       expected += f.count;
-      p->firsts_.push_back(f);
+      p->m_firsts.push_back(f);
     }
     if (expected != pairs) return Fail(error, "priors file pair counts do not add up");
-    p->seconds_.resize(pairs);
-    p->lifts_.resize(pairs);
+    p->m_seconds.resize(pairs);
+    p->m_lifts.resize(pairs);
     for (uint32_t i = 0; i < pairs; ++i) {
-      p->seconds_[i] = in.U16();
-      p->lifts_[i] = in.U8();
+      p->m_seconds[i] = in.U16();
+      p->m_lifts[i] = in.U8();
     }
-    for (const First& f : p->firsts_)
-      if (!std::is_sorted(p->seconds_.begin() + f.begin, p->seconds_.begin() + f.begin + f.count))
+    for (const First& f : p->m_firsts)
+      if (!std::is_sorted(p->m_seconds.begin() + f.begin, p->m_seconds.begin() + f.begin + f.count))
         return Fail(error, "priors file pairs out of order");
     return in.AtEnd() ? true : Fail(error, "priors file damaged");
   };
@@ -93,18 +93,18 @@ std::unique_ptr<Priors> Priors::FromMemory(const uint8_t* data, size_t size, std
 }
 
 float Priors::RarityNats(uint16_t gbk) const {
-  const uint8_t r = gbk >= kFirstCode ? rarity_[gbk - kFirstCode] : uint8_t{255};
+  const uint8_t r = gbk >= kFirstCode ? m_rarity[gbk - kFirstCode] : uint8_t{255};
   return r * kNatsPerStep;
 }
 
 float Priors::LiftNats(uint16_t previous, uint16_t next) const {
-  const auto f = std::lower_bound(firsts_.begin(), firsts_.end(), previous,
+  const auto f = std::lower_bound(m_firsts.begin(), m_firsts.end(), previous,
                                   [](const First& e, uint16_t code) { return e.code < code; });
-  if (f == firsts_.end() || f->code != previous) return 0;
-  const auto begin = seconds_.begin() + f->begin, end = begin + f->count;
+  if (f == m_firsts.end() || f->code != previous) return 0;
+  const auto begin = m_seconds.begin() + f->begin, end = begin + f->count;
   const auto s = std::lower_bound(begin, end, next);
   if (s == end || *s != next) return 0;
-  return lifts_[static_cast<size_t>(s - seconds_.begin())] * kNatsPerStep;
+  return m_lifts[static_cast<size_t>(s - m_seconds.begin())] * kNatsPerStep;
 }
 
 float Priors::Bonus(uint16_t gbk, uint16_t previous, const PriorWeights& w, bool taught) const {

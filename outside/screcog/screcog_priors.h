@@ -56,10 +56,10 @@ class Priors {
     uint16_t code;
     uint32_t begin, count;
   };
-  std::vector<uint8_t> rarity_;  // by GBK code - 0x8000; 255: never written
-  std::vector<First> firsts_;    // by code
-  std::vector<uint16_t> seconds_;
-  std::vector<uint8_t> lifts_;
+  std::vector<uint8_t> m_rarity;  // by GBK code - 0x8000; 255: never written
+  std::vector<First> m_firsts;    // by code
+  std::vector<uint16_t> m_seconds;
+  std::vector<uint8_t> m_lifts;
 };
 
 // How many candidates the engine ranks for the priors to reorder: a character the context asks

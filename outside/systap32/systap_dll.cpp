@@ -10,6 +10,13 @@
 
 #include "tap_core.h"
 
+// The record numbers the portable code uses are the platform's own.
+static_assert(scv::kHookMouseMove == WM_MOUSEMOVE && scv::kHookLButtonDown == WM_LBUTTONDOWN &&
+                  scv::kHookLButtonUp == WM_LBUTTONUP && scv::kHookNcMouseMove == WM_NCMOUSEMOVE &&
+                  scv::kHookNcLButtonDown == WM_NCLBUTTONDOWN &&
+                  scv::kHookNcLButtonUp == WM_NCLBUTTONUP,
+              "hook record messages");
+
 namespace {
 
 HINSTANCE g_module;

@@ -10,7 +10,7 @@ uint32_t KeyTracker::Word(const KeyEvent& e) {
   // A release always follows a down state, as the platform reports it in WM_KEYUP.
   if (wasDown || e.release) word |= 1u << 30;
   if (e.release) word |= 1u << 31;
-  if (e.vk < 256) down_[e.vk] = !e.release;
+  if (e.vk < 256) m_down[e.vk] = !e.release;
   // Not every system flags Alt in the hook data; the keys seen so far tell it as well. The Alt
   // key's own press counts as "Alt down", its release does not.
   if (e.altDown || IsDown(kVkMenu) || IsDown(kVkLMenu) || IsDown(kVkRMenu)) word |= 1u << 29;
@@ -26,37 +26,37 @@ MouseRecordInfo MouseTracker::Record(MouseAction action, bool overClient, uint32
   MouseRecordInfo info{false, 0, 0};
   switch (action) {
     case MouseAction::LeftDown:
-      buttons_ |= kStateLButton;
+      m_buttons |= kStateLButton;
       break;
     case MouseAction::LeftUp:
-      buttons_ &= ~kStateLButton;
+      m_buttons &= ~kStateLButton;
       break;
     case MouseAction::RightDown:
-      buttons_ |= kStateRButton;
+      m_buttons |= kStateRButton;
       break;
     case MouseAction::RightUp:
-      buttons_ &= ~kStateRButton;
+      m_buttons &= ~kStateRButton;
       break;
     case MouseAction::MiddleDown:
-      buttons_ |= kStateMButton;
+      m_buttons |= kStateMButton;
       break;
     case MouseAction::MiddleUp:
-      buttons_ &= ~kStateMButton;
+      m_buttons &= ~kStateMButton;
       break;
     case MouseAction::Move:
     case MouseAction::Other:
       break;
   }
-  info.keyState = buttons_ | (modifiers & (kStateShift | kStateControl));
+  info.keyState = m_buttons | (modifiers & (kStateShift | kStateControl));
   switch (action) {
     case MouseAction::Move:
-      info.message = overClient ? kMsgMouseMove : kMsgNcMouseMove;
+      info.message = overClient ? kHookMouseMove : kHookNcMouseMove;
       break;
     case MouseAction::LeftDown:
-      info.message = overClient ? kMsgLButtonDown : kMsgNcLButtonDown;
+      info.message = overClient ? kHookLButtonDown : kHookNcLButtonDown;
       break;
     case MouseAction::LeftUp:
-      info.message = overClient ? kMsgLButtonUp : kMsgNcLButtonUp;
+      info.message = overClient ? kHookLButtonUp : kHookNcLButtonUp;
       break;
     default:
       return info;

@@ -5,17 +5,17 @@
 #include <bitset>
 #include <cstdint>
 
+#include "hook_messages.h"
+
 namespace systap {
 
-// Mouse message numbers as the platform defines them; records carry these values.
-enum : uint32_t {
-  kMsgNcMouseMove = 0x00A0,
-  kMsgNcLButtonDown = 0x00A1,
-  kMsgNcLButtonUp = 0x00A2,
-  kMsgMouseMove = 0x0200,
-  kMsgLButtonDown = 0x0201,
-  kMsgLButtonUp = 0x0202,
-};
+// Records carry the platform's mouse message numbers (hook_messages.h).
+using scv::kHookLButtonDown;
+using scv::kHookLButtonUp;
+using scv::kHookMouseMove;
+using scv::kHookNcLButtonDown;
+using scv::kHookNcLButtonUp;
+using scv::kHookNcMouseMove;
 
 // Key-state bits of a mouse record, as in the wParam of a client mouse message.
 enum : uint32_t {
@@ -49,10 +49,10 @@ class KeyTracker {
   // 0..15), scan code (16..23), extended (24), Alt (29), previous state (30), release (31).
   // Also records the key's new state, so call it exactly once per event.
   uint32_t Word(const KeyEvent& e);
-  bool IsDown(uint32_t vk) const { return vk < 256 && down_[vk]; }
+  bool IsDown(uint32_t vk) const { return vk < 256 && m_down[vk]; }
 
  private:
-  std::bitset<256> down_;
+  std::bitset<256> m_down;
 };
 
 // One event from the mouse hook, reduced to what records need.
@@ -67,16 +67,16 @@ struct MouseRecordInfo {
 // Tracks the mouse buttons across events; the hook data tells only what changed.
 class MouseTracker {
  public:
-  explicit MouseTracker(uint32_t buttons = 0) : buttons_(buttons) {}
+  explicit MouseTracker(uint32_t buttons = 0) : m_buttons(buttons) {}
   // `overClient` is false when the point lies in a window's non-client area (frame, caption,
   // control border); `modifiers` carries kStateShift/kStateControl as read by the caller.
   // Only moves and left-button changes make records; the other buttons and the wheel update the
   // state and pass.
   MouseRecordInfo Record(MouseAction action, bool overClient, uint32_t modifiers);
-  uint32_t Buttons() const { return buttons_; }
+  uint32_t Buttons() const { return m_buttons; }
 
  private:
-  uint32_t buttons_ = 0;
+  uint32_t m_buttons = 0;
 };
 
 }  // namespace systap

@@ -10,6 +10,7 @@
 #include "bar_rules.h"
 #include "buttons.h"
 #include "popup_wnd.h"
+#include "resource.h"
 
 namespace scv {
 
@@ -17,7 +18,11 @@ class CAppSettings;
 
 class CFlyBar : public toolwin::CPopupWnd {
  public:
-  enum { kFirstButtonId = 10000, kCommandButtons = 8, kRerecogniseButtonId = 10006 };
+  enum {
+    kFirstButtonId = IDC_BAR_FIRST_BUTTON,
+    kCommandButtons = 8,
+    kRerecogniseButtonId = IDC_BAR_RERECOGNISE
+  };
 
   explicit CFlyBar(CAppSettings& settings);
   ~CFlyBar() override;

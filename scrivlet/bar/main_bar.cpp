@@ -37,7 +37,8 @@ const UINT kDeleteClosedWriting = WM_APP + 1;
 // program can send those numbers, so what they announce is done only once that window has gone.
 const UINT kWindowClosed = WM_APP + 2;
 // The board's commands the bar sends on.
-const UINT kBoardRerecognise = 403, kBoardShowSymbols = 32874, kBoardAssociation = 32879;
+const UINT kBoardRerecognise = ID_BOARD_RERECOGNISE, kBoardShowSymbols = ID_BOARD_SHOW_SYMBOLS,
+           kBoardAssociation = ID_BOARD_ASSOCIATION;
 const char kTrayTip[] = "青笺墨客";
 const char kHelpPage[] = "scrivlet.htm";
 
@@ -580,7 +581,8 @@ void CMainBar::OnWindowClosed(WPARAM code, HWND window) {
       if (m_savedHookState) SetHook(TAP_HOOK_SET_ALL, 1);
       if (m_board) ShowWindow(*m_board, SW_SHOWNOACTIVATE);
       if (m_writing && IsWindow(*m_writing) && m_board)
-        SendMessageA(*m_board, WM_COMMAND, 407, LOWORD(reinterpret_cast<UINT_PTR>(m_hWnd)));
+        SendMessageA(*m_board, WM_COMMAND, ID_BOARD_SIGNATURE_GONE,
+                     LOWORD(reinterpret_cast<UINT_PTR>(m_hWnd)));
       break;
   }
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "writing/hook_messages.h"
+#include "hook_messages.h"
 #include "writing/ink_rules.h"
 #include "writing/ink_store.h"
 

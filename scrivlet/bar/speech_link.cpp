@@ -40,8 +40,7 @@ void EchoToSpeech(const char* bytes, size_t count) {
   HWND panel = FindWindowA(nullptr, kSpeechPanelTitle);
   if (!panel || !bytes) return;
   for (size_t i = 0; i < count; ++i)
-    PostMessageA(panel, kSpeechEchoMessage, SpeechEchoParam(static_cast<unsigned char>(bytes[i])),
-                 0);
+    PostMessageA(panel, UM_SPEECH_ECHO, SpeechEchoParam(static_cast<unsigned char>(bytes[i])), 0);
 }
 
 }  // namespace scv

@@ -10,8 +10,7 @@
 
 namespace scv {
 
-enum { kSpeechEchoMessage = WM_USER + 1004 };  // 2028
-extern const char kSpeechPanelTitle[];         // "Parlivo 控制面板"
+extern const char kSpeechPanelTitle[];  // "Parlivo 控制面板"
 
 // The echo message's wParam for one byte: the byte sign-extended (0xB0 arrives as -80).
 inline WPARAM SpeechEchoParam(unsigned char byte) {

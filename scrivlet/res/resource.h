@@ -78,6 +78,21 @@
 #define ID_SHOW_KEYBOARD_MENU 32873
 #define ID_ASSOC_WORDS 32876
 #define ID_ABOUT 32878
+// Commands of the result board: its own re-recognition and what the main bar sends it.
+#define ID_BOARD_RERECOGNISE 403     // the last character sent goes, the second answer replaces it
+#define ID_BOARD_SIGNATURE_GONE 407  // the signature window went while the writing window is open
+#define ID_BOARD_SHOW_SYMBOLS 32874  // the bar's symbol button: show the symbol bar
+#define ID_BOARD_ASSOCIATION 32879   // the bar's association button: show or hide the words
+// The fly bar's eight command buttons, 10000..10007; the seventh re-recognises.
+#define IDC_BAR_FIRST_BUTTON 10000
+#define IDC_BAR_RERECOGNISE 10006
+// What the board's own windows and dialogs tell it: WM_COMMAND ids, their value in lParam.
+#define IDN_SHOW_RESTORE 63001
+#define IDN_SHOW_SEND 63002
+#define IDN_BAR_PICK 63003  // a cell picked on a pick bar
+#define IDN_BOARD_OPTION 63004
+#define IDN_ASSOC_COUNT 63005
+#define IDN_RERECOG_ENABLE 63007
 
 // Strings.
 #define IDS_HINT_FIRST 4  // 3 + button type

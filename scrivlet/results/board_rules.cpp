@@ -145,7 +145,7 @@ BoardOptionEffect ApplyBoardOption(int option, BoardOptions& o) {
     case 10:
       if (o.multiAssocState == 1) {
         o.multiAssocState = 0;
-        e.hideMultiThink = true;
+        e.hideWordPopup = true;
       }
       break;
     case 11:

@@ -70,7 +70,7 @@ struct BoardOptionEffect {
   bool showAssociation = false;  // option 1 turned the association bar on
   bool hideAssociation = false;  // option 2 turned it off
   bool hintsChanged = false;     // switch the hinted text buttons' hints to `hints`
-  bool hideMultiThink = false;   // hide the multi-character association window
+  bool hideWordPopup = false;    // hide the multi-character association window
 };
 BoardOptionEffect ApplyBoardOption(int option, BoardOptions& o);
 

@@ -24,7 +24,7 @@ namespace {
 
 const char kBoardClass[] = "BoardWindow";
 const char kResultClass[] = "ResultBar";
-const int kReRecognitionButton = 10006;
+const int kReRecognitionButton = IDC_BAR_RERECOGNISE;
 // How long a run offered on the clipboard may wait for the target to take it.
 const DWORD kPasteTakeTimeout = 2000;
 
@@ -516,7 +516,7 @@ void CBoardWindow::ApplyOption(int option) {
   m_settings.adjustByAssocState = o.adjustByAssocState;
   m_settings.pinyinMode = o.pinyinMode;
   PassRecognitionSetting(m_settings.adjustByAssocState);
-  if (e.hideMultiThink) HideWordPopup();
+  if (e.hideWordPopup) HideWordPopup();
   if (e.hintsChanged) toolwin::CHintButton::EnableFamilyHints(m_hints == 1);
   if (e.showAssociation || e.hideAssociation) ShowAssociation(e.showAssociation);
 }
@@ -524,7 +524,7 @@ void CBoardWindow::ApplyOption(int option) {
 bool CBoardWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   switch (id) {
-    case 403: {
+    case ID_BOARD_RERECOGNISE: {
       // Re-recognition: the character just sent goes, the second answer replaces it. The
       // Backspace is queued, so it never overtakes a character still waiting to be sent.
       m_result->Send(std::string("\x08\x0E", 2));
@@ -535,10 +535,10 @@ bool CBoardWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (HWND again = GetDlgItem(MainWindow(), kReRecognitionButton)) EnableWindow(again, FALSE);
       return true;
     }
-    case 32874:
+    case ID_BOARD_SHOW_SYMBOLS:
       ShowSymbols();
       return true;
-    case 32879:
+    case ID_BOARD_ASSOCIATION:
       ShowAssociation(!m_assocShown);
       return true;
     case kAssocPrevId:

@@ -2,6 +2,7 @@
 
 #include "extrakit32.h"
 #include "popup_rules.h"
+#include "resource.h"
 #include "results/board_rules.h"
 #include "scrivlet_shared.h"
 #include "wordchain32.h"
@@ -10,12 +11,7 @@ namespace scv {
 
 namespace {
 
-enum {
-  kFirstKeyboard = 32853,
-  kLastKeyboard = 32862,
-  kKeyboardExit = 32863,
-  kUserWords = 32864,
-};
+enum { kKeyboardCount = 10 };
 
 // The main window the popup was made for; the popup is remade for another one.
 HWND g_popupFor = nullptr;
@@ -71,15 +67,15 @@ void KeepWritingBoxClear(HWND mainWindow) {
 }  // namespace
 
 bool OnLibraryCommand(HWND mainWindow, UINT id) {
-  if (id >= kFirstKeyboard && id <= kLastKeyboard) {
-    ShowKeyBoardDll(mainWindow, UM_NOTIFY, 1, static_cast<int>(id - kFirstKeyboard));
+  if (id >= ID_KEYBOARD_FIRST && id < ID_KEYBOARD_FIRST + kKeyboardCount) {
+    ShowKeyBoardDll(mainWindow, UM_NOTIFY, 1, static_cast<int>(id - ID_KEYBOARD_FIRST));
     return true;
   }
-  if (id == kKeyboardExit) {
+  if (id == ID_KEYBOARD_EXIT) {
     ShowKeyBoardDll(mainWindow, UM_NOTIFY, 0, 0);
     return true;
   }
-  if (id == kUserWords) {
+  if (id == ID_USER_WORDS) {
     CreateSelfDefineLib(mainWindow, UM_NOTIFY);
     return true;
   }

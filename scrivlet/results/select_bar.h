@@ -7,10 +7,9 @@
 #include <string>
 
 #include "popup_wnd.h"
+#include "resource.h"
 
 namespace scv {
-
-enum { IDN_BAR_PICK = 63003 };
 
 class CSelectBar : public toolwin::CPopupWnd {
  public:

@@ -1,12 +1,13 @@
 // The signature window's rules: what a hook record does to the signature (consumed or passed,
-// which smooth curve it draws), the curve through the midpoints of the last three points, and
-// the area the written signature covers. CSignWnd draws what these compute.
+// which smooth curve it draws), the curve through the midpoints of the last three points, the
+// area the written signature covers and the picture as rich text. CSignWnd draws and sends what
+// these compute.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "writing/hook_messages.h"
+#include "hook_messages.h"
 #include "writing/ink_rules.h"
 #include "writing/ink_store.h"
 
@@ -25,7 +26,8 @@ std::string PictureRtf(const std::vector<uint8_t>& packedDib, int widthPx, int h
                        int pixelsPerInch);
 
 // The polyline of one curve piece: from the midpoint of A and B, bent towards B, to the midpoint
-// of B and C (11 points from s = 0 to 0.9, then the end midpoint).
+// of B and C (12 points: the start midpoint, 10 from s = 0 to 0.9, of which the first is the
+// start again, then the end midpoint).
 std::vector<SignPoint> SignCurve(SignPoint a, SignPoint b, SignPoint c);
 
 // One curve to draw with one pen, on the screen and into the picture.

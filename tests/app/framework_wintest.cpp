@@ -169,7 +169,7 @@ TEST(Resources, MenusPicturesAndCursorsLoad) {
   }
   GetMenuStringA(menu, ID_EXIT, text, sizeof text, MF_BYCOMMAND);
   EXPECT_STREQ(text, "退出");
-  GetMenuStringA(menu, 32862, text, sizeof text, MF_BYCOMMAND);
+  GetMenuStringA(menu, ID_KEYBOARD_FIRST + 9, text, sizeof text, MF_BYCOMMAND);
   EXPECT_STREQ(text, "其他符号");
   DestroyMenu(menu);
   menu = LoadMenuA(inst, MAKEINTRESOURCEA(IDR_BOARD_MENU));
@@ -256,29 +256,6 @@ TEST(Dialogs, RunModallyFromTemplates) {
   sheet.AddPage(&page);
   EXPECT_EQ(sheet.DoModal(nullptr), IDOK);
   EXPECT_EQ(page.applied, 1);
-}
-
-namespace {
-class CHookObject : public fw::CObject {
-  SCV_DECLARE_DYNCREATE(CHookObject)
- public:
-  int value = 7;
-};
-SCV_IMPLEMENT_DYNCREATE(CHookObject, CObject)
-}  // namespace
-
-TEST(RuntimeClass, FindsAndCreatesByName) {
-  const fw::CRuntimeClass* cls = fw::CRuntimeClass::FromName("CHookObject");
-  ASSERT_EQ(cls, &CHookObject::classCHookObject);
-  fw::CObject* made = cls->CreateObject();
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->GetRuntimeClass(), cls);
-  EXPECT_TRUE(made->IsKindOf(&fw::CObject::classCObject));
-  EXPECT_EQ(static_cast<CHookObject*>(made)->value, 7);
-  delete made;
-  EXPECT_EQ(fw::CRuntimeClass::FromName("CNoSuchClass"), nullptr);
-  EXPECT_EQ(fw::CRuntimeClass::FromName("CObject")->CreateObject(), nullptr);
-  EXPECT_FALSE(fw::CObject::classCObject.IsDerivedFrom(cls));
 }
 
 TEST(Gdi, SelectionsAreUndoneAndObjectsDeleted) {

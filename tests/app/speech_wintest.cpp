@@ -15,7 +15,7 @@ namespace {
 std::vector<INT_PTR> TakeEchoes(HWND panel) {
   std::vector<INT_PTR> params;
   MSG msg;
-  while (PeekMessageA(&msg, panel, scv::kSpeechEchoMessage, scv::kSpeechEchoMessage, PM_REMOVE))
+  while (PeekMessageA(&msg, panel, UM_SPEECH_ECHO, UM_SPEECH_ECHO, PM_REMOVE))
     params.push_back(static_cast<INT_PTR>(msg.wParam));
   return params;
 }
@@ -70,8 +70,7 @@ TEST(SpeechEcho, PostsEachByteSignExtendedInOrder) {
   panel.DestroyWindow();
   scv::EchoToSpeech("ab", 2);
   MSG msg;
-  EXPECT_FALSE(
-      PeekMessageA(&msg, nullptr, scv::kSpeechEchoMessage, scv::kSpeechEchoMessage, PM_REMOVE));
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, UM_SPEECH_ECHO, UM_SPEECH_ECHO, PM_REMOVE));
   (void)old;
 }
 

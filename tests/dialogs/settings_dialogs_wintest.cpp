@@ -45,7 +45,7 @@ class RecordingWnd : public fw::CWnd {
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
     if (msg == UM_NOTIFY) notifications.push_back(wParam);
-    if (msg == WM_COMMAND && LOWORD(wParam) == scv::IDN_BOARD_OPTION) options.push_back(lParam);
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDN_BOARD_OPTION) options.push_back(lParam);
     return Default(msg, wParam, lParam);
   }
 };

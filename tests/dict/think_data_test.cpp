@@ -14,8 +14,8 @@
 
 namespace {
 
+using scv::AssociationResult;
 using scv::ThinkData;
-using scv::ThinkResult;
 namespace fs = std::filesystem;
 
 uint16_t Code(const char* gbk) {
@@ -57,7 +57,7 @@ std::vector<uint8_t> MakeUser(unsigned count, const std::string& lines) {
 }
 
 // The words of a result, split at the line feeds, as many as the count byte says.
-std::vector<std::string> Words(const ThinkResult* r) {
+std::vector<std::string> Words(const AssociationResult* r) {
   std::vector<std::string> words;
   if (!r) return words;
   std::string text(r->text, r->size);
@@ -103,7 +103,7 @@ TEST_F(ThinkDataTest, UserWordsFirstThenTheRecordsWords) {
       {"齄", {"鼻"}, 0},
   };
   for (const auto& c : cases) {
-    const ThinkResult* r = data_.Lookup(Code(c.character));
+    const AssociationResult* r = data_.Lookup(Code(c.character));
     ASSERT_NE(r, nullptr) << c.character;
     EXPECT_EQ(Words(r), c.words) << c.character;
     EXPECT_EQ(r->count, c.words.size()) << c.character;
@@ -156,7 +156,7 @@ TEST(ThinkData, AWordOverTheWordLimitIsLeftOutAndTheOthersStay) {
   ASSERT_TRUE(data.SetSystemData(f.index, f.text));
   const std::string longWord = "中" + std::string(200, 'l');
   data.SetUserWords(MakeUser(3, longWord + "\n中华\n" + longWord + "\n"));
-  const ThinkResult* r = data.Lookup(Code("中"));
+  const AssociationResult* r = data.Lookup(Code("中"));
   EXPECT_EQ(Words(r), (W{"华", "国", "心"}));
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->count, 3);
@@ -173,7 +173,7 @@ TEST(ThinkData, ResultStopsBeforeAWordBeyondTheLimits) {
                               {0xB0A3, 1, "z\n"}});
   ThinkData data;
   ASSERT_TRUE(data.SetSystemData(f.index, f.text));
-  const ThinkResult* r = data.Lookup(0xB0A1);
+  const AssociationResult* r = data.Lookup(0xB0A1);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->count, 15);
   EXPECT_EQ(r->size, 15u * 128);

@@ -4,12 +4,13 @@ message box and menu of ours the text still arrives there, and hot keys never re
 import os
 
 from harness import ScenarioFailed
+import ids
 import scenarios as sc
 
 NOTEPAD_CLASS = "Notepad"
-CMD_ABOUT = 32878
-CMD_HELP = 32839
-CMD_PC_KEYBOARD = 32853
+CMD_ABOUT = ids.ID_ABOUT
+CMD_HELP = ids.ID_HELP_CONTENTS
+CMD_PC_KEYBOARD = ids.ID_KEYBOARD_FIRST
 ABOUT_TITLE = "版权声明"
 NO_HELP = "没有安装帮助文件"
 KEYBOARD_CLASS = "ScvSoftKeyboard"

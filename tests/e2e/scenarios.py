@@ -11,6 +11,7 @@ import subprocess
 import zipfile
 
 import harness
+import ids
 from harness import ScenarioFailed, fields, read_lines, windows_path
 
 MAIN_CLASS = "ZaveDedAdo"
@@ -21,12 +22,12 @@ PARLIVO_TITLE = "Parlivo 控制面板"
 # scenario with the panel usually takes 7-11 s, but once the panel alone took more than 20 s.
 PARLIVO_START_TIMEOUT = 60
 TARGET_TITLE = "E2E Target 编辑器"
-CMD_EXIT = 32806
-CMD_PEN_SETTINGS = 32852
-CMD_BOARD_OPTIONS = 32875
+CMD_EXIT = ids.ID_EXIT
+CMD_PEN_SETTINGS = ids.ID_PEN_SETTINGS
+CMD_BOARD_OPTIONS = ids.ID_BOARD_OPTIONS
 SHEET_TITLE = "参数设置"
 BOARD_OPTIONS_TITLE = "结果板"
-CMD_LEARN = 32811
+CMD_LEARN = ids.ID_LEARN
 WM_CHAR = 0x0102
 LEARN_TITLE = "单字学习"
 LEARN_FILE = "scvlearn.dat"
@@ -374,8 +375,8 @@ def app_parlivo_off(s):
 
 # ---- writing into the editor -----------------------------------------------------------------
 
-WM_COMMAND_SHOW_SYMBOLS = 32874
-WM_COMMAND_TOGGLE_ASSOCIATION = 32879
+WM_COMMAND_SHOW_SYMBOLS = ids.ID_BOARD_SHOW_SYMBOLS
+WM_COMMAND_TOGGLE_ASSOCIATION = ids.ID_BOARD_ASSOCIATION
 USER_CLIPBOARD = "用户自己的剪贴板"
 
 
@@ -754,9 +755,9 @@ def bar_buttons_drag_and_tray(s):
     quit_program(s, prog, main)
 # ---- the soft keyboard, the user word library and the word popup ------------------------------
 
-CMD_PC_KEYBOARD = 32853
-CMD_USER_WORDS = 32864
-IDN_BOARD_OPTION = 63004
+CMD_PC_KEYBOARD = ids.ID_KEYBOARD_FIRST
+CMD_USER_WORDS = ids.ID_USER_WORDS
+IDN_BOARD_OPTION = ids.IDN_BOARD_OPTION
 WORD_POPUP_CLASS = "Afx:0:0:0:0"
 
 
@@ -855,7 +856,7 @@ def board_word_popup(s):
         s.wait_window(WORD_POPUP_CLASS, "")
         s.click(*centre(bar_button(s, main, "MinMize")))
         s.wait_for(lambda: not s.find_windows(WORD_POPUP_CLASS, ""), 10, "the popup hidden")
-        s.post(main.hwnd, 1074, 5, 0x201)  # the tray icon clicked
+        s.post(main.hwnd, ids.UM_NOTIFY, ids.UMN_TRAY, 0x201)  # the tray icon clicked
         s.wait_for(lambda: s.find_windows(MAIN_CLASS, MAIN_TITLE), 10, "the bar back")
         _, losses = work_in_editor(s, log)
         write_in_box(s, box, pen_paths(s)["中"])
@@ -869,7 +870,7 @@ def board_word_popup(s):
         os.remove(words)
 # ---- screen writing and the signature window ------------------------------------------------
 
-CMD_SIGNATURE = 32837
+CMD_SIGNATURE = ids.ID_SIGNATURE
 SIGN_TITLE = "签名"
 
 
@@ -1168,7 +1169,7 @@ def learned_character_comes_first(s):
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Scrivlet"
 START_MENU = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs"
 PRODUCT = "青笺墨客"
-CMD_ABOUT = 32878
+CMD_ABOUT = ids.ID_ABOUT
 USER_FILES = ("scrivlet.ini", "selfdef.dat", "assoclearn.dat", "scvlearn.dat")
 
 

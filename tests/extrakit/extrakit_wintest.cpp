@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "extrakit32.h"
+#include "extrakit32_res.h"
 #include "foreign_editor.h"
 #include "notify_receiver.h"
 #include "keyboard_rules.h"
@@ -279,8 +280,8 @@ TEST_F(SoftKeyboard, TheTypeButtonCyclesAllTypesAndTheMenuCheckFollows) {
   ShowKeyBoardDll(rx.hwnd, UM_NOTIFY, 0, -1);
   EXPECT_TRUE(IsWindowVisible(keyboard));
   EXPECT_EQ(Text(typeButton), ek::TypeName(0));
-  // The menu chooses a type: 32779 is "希腊字母".
-  SendMessageA(keyboard, WM_COMMAND, 32779, 0);
+  // The menu chooses a type: "希腊字母".
+  SendMessageA(keyboard, WM_COMMAND, IDM_TYPE_GREEK, 0);
   EXPECT_EQ(Text(typeButton), ek::TypeName(4));
   EXPECT_EQ(CheckedTypeInMenu(), 4);
   ExpectEditorKeptTheFocus();
@@ -412,8 +413,8 @@ void CALLBACK AnswerProperties(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND dlg = FindWindowA("#32770", "属性");
   if (!dlg || !IsWindowVisible(dlg)) return;
   KillTimer(nullptr, timer);
-  g_followShown = IsDlgButtonChecked(dlg, 1003) == BST_CHECKED ? 1 : 0;
-  CheckDlgButton(dlg, 1003, g_followWanted ? BST_CHECKED : BST_UNCHECKED);
+  g_followShown = IsDlgButtonChecked(dlg, IDC_WINDOW_FOLLOW) == BST_CHECKED ? 1 : 0;
+  CheckDlgButton(dlg, IDC_WINDOW_FOLLOW, g_followWanted ? BST_CHECKED : BST_UNCHECKED);
   SendMessageA(dlg, WM_COMMAND, g_answer, 0);
 }
 
@@ -422,7 +423,7 @@ void RunProperties(HWND keyboard, bool follow, UINT answer) {
   g_followWanted = follow;
   g_answer = answer;
   SetTimer(nullptr, 0, 20, AnswerProperties);
-  SendMessageA(keyboard, WM_COMMAND, 32786, 0);  // returns when the dialog has closed
+  SendMessageA(keyboard, WM_COMMAND, IDM_PROPERTIES, 0);  // returns when the dialog has closed
 }
 
 TEST_F(SoftKeyboard, WithoutFollowingADragMovesOnlyAFrameUntilTheRelease) {
@@ -463,7 +464,7 @@ class WordLibrary : public ExtraKit {
           return dialog && IsWindowVisible(dialog);
         },
         10000));
-    list = GetDlgItem(dialog, ek_list);
+    list = GetDlgItem(dialog, IDC_WORD_LIST);
     ASSERT_NE(list, nullptr);
   }
   void Close(bool withExit) {
@@ -484,12 +485,12 @@ class WordLibrary : public ExtraKit {
   // `grows` words.
   void Add(const char* word, int grows = 1) {
     const int before = Count();
-    ASSERT_TRUE(Click(GetDlgItem(dialog, 1005)));
+    ASSERT_TRUE(Click(GetDlgItem(dialog, IDC_ADD)));
     HWND add = nullptr;
     ASSERT_TRUE(PumpUntil(
         [&] { return (add = FindWindowA("#32770", "增加自定义词")) && IsWindowVisible(add); },
         5000));
-    SendMessageA(GetDlgItem(add, 1011), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(word));
+    SendMessageA(GetDlgItem(add, IDC_WORD_EDIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(word));
     ASSERT_TRUE(Click(GetDlgItem(add, IDOK)));
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(add); }, 5000));
     ASSERT_TRUE(PumpUntil([&] { return Count() == before + grows; }, 5000));
@@ -517,7 +518,6 @@ class WordLibrary : public ExtraKit {
   }
   bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
-  static const int ek_list = 1004;
   std::thread dialogThread;
   HWND dialog = nullptr, list = nullptr;
 };
@@ -525,14 +525,14 @@ class WordLibrary : public ExtraKit {
 TEST_F(WordLibrary, WithoutAFileItOpensEmptyAndAddingSortsTheFile) {
   Open();
   EXPECT_EQ(Count(), 0);
-  EXPECT_FALSE(Enabled(1006));
-  EXPECT_FALSE(Enabled(1007));
-  EXPECT_FALSE(Enabled(1008));
-  EXPECT_TRUE(Enabled(1005));
+  EXPECT_FALSE(Enabled(IDC_REMOVE));
+  EXPECT_FALSE(Enabled(IDC_MODIFY));
+  EXPECT_FALSE(Enabled(IDC_SEND));
+  EXPECT_TRUE(Enabled(IDC_ADD));
   Add("中国");
   const std::vector<unsigned char> one = {1, 0, 0xD6, 0xD0, 0xB9, 0xFA, 10};
   EXPECT_TRUE(PumpUntil([&] { return ReadBytes("selfdef.dat") == one; }, 5000));
-  EXPECT_TRUE(Enabled(1006));
+  EXPECT_TRUE(Enabled(IDC_REMOVE));
   Add("北京");
   ASSERT_TRUE(PumpUntil([&] { return ReadBytes("selfdef.dat").size() == 12; }, 5000));
   const std::vector<unsigned char> first = ReadBytes("selfdef.dat");
@@ -556,14 +556,14 @@ TEST_F(WordLibrary, DeletingTheLastItemsSelectsTheNewLastAndDisablesWhenEmpty) {
   Open();
   ASSERT_EQ(Count(), 2);
   SendMessageA(list, LB_SETCURSEL, 1, 0);
-  ASSERT_TRUE(Click(GetDlgItem(dialog, 1006)));
+  ASSERT_TRUE(Click(GetDlgItem(dialog, IDC_REMOVE)));
   ASSERT_TRUE(PumpUntil([&] { return Count() == 1; }, 5000));
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(ReadBytes("selfdef.dat"), (std::vector<unsigned char>{1, 0, 'a', 'b', 10}));
-  ASSERT_TRUE(Click(GetDlgItem(dialog, 1006)));
+  ASSERT_TRUE(Click(GetDlgItem(dialog, IDC_REMOVE)));
   ASSERT_TRUE(PumpUntil([&] { return Count() == 0; }, 5000));
-  EXPECT_FALSE(Enabled(1006));
-  EXPECT_FALSE(Enabled(1008));
+  EXPECT_FALSE(Enabled(IDC_REMOVE));
+  EXPECT_FALSE(Enabled(IDC_SEND));
   EXPECT_EQ(ReadBytes("selfdef.dat"), (std::vector<unsigned char>{0, 0}));
 }
 
@@ -632,15 +632,15 @@ TEST_F(WordLibrary, ModifyingReplacesTheWordInSortedPlace) {
   ClientToScreen(list, &p);
   ASSERT_TRUE(input.Click(p.x, p.y));
   ASSERT_TRUE(PumpUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == 0; }, 5000));
-  ASSERT_TRUE(Click(GetDlgItem(dialog, 1007)));
+  ASSERT_TRUE(Click(GetDlgItem(dialog, IDC_MODIFY)));
   HWND modify = nullptr;
   ASSERT_TRUE(PumpUntil(
       [&] { return (modify = FindWindowA("#32770", "修改自定义词")) && IsWindowVisible(modify); },
       5000));
   char old[16] = "";
-  GetWindowTextA(GetDlgItem(modify, 1011), old, sizeof old);
+  GetWindowTextA(GetDlgItem(modify, IDC_WORD_EDIT), old, sizeof old);
   EXPECT_STREQ(old, "b");
-  SendMessageA(GetDlgItem(modify, 1011), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("e"));
+  SendMessageA(GetDlgItem(modify, IDC_WORD_EDIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("e"));
   ASSERT_TRUE(Click(GetDlgItem(modify, IDOK)));
   const std::vector<unsigned char> want = {2, 0, 'd', 10, 'e', 10};
   EXPECT_TRUE(PumpUntil([&] { return ReadBytes("selfdef.dat") == want; }, 5000));
@@ -679,7 +679,7 @@ TEST_F(WordLibrary, SendingAWordDeliversItCharacterByCharacterToTheEditorsSide) 
   Open();
   // 中华人 sorts after a啊.
   SendMessageA(list, LB_SETCURSEL, 1, 0);
-  ASSERT_TRUE(Click(GetDlgItem(dialog, 1008)));
+  ASSERT_TRUE(Click(GetDlgItem(dialog, IDC_SEND)));
   ASSERT_TRUE(rx.WaitFor(3));
   EXPECT_EQ(rx.texts[0], Z("中"));
   EXPECT_EQ(rx.texts[1], Z("华"));
@@ -689,7 +689,7 @@ TEST_F(WordLibrary, SendingAWordDeliversItCharacterByCharacterToTheEditorsSide) 
   EXPECT_TRUE(IsWindow(dialog));  // the dialog stays open
 
   SendMessageA(list, LB_SETCURSEL, 0, 0);
-  ASSERT_TRUE(Click(GetDlgItem(dialog, 1008)));
+  ASSERT_TRUE(Click(GetDlgItem(dialog, IDC_SEND)));
   ASSERT_TRUE(rx.WaitFor(5));
   EXPECT_EQ(rx.texts[3], Z("a "));
   EXPECT_EQ(rx.texts[4], Z("啊"));
@@ -706,11 +706,12 @@ TEST_F(WordLibrary, AWordAddedWithoutTheDialogIsOfferedByThePopupAtOnce) {
   // The user word is the first row: picking it sends the rest of the word.
   HWND popup = nullptr;
   for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-    if (GetWindow(w, GW_OWNER) == editor.frame && IsWindowVisible(w) && GetDlgItem(w, 1000))
+    if (GetWindow(w, GW_OWNER) == editor.frame && IsWindowVisible(w) &&
+        GetDlgItem(w, WORDCHAIN_POPUP_LIST))
       popup = w;
   ASSERT_NE(popup, nullptr);
   POINT row = {10, 9};
-  ClientToScreen(GetDlgItem(popup, 1000), &row);
+  ClientToScreen(GetDlgItem(popup, WORDCHAIN_POPUP_LIST), &row);
   ASSERT_TRUE(input.Click(row.x, row.y));
   ASSERT_TRUE(rx.WaitFor(3));
   EXPECT_EQ(rx.texts[0], Z("京"));

@@ -155,7 +155,7 @@ TEST(BoardRules, BoardOptionCodes) {
     EXPECT_EQ(e.showAssociation, c.show) << c.option;
     EXPECT_EQ(e.hideAssociation, c.hide) << c.option;
     EXPECT_EQ(e.hintsChanged, c.hints) << c.option;
-    EXPECT_EQ(e.hideMultiThink, c.hideMulti) << c.option;
+    EXPECT_EQ(e.hideWordPopup, c.hideMulti) << c.option;
   }
   // Off then on again: option 1 shows the bar; 8 resets the group.
   BoardOptions o = {0, 1, 0, 2, 0, 0, 1};

@@ -84,7 +84,7 @@ class PickRecorder {
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_COMMAND && LOWORD(wParam) == scv::IDN_BAR_PICK) {
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDN_BAR_PICK) {
       s_self->picks.push_back({LOWORD(lParam), HIWORD(lParam)});
       return 0;
     }
@@ -217,7 +217,7 @@ TEST_F(Board, AnAssociationPickIsSentAndTheBarOffersItsFollowers) {
 
   const std::string picked = after.substr(0, 2);
   const unsigned unit = scv::UnitCode(picked.c_str());
-  board->OnCommand(scv::IDN_BAR_PICK,
+  board->OnCommand(IDN_BAR_PICK,
                    static_cast<LPARAM>((unit << 16) | scv::CBoardWindow::kAssociationBarId));
   wchar_t wide[2] = {};
   MultiByteToWideChar(936, 0, picked.c_str(), 2, wide, 1);
@@ -238,7 +238,7 @@ TEST_F(Board, TheWordPopupFollowsAPickedCandidate) {
       << "no words offered for 中";
   const std::string picked = "丌";
   const unsigned unit = scv::UnitCode(picked.c_str());
-  board->OnCommand(scv::IDN_BAR_PICK,
+  board->OnCommand(IDN_BAR_PICK,
                    static_cast<LPARAM>((unit << 16) | scv::CBoardWindow::kCandidateBarId));
   ASSERT_TRUE(EditorShows(L"丌"));
   EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(popup); }, 5000))
@@ -272,7 +272,7 @@ class EchoCounter {
   }
   ~EchoCounter() { DestroyWindow(hwnd); }
   static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == scv::kSpeechEchoMessage) bytes.push_back(static_cast<char>(wParam));
+    if (msg == UM_SPEECH_ECHO) bytes.push_back(static_cast<char>(wParam));
     return DefWindowProcA(h, msg, wParam, lParam);
   }
   HWND hwnd;
@@ -359,7 +359,7 @@ TEST_F(Board, RecognisingAgainReplacesTheSentCharacterWithTheSecondAnswer) {
   ASSERT_TRUE(EditorShows(fw::GbkToWide(std::string(first, 2))));
   expectButton(true, "after a recognised character");
   const int backspaces = editor.KeyPresses(VK_BACK);
-  SendMessageA(*bar, WM_COMMAND, 403, 0);
+  SendMessageA(*bar, WM_COMMAND, ID_BOARD_RERECOGNISE, 0);
   // The character goes and the second answer's best takes its place.
   ASSERT_TRUE(PumpUntil([&] { return editor.KeyPresses(VK_BACK) == backspaces + 1; }, 5000));
   EXPECT_TRUE(EditorShows(fw::GbkToWide(std::string(again, 2))));
@@ -445,7 +445,7 @@ TEST_F(Board, EveryCellAPickBarShowsTakesItsClick) {
     ClickEveryCell(board->CandidateBar(), CBoardWindow::kCandidateBarId, recorder);
     ClickEveryCell(board->SymbolBar(), CBoardWindow::kSymbolBarId, recorder);
   }
-  board->OnCommand(32879, 0);
+  board->OnCommand(ID_BOARD_ASSOCIATION, 0);
   ASSERT_TRUE(board->AssociationShown());
   {
     PickRecorder recorder(*board);
@@ -458,7 +458,7 @@ TEST_F(Board, EveryCellAPickBarShowsTakesItsClick) {
 }
 
 TEST_F(Board, TheAssociationPagesReachTheWholeList) {
-  board->OnCommand(32879, 0);
+  board->OnCommand(ID_BOARD_ASSOCIATION, 0);
   board->Recognised("中");
   ASSERT_TRUE(EditorShows(L"中"));
   const std::string list = Followers("中");
@@ -565,7 +565,7 @@ TEST_F(Board, ItsMenuChecksTheBarsShown) {
 // Option 4 switches the balloons of the text buttons (the signature window's), also of buttons
 // made after it, whatever existed before.
 TEST_F(Board, OptionFourSwitchesTheTextButtonsBalloons) {
-  board->OnCommand(scv::IDN_BOARD_OPTION, 4);  // off
+  board->OnCommand(IDN_BOARD_OPTION, 4);  // off
   HWND host = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "STATIC", "", WS_POPUP, 600, 400,
                               200, 80, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(host, nullptr);
@@ -580,7 +580,7 @@ TEST_F(Board, OptionFourSwitchesTheTextButtonsBalloons) {
     ASSERT_TRUE(input.MoveTo(on.x, on.y));
     EXPECT_FALSE(PumpUntil([&] { return IsWindowVisible(balloon) != FALSE; }, 1000))
         << "a balloon with the hints off";
-    board->OnCommand(scv::IDN_BOARD_OPTION, 4);  // on
+    board->OnCommand(IDN_BOARD_OPTION, 4);  // on
     ASSERT_TRUE(input.MoveTo(on.x + 3, on.y));
     EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(balloon) != FALSE; }, 3000))
         << "no balloon with the hints on";
@@ -612,8 +612,8 @@ TEST_F(Board, RecognisedDigitsAndLettersArriveInTheWidthTheSettingSays) {
   board->Recognised("Ｚｚ");
   ASSERT_TRUE(EditorShows(L"Z"));
   ASSERT_EQ(board->CandidateBar().Text(), "Z z ");
-  board->OnCommand(scv::IDN_BAR_PICK, static_cast<LPARAM>((scv::UnitCode("z ") << 16) |
-                                                          CBoardWindow::kCandidateBarId));
+  board->OnCommand(IDN_BAR_PICK, static_cast<LPARAM>((scv::UnitCode("z ") << 16) |
+                                                     CBoardWindow::kCandidateBarId));
   EXPECT_TRUE(EditorShows(L"z"));
   // A full-width letter typed on a soft keyboard goes out as it is, whatever the width setting.
   ASSERT_TRUE(editor.Prepare(L""));
@@ -638,7 +638,7 @@ TEST_F(Board, TheKernelRanksByTheCharacterTheResultLineSent) {
   ASSERT_EQ(alone, "士");
   ASSERT_EQ(engine, "士");
 
-  board->OnCommand(scv::IDN_BOARD_OPTION, 11);  // "利用联想调整结果状态" on
+  board->OnCommand(IDN_BOARD_OPTION, 11);  // "利用联想调整结果状态" on
   board->Recognised("博");
   ASSERT_TRUE(EditorShows(L"博"));
   EXPECT_EQ(first(), "士");
@@ -655,7 +655,7 @@ TEST_F(Board, TheKernelRanksByTheCharacterTheResultLineSent) {
   board->Recognised("领");
   ASSERT_TRUE(EditorShows(L"博领\r\n领"));
   EXPECT_EQ(first(), "土");
-  board->OnCommand(scv::IDN_BOARD_OPTION, 12);  // off
+  board->OnCommand(IDN_BOARD_OPTION, 12);  // off
   EXPECT_EQ(first(), engine);
   EXPECT_EQ(GetForegroundWindow(), editor.frame);
   SCUsePersonalSamples(personal);

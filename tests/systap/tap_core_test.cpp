@@ -47,15 +47,16 @@ TEST(TapMouseRecord, MessageAndStateFollowTheButtons) {
     uint32_t keyState;
   };
   const Step steps[] = {
-      {MouseAction::Move, true, 0, true, 0x0200, 0},
-      {MouseAction::LeftDown, true, 0, true, 0x0201, 1},  // the press itself carries bit 0
-      {MouseAction::Move, true, 0, true, 0x0200, 1},
-      {MouseAction::Move, false, 0, true, 0x00A0, 1},  // dragged over a caption
-      {MouseAction::LeftUp, false, 0, true, 0x00A2, 0},
-      {MouseAction::LeftDown, false, 0, true, 0x00A1, 1},
-      {MouseAction::LeftUp, true, 0, true, 0x0202, 0},
+      {MouseAction::Move, true, 0, true, scv::kHookMouseMove, 0},
+      {MouseAction::LeftDown, true, 0, true, scv::kHookLButtonDown,
+       1},  // the press itself carries bit 0
+      {MouseAction::Move, true, 0, true, scv::kHookMouseMove, 1},
+      {MouseAction::Move, false, 0, true, scv::kHookNcMouseMove, 1},  // dragged over a caption
+      {MouseAction::LeftUp, false, 0, true, scv::kHookNcLButtonUp, 0},
+      {MouseAction::LeftDown, false, 0, true, scv::kHookNcLButtonDown, 1},
+      {MouseAction::LeftUp, true, 0, true, scv::kHookLButtonUp, 0},
       {MouseAction::RightDown, true, 0, false, 0, 2},  // other buttons: state only
-      {MouseAction::Move, true, systap::kStateShift, true, 0x0200, 2 | 4},
+      {MouseAction::Move, true, systap::kStateShift, true, scv::kHookMouseMove, 2 | 4},
       {MouseAction::RightUp, true, 0, false, 0, 0},
       {MouseAction::MiddleDown, true, 0, false, 0, 0x10},
       {MouseAction::Other, true, systap::kStateControl, false, 0, 0x10 | 8},  // wheel

@@ -119,7 +119,7 @@ TEST_F(TavrolixForm, RegistryValuesAreStringsUnderTheSectionKey) {
 TEST_F(TavrolixForm, NoTabletCountsDownClosesAndWritesTheDefaults) {
   TestForm form(store);
   ASSERT_TRUE(form.Create(nullptr));
-  EXPECT_EQ(form.Label1(), kLabelNotFound);
+  EXPECT_EQ(form.StatusText(), kLabelNotFound);
   EXPECT_FALSE(form.TrayActive());
   EXPECT_EQ(Text(form.GetSafeHwnd()), kFormCaption);
   form.Show();
@@ -131,7 +131,7 @@ TEST_F(TavrolixForm, NoTabletCountsDownClosesAndWritesTheDefaults) {
   EXPECT_EQ(client.bottom, 96);
   // Five ticks of 500 ms, then the form closes by itself.
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }, 6000));
-  EXPECT_EQ(form.Label1(), std::string(kLabelNotFound) + " ->3 ->2 ->1 ->0 ->-1");
+  EXPECT_EQ(form.StatusText(), std::string(kLabelNotFound) + " ->3 ->2 ->1 ->0 ->-1");
   EXPECT_EQ(store.Read("startup", "setpointx"), std::optional<std::string>("2950"));
   EXPECT_EQ(store.Read("startup", "setpointy"), std::optional<std::string>("50"));
   EXPECT_EQ(store.Read("startup", "NoTremble"), std::optional<std::string>("0"));
@@ -144,14 +144,14 @@ TEST_F(TavrolixForm, WorkAreaDialogValidatesAndShowsTheStoredValues) {
     Command(form, TMainForm::kCmdSetup);
     EXPECT_EQ(Text(form.GetSafeHwnd()), "设置有效工作区域...");
     EXPECT_TRUE(IsWindowVisible(form.GetSafeHwnd()));
-    EXPECT_EQ(Text(Item(form, TMainForm::kIdEdit1)), "2950");
-    EXPECT_EQ(Text(Item(form, TMainForm::kIdEdit2)), "2950");
-    EXPECT_EQ(form.Label1(), "X =   0 到 ");
+    EXPECT_EQ(Text(Item(form, TMainForm::kIdWorkAreaX)), "2950");
+    EXPECT_EQ(Text(Item(form, TMainForm::kIdWorkAreaY)), "2950");
+    EXPECT_EQ(form.StatusText(), "X =   0 到 ");
     EXPECT_TRUE(IsWindowEnabled(Item(form, TMainForm::kIdCancel)));
 
     // Text that is no number: the message, and nothing changes; the dialog stays.
-    SetWindowTextA(Item(form, TMainForm::kIdEdit1), "1000");
-    SetWindowTextA(Item(form, TMainForm::kIdEdit2), "12x");
+    SetWindowTextA(Item(form, TMainForm::kIdWorkAreaX), "1000");
+    SetWindowTextA(Item(form, TMainForm::kIdWorkAreaY), "12x");
     {
       BoxAnswerer box;
       Click(form, TMainForm::kIdOk);
@@ -161,8 +161,8 @@ TEST_F(TavrolixForm, WorkAreaDialogValidatesAndShowsTheStoredValues) {
     EXPECT_TRUE(IsWindowVisible(form.GetSafeHwnd()));
 
     // 3000 is out of range (X stays), 1000 in Y stores 2000; without a tablet OK ends it.
-    SetWindowTextA(Item(form, TMainForm::kIdEdit1), "3000");
-    SetWindowTextA(Item(form, TMainForm::kIdEdit2), "1000");
+    SetWindowTextA(Item(form, TMainForm::kIdWorkAreaX), "3000");
+    SetWindowTextA(Item(form, TMainForm::kIdWorkAreaY), "1000");
     HWND hwnd = form.GetSafeHwnd();
     Click(form, TMainForm::kIdOk);
     EXPECT_EQ(form.Settings().setpointx, 2950);
@@ -173,9 +173,9 @@ TEST_F(TavrolixForm, WorkAreaDialogValidatesAndShowsTheStoredValues) {
   TestForm again(store);
   ASSERT_TRUE(again.Create(nullptr));
   Command(again, TMainForm::kCmdSetup);
-  EXPECT_EQ(Text(Item(again, TMainForm::kIdEdit2)), "1000");
+  EXPECT_EQ(Text(Item(again, TMainForm::kIdWorkAreaY)), "1000");
   // Cancel hides the dialog and keeps the settings.
-  SetWindowTextA(Item(again, TMainForm::kIdEdit1), "500");
+  SetWindowTextA(Item(again, TMainForm::kIdWorkAreaX), "500");
   Click(again, TMainForm::kIdCancel);
   EXPECT_FALSE(IsWindowVisible(again.GetSafeHwnd()));
   EXPECT_EQ(again.Settings().setpointx, 2950);
@@ -200,8 +200,8 @@ TEST_F(TavrolixForm, SwitchesToggleAndOnlyTrembleIsStored) {
     ASSERT_TRUE(form.Create(nullptr));
     EXPECT_TRUE(form.RemoveTremble());
     EXPECT_FALSE(form.RightButton());
-    Command(form, TMainForm::kCmdRKey);
-    Command(form, TMainForm::kCmdRTremble);
+    Command(form, TMainForm::kCmdRightButton);
+    Command(form, TMainForm::kCmdRemoveTremble);
     EXPECT_TRUE(form.RightButton());
     EXPECT_FALSE(form.RemoveTremble());
     HWND hwnd = form.GetSafeHwnd();
@@ -221,7 +221,7 @@ TEST_F(TavrolixForm, UnreadablePortListShowsTheErrorAndStaysOpen) {
   EXPECT_EQ(box.Wait(), "EnumPorts function failed (win error code: 5)");
   HWND hwnd = form.GetSafeHwnd();
   EXPECT_TRUE(IsWindowVisible(hwnd));
-  EXPECT_NE(form.Label1(), kLabelNotFound);
+  EXPECT_NE(form.StatusText(), kLabelNotFound);
   EXPECT_FALSE(form.CountdownRunning());  // nothing ends the window but the user
 }
 

@@ -159,7 +159,7 @@ TEST_F(ToolWindows, PickingACellReportsItsUnitAtThePressAndKeepsTheEditor) {
   ASSERT_TRUE(PumpUntil([&] { return bar.HotIndex() == 2; }, 2000));
   ASSERT_TRUE(input.Press());
   // Sent at the press, with the button still down: 人 (C8 CB) from cell 2, and the bar's id.
-  ASSERT_EQ(host.Count(scv::IDN_BAR_PICK), 1);
+  ASSERT_EQ(host.Count(IDN_BAR_PICK), 1);
   const Command pick = host.commands.back();
   EXPECT_TRUE(pick.buttonDown);
   EXPECT_EQ(static_cast<unsigned long>(pick.lParam), (0xCBC8UL << 16) | kBarId);
@@ -173,7 +173,7 @@ TEST_F(ToolWindows, PickingACellReportsItsUnitAtThePressAndKeepsTheEditor) {
   EXPECT_EQ(bar.HotIndex(), -1);
   ASSERT_TRUE(input.Press());
   ASSERT_TRUE(input.Release());
-  EXPECT_EQ(host.Count(scv::IDN_BAR_PICK), 1);
+  EXPECT_EQ(host.Count(IDN_BAR_PICK), 1);
   ExpectEditorUntouched();
 }
 
@@ -192,7 +192,7 @@ TEST_F(ToolWindows, DraggingABarMovesTheMainWindowByTheDistance) {
   GetWindowRect(host, &after);
   EXPECT_EQ(after.left - before.left, -30);
   EXPECT_EQ(after.top - before.top, 20);
-  EXPECT_EQ(host.Count(scv::IDN_BAR_PICK), 0);
+  EXPECT_EQ(host.Count(IDN_BAR_PICK), 0);
   ExpectEditorUntouched();
 }
 

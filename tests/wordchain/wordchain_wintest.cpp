@@ -56,12 +56,12 @@ class WordChain : public ::testing::Test {
   }
   HWND Popup() const {
     for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-      if (GetWindow(w, GW_OWNER) == rx.hwnd && GetDlgItem(w, 1000)) return w;
+      if (GetWindow(w, GW_OWNER) == rx.hwnd && GetDlgItem(w, WORDCHAIN_POPUP_LIST)) return w;
     return nullptr;
   }
   POINT RowPoint(int row) const {
     POINT p = {10, 18 * row + 9};
-    ClientToScreen(GetDlgItem(Popup(), 1000), &p);
+    ClientToScreen(GetDlgItem(Popup(), WORDCHAIN_POPUP_LIST), &p);
     return p;
   }
   void ExpectEditorKeptTheFocus() {
@@ -141,7 +141,7 @@ TEST_F(WordChain, PickingAWordDeliversItCharacterByCharacter) {
   // The second row is the first system word of 中.
   scv::ThinkData data;
   ASSERT_TRUE(data.Load());
-  const scv::ThinkResult* r = data.Lookup(0xD6D0);
+  const scv::AssociationResult* r = data.Lookup(0xD6D0);
   ASSERT_NE(r, nullptr);
   const std::string text(r->text, r->size);
   const std::string second =
@@ -162,7 +162,7 @@ TEST_F(WordChain, DraggingBelowScrollsToTheLastItemAndAReleaseOffTheListSendsNot
   ASSERT_EQ(InitMultiThink(rx.hwnd, rx.hwnd, UM_NOTIFY), 1);
   scv::ThinkData data;
   ASSERT_TRUE(data.Load());
-  const scv::ThinkResult* r = data.Lookup(0xD6D0);
+  const scv::AssociationResult* r = data.Lookup(0xD6D0);
   ASSERT_NE(r, nullptr);
   const int count = r->count;
   ASSERT_GT(count, 7) << "中 needs more words than the list shows";
@@ -174,7 +174,7 @@ TEST_F(WordChain, DraggingBelowScrollsToTheLastItemAndAReleaseOffTheListSendsNot
   }
   ASSERT_EQ(MultiThink(kZhong), 1);
   RECT list;
-  GetWindowRect(GetDlgItem(Popup(), 1000), &list);
+  GetWindowRect(GetDlgItem(Popup(), WORDCHAIN_POPUP_LIST), &list);
   POINT p = RowPoint(0);
   ASSERT_TRUE(input.MoveTo(p.x, p.y));
   ASSERT_TRUE(input.Press());

@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 2; i + 1 < user.size() && codes.size() < 96; i += 3)
     codes.push_back(static_cast<uint16_t>(user[i] << 8 | user[i + 1]));
   for (uint16_t c : codes) {
-    const scv::ThinkResult* r = think.Lookup(c);
+    const scv::AssociationResult* r = think.Lookup(c);
     if (!r) continue;
-    if (r->size > scv::ThinkResult::kTextArea || r->text[r->size] != 0) std::abort();
+    if (r->size > scv::AssociationResult::kTextArea || r->text[r->size] != 0) std::abort();
     size_t lines = 0;
     for (size_t i = 0; i < r->size; ++i) lines += r->text[i] == '\n';
     if (lines != r->count) std::abort();

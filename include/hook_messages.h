@@ -1,5 +1,6 @@
 // The mouse messages the hook library's records carry, numbered as the platform numbers them,
-// for the rules that read records without <windows.h> (screen writing, the signature).
+// for the code that makes or reads records without <windows.h> (the hook library's core, screen
+// writing, the signature).
 #pragma once
 #include <cstdint>
 

@@ -16,7 +16,16 @@
 namespace scv {
 
 class CAppSettings;
+class CBoardWindow;
 class CInkStore;
+
+enum {
+  IDN_SHOW_RESTORE = 63001,
+  IDN_SHOW_SEND = 63002,
+  IDN_BOARD_OPTION = 63004,
+  IDN_ASSOC_COUNT = 63005,
+  IDN_RERECOG_ENABLE = 63007,
+};
 
 class CBoardWindow : public toolwin::CPopupView {
  public:

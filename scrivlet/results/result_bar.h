@@ -15,14 +15,6 @@ namespace scv {
 class CAppSettings;
 class CBoardWindow;
 
-enum {
-  IDN_SHOW_RESTORE = 63001,
-  IDN_SHOW_SEND = 63002,
-  IDN_BOARD_OPTION = 63004,
-  IDN_ASSOC_COUNT = 63005,
-  IDN_RERECOG_ENABLE = 63007,
-};
-
 class CResultBar : public toolwin::CPopupView {
  public:
   enum { kSendTimer = 256, kPinyinTimer = 257, kSendPeriod = 20 };

@@ -66,7 +66,7 @@ struct FakeDesktop : scv::SendClock, scv::SendClipboard, scv::SendShell {
   }
 };
 
-class Session : public ::testing::Test {
+class Sending : public ::testing::Test {
  protected:
   FakeDesktop d;
   SendSession s{d, d, d};
@@ -82,7 +82,7 @@ class Session : public ::testing::Test {
   }
 };
 
-TEST_F(Session, ARunIsOfferedTakenAndTheUsersTextGoesBack) {
+TEST_F(Sending, ARunIsOfferedTakenAndTheUsersTextGoesBack) {
   ASSERT_TRUE(s.Send("中国"));
   EXPECT_TRUE(s.Running());
   EXPECT_EQ(Tick(), "open offer close ctrl+v ");
@@ -95,7 +95,7 @@ TEST_F(Session, ARunIsOfferedTakenAndTheUsersTextGoesBack) {
   EXPECT_EQ(Paste(), "");
 }
 
-TEST_F(Session, WhatTheClipboardHeldGoesBackAsItWas) {
+TEST_F(Sending, WhatTheClipboardHeldGoesBackAsItWas) {
   d.userHasText = false;  // the clipboard held no text: it is left empty
   s.Send("中");
   EXPECT_EQ(Tick(), "open offer close ctrl+v ");
@@ -118,7 +118,7 @@ TEST_F(Session, WhatTheClipboardHeldGoesBackAsItWas) {
   EXPECT_EQ(Tick(), "open put(theirs) close ");
 }
 
-TEST_F(Session, ARunTheTargetNeverTakesIsGivenUpWithABeepAfterTwoSeconds) {
+TEST_F(Sending, ARunTheTargetNeverTakesIsGivenUpWithABeepAfterTwoSeconds) {
   s.Send("中\x0D\x1C国");
   EXPECT_EQ(Tick(), "open offer close ctrl+v ");
   // The Enter follows the paste keys already pressed; the next run would replace the one still
@@ -131,7 +131,7 @@ TEST_F(Session, ARunTheTargetNeverTakesIsGivenUpWithABeepAfterTwoSeconds) {
   EXPECT_EQ(Tick(), "open put(mine) close ");
 }
 
-TEST_F(Session, WhileAnotherProgramHoldsTheClipboardEveryTickTriesAgain) {
+TEST_F(Sending, WhileAnotherProgramHoldsTheClipboardEveryTickTriesAgain) {
   d.heldOpens = 2;
   s.Send("中");
   EXPECT_EQ(Tick(), "held ");
@@ -146,7 +146,7 @@ TEST_F(Session, WhileAnotherProgramHoldsTheClipboardEveryTickTriesAgain) {
   EXPECT_FALSE(s.Running());
 }
 
-TEST_F(Session, WithNoApplicationInFrontTheTextWaitsAndTheTimerStopsAfterTwoSeconds) {
+TEST_F(Sending, WithNoApplicationInFrontTheTextWaitsAndTheTimerStopsAfterTwoSeconds) {
   d.inFront = false;
   s.Send("中");
   EXPECT_EQ(Tick(), "front ");
@@ -162,7 +162,7 @@ TEST_F(Session, WithNoApplicationInFrontTheTextWaitsAndTheTimerStopsAfterTwoSeco
   EXPECT_EQ(Paste(), "echo(中国) render(中国) ");
 }
 
-TEST_F(Session, WithoutATargetTextIsQueuedWithABeep) {
+TEST_F(Sending, WithoutATargetTextIsQueuedWithABeep) {
   d.target = false;
   EXPECT_FALSE(s.Send("中"));
   EXPECT_EQ(d.Take(), "beep ");
@@ -172,7 +172,7 @@ TEST_F(Session, WithoutATargetTextIsQueuedWithABeep) {
 
 // A text the queue has no room for is not sent: the user hears so, and nothing follows it as if
 // it had gone out.
-TEST_F(Session, ATextTheQueueCannotHoldIsRefusedWithABeep) {
+TEST_F(Sending, ATextTheQueueCannotHoldIsRefusedWithABeep) {
   d.inFront = false;
   ASSERT_TRUE(s.Send(std::string(999, 'x')));
   EXPECT_EQ(d.Take(), "");
@@ -184,7 +184,7 @@ TEST_F(Session, ATextTheQueueCannotHoldIsRefusedWithABeep) {
   EXPECT_TRUE(s.Running());  // what is queued still goes
 }
 
-TEST_F(Session, GoingAwayLeavesARunNotYetTakenOnTheClipboardUnechoed) {
+TEST_F(Sending, GoingAwayLeavesARunNotYetTakenOnTheClipboardUnechoed) {
   s.Leaving();
   EXPECT_EQ(d.Take(), "");
   s.Send("中");
@@ -193,7 +193,7 @@ TEST_F(Session, GoingAwayLeavesARunNotYetTakenOnTheClipboardUnechoed) {
   EXPECT_EQ(d.Take(), "open render(中) close ");
 }
 
-TEST_F(Session, TheWordPopupFollowsTheLastCharacterOnceItHasBeenTaken) {
+TEST_F(Sending, TheWordPopupFollowsTheLastCharacterOnceItHasBeenTaken) {
   Accepted a = s.Accept("中国", AcceptFrom::kRecognised, false);
   ASSERT_TRUE(a.sent);
   EXPECT_EQ(Tick(), "open offer close ctrl+v ");
@@ -214,7 +214,7 @@ TEST_F(Session, TheWordPopupFollowsTheLastCharacterOnceItHasBeenTaken) {
   EXPECT_EQ(Tick(), "open put(mine) close words(丌) ");
 }
 
-TEST_F(Session, AcceptingACharacter) {
+TEST_F(Sending, AcceptingACharacter) {
   const unsigned zhong = scv::UnitCode("中"), guo = scv::UnitCode("国"),
                  enter = scv::UnitCode("\x0D\x1C");
   const struct {
@@ -278,7 +278,7 @@ TEST_F(Session, AcceptingACharacter) {
   }
 }
 
-TEST_F(Session, APickedCandidateReplacesTheCharacterAndEndsTheNextPair) {
+TEST_F(Sending, APickedCandidateReplacesTheCharacterAndEndsTheNextPair) {
   const unsigned ji = scv::UnitCode("丌");
   const Accepted pick = s.Pick(ji);
   EXPECT_TRUE(pick.sent);

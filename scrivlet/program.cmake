@@ -28,7 +28,7 @@ add_library(scv_app STATIC
   dialogs/board_options_dlg.cpp dialogs/learn_dlg.cpp results/select_bar.cpp splash/dib.cpp app/product_version.cpp
   splash/splash_dlg.cpp results/board_window.cpp writing/fix_write_wnd.cpp writing/recognition.cpp
   results/library_links.cpp writing/sign_wnd.cpp
-  results/recog_context.cpp
+  results/recog_context.cpp results/result_bar.cpp
   app/data_notice.cpp)
 scv_project_code(scv_app)
 target_include_directories(scv_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/res)

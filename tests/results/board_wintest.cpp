@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -321,6 +322,36 @@ TEST_F(Board, TextWaitingForABusyClipboardIsEchoedOnceWhenSent) {
   CloseHandle(opened);
   scvtest::PumpFor(100);
   EXPECT_EQ(EchoCounter::bytes, "中") << "echoed at every try";
+}
+
+// The user's own clipboard text passes the sending unharmed: back on the clipboard once the
+// character has been pasted, in the result line's clipboard port as in the session's rules.
+TEST_F(Board, TheUsersClipboardTextIsBackAfterSending) {
+  auto clipboardText = []() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (const wchar_t* p = static_cast<const wchar_t*>(GlobalLock(data))) text = p;
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+  };
+  const std::wstring mine = L"用户自己的";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (mine.size() + 1) * sizeof(wchar_t));
+  ASSERT_NE(mem, nullptr);
+  std::memcpy(GlobalLock(mem), mine.c_str(), (mine.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(mem);
+  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, mem), nullptr);
+  CloseClipboard();
+  board->Recognised("中");
+  ASSERT_TRUE(EditorShows(L"中"));
+  EXPECT_TRUE(PumpUntil([&] { return clipboardText() == mine; }, 5000))
+      << "the clipboard holds the sent run, not the user's text";
+  EXPECT_FALSE(board->ResultLine().Sending());
+  EXPECT_EQ(GetForegroundWindow(), editor.frame);
 }
 
 TEST_F(Board, RecognisingAgainReplacesTheSentCharacterWithTheSecondAnswer) {

@@ -661,3 +661,32 @@ TEST_F(Board, TheKernelRanksByTheCharacterTheResultLineSent) {
   SCUsePersonalSamples(personal);
   SCExitRecognitionKernel();
 }
+
+// Each bar is made where the board's layout puts it, shown or not: the association row where
+// showing it places it, the symbol row where its layout puts it below the candidates.
+TEST_F(Board, ItsBarsAreMadeWhereTheLayoutPutsThem) {
+  const int c = board->CellSize();
+  RECT client;
+  GetClientRect(*board, &client);
+  const auto placeOf = [&](int id) {
+    RECT r = {};
+    HWND child = GetDlgItem(*board, id);
+    EXPECT_NE(child, nullptr) << id;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, *board, reinterpret_cast<POINT*>(&r), 2);
+    return scv::Rect{r.left, r.top, r.right, r.bottom};
+  };
+  ASSERT_FALSE(board->AssociationShown());
+  const scv::BoardLayout made = scv::LayOutBoard(c, client.right, true, false);
+  EXPECT_EQ(placeOf(CBoardWindow::kResultLineId), made.result);
+  EXPECT_EQ(placeOf(CBoardWindow::kCandidateBarId), made.candidates);
+  EXPECT_EQ(placeOf(CBoardWindow::kAssociationBarId), made.association);
+  EXPECT_EQ(placeOf(CBoardWindow::kAssocPrevId), made.associationPrev);
+  EXPECT_EQ(placeOf(CBoardWindow::kAssocNextId), made.associationNext);
+  board->ShowSymbols();
+  const scv::BoardLayout shown = scv::LayOutBoard(c, client.right, false, true);
+  EXPECT_EQ(placeOf(CBoardWindow::kSymbolBarId), shown.symbols);
+  EXPECT_EQ(placeOf(CBoardWindow::kSymbolPrevId), shown.symbolPrev);
+  EXPECT_EQ(placeOf(CBoardWindow::kSymbolNextId), shown.symbolNext);
+  EXPECT_EQ(GetForegroundWindow(), editor.frame);
+}

@@ -18,6 +18,7 @@
 #include "bar/speech_link.h"
 #include "foreign_editor.h"
 #include "near_tie.h"
+#include "fw_rect.h"
 #include "fw_res.h"
 #include "pen_paths.h"
 #include "real_input.h"
@@ -674,7 +675,7 @@ TEST_F(Board, ItsBarsAreMadeWhereTheLayoutPutsThem) {
     EXPECT_NE(child, nullptr) << id;
     GetWindowRect(child, &r);
     MapWindowPoints(nullptr, *board, reinterpret_cast<POINT*>(&r), 2);
-    return scv::Rect{r.left, r.top, r.right, r.bottom};
+    return fw::FromRECT(r);
   };
   ASSERT_FALSE(board->AssociationShown());
   const scv::BoardLayout made = scv::LayOutBoard(c, client.right, true, false);

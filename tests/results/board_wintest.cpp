@@ -691,3 +691,37 @@ TEST_F(Board, ItsBarsAreMadeWhereTheLayoutPutsThem) {
   EXPECT_EQ(placeOf(CBoardWindow::kSymbolNextId), shown.symbolNext);
   EXPECT_EQ(GetForegroundWindow(), editor.frame);
 }
+
+// The board and its pick bars move the main window with a drag: the board as the pointer goes,
+// a pick bar once the button comes up.
+TEST_F(Board, DraggingTheBoardOrAPickBarMovesTheMainWindow) {
+  const auto mainAt = [&] {
+    RECT r;
+    GetWindowRect(*bar, &r);
+    return POINT{r.left, r.top};
+  };
+  const auto drag = [&](POINT from, int dx, int dy, bool followsOnTheWay) {
+    const POINT before = mainAt();
+    ASSERT_TRUE(input.MoveTo(from.x, from.y));
+    ASSERT_TRUE(input.Press());
+    for (int i = 1; i <= 4; ++i)
+      ASSERT_TRUE(input.MoveTo(from.x + dx * i / 4, from.y + dy * i / 4));
+    const POINT held = mainAt();
+    EXPECT_EQ(held.x, followsOnTheWay ? before.x + dx : before.x);
+    EXPECT_EQ(held.y, followsOnTheWay ? before.y + dy : before.y);
+    ASSERT_TRUE(input.Release());
+    ASSERT_TRUE(PumpUntil([&] { return mainAt().x == before.x + dx; }, 3000));
+    EXPECT_EQ(mainAt().y, before.y + dy);
+  };
+  // The board's own area right of the candidate bar.
+  RECT own, candidates;
+  GetWindowRect(*board, &own);
+  GetWindowRect(board->CandidateBar(), &candidates);
+  drag({own.right - 6, candidates.top + 2}, 40, 30, true);
+  // The candidate bar, empty: the press picks nothing.
+  GetWindowRect(board->CandidateBar(), &candidates);
+  drag({candidates.left + 20, candidates.top + 4}, -60, 20, false);
+  EXPECT_EQ(editor.Text(), L"");
+  EXPECT_EQ(GetForegroundWindow(), editor.frame);
+  EXPECT_EQ(editor.FocusInEditor(), editor.edit);
+}

@@ -1,5 +1,7 @@
 #include "soft_keyboard.h"
 
+#include <algorithm>
+
 #include "fw_gdi.h"
 #include "scrivlet_shared.h"
 
@@ -99,7 +101,7 @@ bool CSoftKeyboard::Create(HWND owner) {
 
 void CSoftKeyboard::PostNcDestroy() {
   // Destroyed with its owner: the object stays, and the next call builds a new window.
-  m_dragging = false;
+  m_drag.Cancel();
 }
 
 void CSoftKeyboard::Use(HWND target, UINT message, bool show, int type) {
@@ -291,24 +293,17 @@ void CSoftKeyboard::DragStart(POINT screen) {
   GetWindowRect(m_hWnd, &r);
   m_x = r.left;
   m_y = r.top;
-  m_lastCursor = screen;
-  SetCapture(m_hWnd);
-  m_dragging = true;
+  m_drag.KeepWithin({0, 0, std::max(0, m_screenWidth - kKeyboardWidth),
+                     std::max(0, m_screenHeight - kKeyboardHeight)});
+  m_drag.Begin(m_hWnd, m_hWnd, screen);
   if (!m_follow) DrawDragFrame();
-}
-
-void CSoftKeyboard::FollowCursor(POINT screen) {
-  // The window goes as far as the cursor went, but never off the screen (the release too).
-  const Point p = ClampToScreen({m_x + screen.x - m_lastCursor.x, m_y + screen.y - m_lastCursor.y},
-                                m_screenWidth, m_screenHeight);
-  m_x = p.x;
-  m_y = p.y;
-  m_lastCursor = screen;
 }
 
 void CSoftKeyboard::DragMove(POINT screen) {
   if (!m_follow) DrawDragFrame();
-  FollowCursor(screen);
+  const POINT to = m_drag.Follow(screen);
+  m_x = to.x;
+  m_y = to.y;
   if (m_follow)
     MoveTo(m_x, m_y);
   else
@@ -317,10 +312,11 @@ void CSoftKeyboard::DragMove(POINT screen) {
 
 void CSoftKeyboard::DragEnd(POINT screen) {
   if (!m_follow) DrawDragFrame();
-  FollowCursor(screen);
+  const POINT to = m_drag.Follow(screen);  // the release too stays on the screen
+  m_x = to.x;
+  m_y = to.y;
   MoveTo(m_x, m_y);
-  ReleaseCapture();
-  m_dragging = false;
+  m_drag.End();
 }
 
 LRESULT CSoftKeyboard::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -367,23 +363,23 @@ LRESULT CSoftKeyboard::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEMOVE:
-      if (m_dragging && (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == MK_LBUTTON) {
+      if (m_drag.Active() && (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == MK_LBUTTON) {
         POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         ClientToScreen(m_hWnd, &p);
         DragMove(p);
       }
       return 0;
     case WM_LBUTTONUP:
-      if (m_dragging) {
+      if (m_drag.Active()) {
         POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         ClientToScreen(m_hWnd, &p);
         DragEnd(p);
       }
       return 0;
     case WM_CAPTURECHANGED:
-      if (m_dragging && reinterpret_cast<HWND>(lParam) != m_hWnd) {
+      if (m_drag.Active() && reinterpret_cast<HWND>(lParam) != m_hWnd) {
         if (!m_follow) DrawDragFrame();
-        m_dragging = false;
+        m_drag.Cancel();
       }
       break;
   }

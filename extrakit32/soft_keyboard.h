@@ -10,6 +10,7 @@
 #include "fw_dialog.h"
 #include "fw_wnd.h"
 #include "keyboard_rules.h"
+#include "window_drag.h"
 
 namespace scv::extrakit {
 
@@ -61,7 +62,6 @@ class CSoftKeyboard : public fw::CWnd {
   void DragStart(POINT screen);
   void DragMove(POINT screen);
   void DragEnd(POINT screen);
-  void FollowCursor(POINT screen);
   void DrawDragFrame() const;
   void MoveTo(int x, int y);
 
@@ -73,8 +73,8 @@ class CSoftKeyboard : public fw::CWnd {
   bool m_follow = true;
   int m_x = 0, m_y = 0;
   int m_screenWidth = 0, m_screenHeight = 0;
-  bool m_dragging = false;
-  POINT m_lastCursor = {0, 0};
+  // The keyboard stays whole on the screen; held at an edge, it comes back as the pointer does.
+  toolwin::CWindowDrag m_drag{toolwin::DragMove::From::kLastStep};
   toolwin::CPseudoButton m_keys[kKeyCount + 1];  // the character keys and the space bar
   toolwin::CHintButton m_functions[kFunctionKeyCount];
   toolwin::CHintButton m_typeButton;

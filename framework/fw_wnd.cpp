@@ -116,7 +116,9 @@ bool CWnd::DestroyWindow() {
 }
 
 LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  return Default(msg, wParam, lParam);
+  const LRESULT result = Default(msg, wParam, lParam);
+  if (msg == WM_CREATE && result != -1) OnCreated();
+  return result;
 }
 
 LRESULT CWnd::Default(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -46,6 +46,10 @@ class CWnd {
  protected:
   virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam);
+  // Called once the base classes have handled WM_CREATE and the window is made: a window class
+  // finishes its own creation here (an override calls its base's first) instead of handling
+  // WM_CREATE around its base. Not called when the creation fails.
+  virtual void OnCreated() {}
   // Called after the last message (WM_NCDESTROY); the handle is already detached.
   virtual void PostNcDestroy() {}
 

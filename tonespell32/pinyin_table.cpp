@@ -1,8 +1,10 @@
 #include "pinyin_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data_file.h"
+#include "scv_index_range.h"
 
 namespace scv {
 
@@ -70,28 +72,13 @@ int PinYinTable::Lookup(uint32_t character, char* out, int max_len) const {
   }
   const uint16_t key = static_cast<uint16_t>(((character & 0xFF) << 8) | ((character >> 8) & 0xFF));
   out[0] = 0;
-  long low = 0;
-  long high = static_cast<long>(m_count) - 1;
-  long mid = -1;
-  bool found = false;
-  while (low <= high) {
-    mid = (low + high) / 2;
-    const uint16_t code = CodeAt(static_cast<size_t>(mid));
-    if (key == code) {
-      found = true;
-      break;
-    }
-    if (key > code)
-      low = mid + 1;
-    else
-      high = mid - 1;
-  }
-  if (!found) {
+  // The codes are sorted (checked at load): the first record of the character, if any.
+  const size_t first = *std::lower_bound(IndexIterator(0), IndexIterator(m_count), key,
+                                         [this](size_t i, uint16_t k) { return CodeAt(i) < k; });
+  if (first == m_count || CodeAt(first) != key) {
     WriteNone(out, max_len);
     return 0;
   }
-  size_t first = static_cast<size_t>(mid);
-  while (first > 0 && CodeAt(first - 1) == key) --first;
   size_t written = 0;
   const size_t limit = static_cast<size_t>(max_len);
   for (size_t i = first; i < m_count && CodeAt(i) == key; ++i) {

@@ -8,6 +8,7 @@
 
 #include "fw_app.h"
 #include "fw_gdi.h"
+#include "fw_rect.h"
 #include "fw_res.h"
 #include "popup_wnd.h"
 #include "toolwin_rules.h"
@@ -221,9 +222,8 @@ void CHintWnd::ShowHint(int pointerX, const RECT& button, const char* text) {
 
   RECT desktop;
   GetWindowRect(GetDesktopWindow(), &desktop);
-  const HintBalloon b = LayoutHintBalloon(
-      pointerX, Box{button.left, button.top, button.right, button.bottom}, measured.right,
-      measured.bottom, Box{desktop.left, desktop.top, desktop.right, desktop.bottom});
+  const HintBalloon b = LayoutHintBalloon(pointerX, fw::FromRECT(button), measured.right,
+                                          measured.bottom, fw::FromRECT(desktop));
   // Only the balloon itself is the window: nothing around the rounded corners and the tail is
   // painted, so the window's shape leaves it out.
   const POINT tail[3] = {Pt(b.baseA), Pt(b.baseB), Pt(b.tip)};

@@ -127,6 +127,7 @@ LRESULT CToolWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, static_cast<LONG_PTR>(OWN_WINDOW_MARKER));
       m_family.windows.push_back(m_hWnd);
       if (m_family.windows.size() == 1) SetTimer(m_hWnd, kTrackingTimer, 1, nullptr);
+      if (result != -1) OnCreated();
       return result;
     }
     case WM_TIMER:

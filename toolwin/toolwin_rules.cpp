@@ -10,8 +10,8 @@ int HintWrapBytes(int textBytes) {
   return textBytes / (textBytes / 25 + 1);
 }
 
-HintBalloon LayoutHintBalloon(int pointerX, const Box& button, int textWidth, int textHeight,
-                              const Box& desktop) {
+HintBalloon LayoutHintBalloon(int pointerX, const scv::Rect& button, int textWidth, int textHeight,
+                              const scv::Rect& desktop) {
   HintBalloon b{};
   const bool tall = textHeight > 64;
   const int T = tall ? 32 : 16;
@@ -66,6 +66,32 @@ std::string GeneratedClassName(const ClassAttributes& a) {
   std::snprintf(name, sizeof name, "Afx:%x:%x:%x:%x", a.style, static_cast<unsigned>(a.cursor),
                 static_cast<unsigned>(a.brush), static_cast<unsigned>(a.icon));
   return name;
+}
+
+void DragMove::KeepWithin(const scv::Rect& corners) {
+  bounds_ = corners;
+  bounded_ = true;
+}
+
+void DragMove::Press(Spot corner, Spot pointer) {
+  corner_ = corner;
+  pointer_ = pointer;
+  active_ = true;
+}
+
+Spot DragMove::Bounded(Spot corner) const {
+  if (!bounded_) return corner;
+  return {std::max(bounds_.left, std::min(corner.x, bounds_.right)),
+          std::max(bounds_.top, std::min(corner.y, bounds_.bottom))};
+}
+
+Spot DragMove::Follow(Spot pointer) {
+  const Spot to = Bounded({corner_.x + pointer.x - pointer_.x, corner_.y + pointer.y - pointer_.y});
+  if (from_ == From::kLastStep) {
+    corner_ = to;
+    pointer_ = pointer;
+  }
+  return to;
 }
 
 }  // namespace toolwin

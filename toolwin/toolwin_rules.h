@@ -5,14 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "scv_rect.h"
+
 namespace toolwin {
 
-struct Box {
-  int left, top, right, bottom;
-  bool operator==(const Box& o) const {
-    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-  }
-};
 struct Spot {
   int x, y;
   bool operator==(const Spot& o) const { return x == o.x && y == o.y; }
@@ -26,19 +22,19 @@ int HintWrapBytes(int textBytes);
 // Where and how a balloon is drawn: window place and size in screen coordinates, the rest in the
 // window's own coordinates.
 struct HintBalloon {
-  int tail;    // T: height of the tail
-  int corner;  // M: width and height of the rounded corners' ellipse
-  Box window;  // left, top, right, bottom on the screen (W + 1 by H + 1)
-  bool above;  // the balloon sits above the button, tail at the bottom
-  Box body;    // the rounded rectangle
+  int tail;          // T: height of the tail
+  int corner;        // M: width and height of the rounded corners' ellipse
+  scv::Rect window;  // left, top, right, bottom on the screen (W + 1 by H + 1)
+  bool above;        // the balloon sits above the button, tail at the bottom
+  scv::Rect body;    // the rounded rectangle
   Spot baseA, baseB, tip;
-  Box text;  // where the text is written
+  scv::Rect text;  // where the text is written
 };
 
 // `pointerX` and `button` on the screen, the measured text size (DT_WORDBREAK at the wrap width)
 // and the desktop rectangle.
-HintBalloon LayoutHintBalloon(int pointerX, const Box& button, int textWidth, int textHeight,
-                              const Box& desktop);
+HintBalloon LayoutHintBalloon(int pointerX, const scv::Rect& button, int textWidth, int textHeight,
+                              const scv::Rect& desktop);
 
 // ---- window classes ----------------------------------------------------------------------------
 
@@ -62,5 +58,32 @@ ClassStep DecideClassStep(const ClassAttributes* existing, const ClassAttributes
 
 // The generated name of an unnamed class: "Afx:%x:%x:%x:%x" of style, cursor, brush and icon.
 std::string GeneratedClassName(const ClassAttributes& attributes);
+
+// ---- dragging ----------------------------------------------------------------------------------
+
+// A window dragged with the pointer: where its top-left corner goes, in screen coordinates. The
+// corner goes as far as the pointer went since the press. Within bounds (a window that may not
+// leave the screen) the corner stays inside them; a drag that goes step by step takes each move
+// from where the last one left the corner, so a window held at an edge comes back as soon as the
+// pointer turns, while a drag from the press keeps the pointer on the spot it took the window by.
+class DragMove {
+ public:
+  enum class From { kPress, kLastStep };
+  explicit DragMove(From from = From::kPress) : from_(from) {}
+  // The corners allowed, edges included; the lower edge wins where they cross.
+  void KeepWithin(const scv::Rect& corners);
+  void Press(Spot corner, Spot pointer);
+  // The corner for the pointer at `pointer`.
+  Spot Follow(Spot pointer);
+  void Release() { active_ = false; }
+  bool Active() const { return active_; }
+
+ private:
+  Spot Bounded(Spot corner) const;
+  From from_;
+  bool active_ = false, bounded_ = false;
+  scv::Rect bounds_{};
+  Spot corner_{}, pointer_{};
+};
 
 }  // namespace toolwin

@@ -4,7 +4,7 @@
 
 namespace scv::wordchain {
 
-Spot PlaceBesideOwner(const Area& popup, const Area& owner, const Area& desktop) {
+Spot PlaceBesideOwner(const Rect& popup, const Rect& owner, const Rect& desktop) {
   const int w = popup.right - popup.left + 1;
   const int h = popup.bottom - popup.top + 1;
   Spot s;
@@ -15,19 +15,19 @@ Spot PlaceBesideOwner(const Area& popup, const Area& owner, const Area& desktop)
 
 namespace {
 
-bool Overlaps(const Area& a, const Area& b) {
+bool Overlaps(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-bool Within(const Area& a, const Area& outer) {
+bool Within(const Rect& a, const Rect& outer) {
   return a.left >= outer.left && a.top >= outer.top && a.right <= outer.right &&
          a.bottom <= outer.bottom;
 }
 
 }  // namespace
 
-Spot PlaceClearOf(const Area& popup, const Area& owner, const Area& keepClear,
-                  const Area& desktop) {
+Spot PlaceClearOf(const Rect& popup, const Rect& owner, const Rect& keepClear,
+                  const Rect& desktop) {
   const int w = popup.right - popup.left + 1;
   const int h = popup.bottom - popup.top + 1;
   const Spot beside = PlaceBesideOwner(popup, owner, desktop);
@@ -39,7 +39,7 @@ Spot PlaceClearOf(const Area& popup, const Area& owner, const Area& keepClear,
                           {keepClear.left - w, beside.y},
                           {keepClear.right, beside.y}};
   for (const Spot& s : choices) {
-    const Area at = {s.x, s.y, s.x + w, s.y + h};
+    const Rect at = {s.x, s.y, s.x + w, s.y + h};
     if (!Overlaps(at, keepClear) && Within(at, desktop)) return s;
   }
   return beside;

@@ -4,11 +4,10 @@
 #pragma once
 #include <string>
 
+#include "scv_rect.h"
+
 namespace scv::wordchain {
 
-struct Area {
-  int left, top, right, bottom;
-};
 struct Spot {
   int x, y;
   bool operator==(const Spot& o) const { return x == o.x && y == o.y; }
@@ -17,13 +16,13 @@ struct Spot {
 // The popup's top-left corner: left of the owner, its right edge on the owner's left edge, or at
 // the owner's right edge when there is no room on the left; level with the owner's top, or with
 // its bottom edge when the popup would not fit below the owner's top.
-Spot PlaceBesideOwner(const Area& popup, const Area& owner, const Area& desktop);
+Spot PlaceBesideOwner(const Rect& popup, const Rect& owner, const Rect& desktop);
 
 // For a host that must keep one area visible (the writing box): the popup's place beside the
 // owner if it leaves `keepClear` uncovered, else the first of these that does and lies on the
 // desktop: the owner's other side, below, above, left of and right of `keepClear`. When none
 // does, the place beside the owner.
-Spot PlaceClearOf(const Area& popup, const Area& owner, const Area& keepClear, const Area& desktop);
+Spot PlaceClearOf(const Rect& popup, const Rect& owner, const Rect& keepClear, const Rect& desktop);
 
 enum { kRowHeight = 18 };
 

@@ -1,8 +1,10 @@
 #include "think_data.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data_file.h"
+#include "scv_index_range.h"
 #include "user_word_file.h"
 
 namespace scv {
@@ -126,22 +128,13 @@ const AssociationResult* ThinkData::Lookup(uint16_t code) {
   }
   user_count_ = m_result.count;
 
-  int low = 0;
-  int high = index_count_ - 1;
-  int found = -1;
-  while (low <= high) {
-    const int mid = (low + high) / 2;
-    const uint16_t record = IndexCode(mid);
-    if (code == record) {
-      found = mid;
-      break;
-    }
-    if (code > record)
-      low = mid + 1;
-    else
-      high = mid - 1;
-  }
-  if (found < 0) return m_result.count ? &m_result : nullptr;
+  // The index is strictly increasing (checked at load).
+  const size_t at = *std::lower_bound(
+      IndexIterator(0), IndexIterator(static_cast<size_t>(index_count_)), code,
+      [this](size_t i, uint16_t c) { return IndexCode(static_cast<int>(i)) < c; });
+  if (at == static_cast<size_t>(index_count_) || IndexCode(static_cast<int>(at)) != code)
+    return m_result.count ? &m_result : nullptr;
+  const int found = static_cast<int>(at);
 
   const size_t words = m_index[static_cast<size_t>(found) * kIndexRecordSize + 2];
   const uint8_t* text = m_text.data();

@@ -180,7 +180,7 @@ HotKeyOutcome ApplyHotKey(int command, HotKeyState& state) {
   }
 }
 
-ScreenShift KeepOnScreen(const BarRect& window, int width, int height) {
+ScreenShift KeepOnScreen(const Rect& window, int width, int height) {
   ScreenShift shift = {0, 0};
   if (window.left < 0) shift.dx = -window.left;
   if (window.right > width) shift.dx = width - window.right;

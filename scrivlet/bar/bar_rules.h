@@ -8,6 +8,8 @@
 
 #include "app_settings.h"
 
+#include "scv_rect.h"
+
 namespace scv {
 
 enum BarButtonType {
@@ -40,17 +42,11 @@ int BarButtonSide(int buttonSize);
 // The margin on all four sides for BorderFlag and ButtonSize.
 int BarMargin(int borderFlag, int buttonSize);
 
-struct BarRect {
-  int left, top, right, bottom;  // right and bottom inclusive
-  bool operator==(const BarRect& o) const {
-    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-  }
-};
 // One rectangle per item; items of type 0 get none (`has` false). Item 0 is never measured and
 // is 0 wide, so a button there would have no width.
 struct BarItemPlace {
   bool has;
-  BarRect rect;
+  Rect rect;  // right and bottom inclusive
 };
 std::vector<BarItemPlace> LayOutBar(const BarList& list, int side, int margin);
 
@@ -99,6 +95,6 @@ HotKeyOutcome ApplyHotKey(int command, HotKeyState& state);
 struct ScreenShift {
   int dx, dy;
 };
-ScreenShift KeepOnScreen(const BarRect& window, int width, int height);
+ScreenShift KeepOnScreen(const Rect& window, int width, int height);
 
 }  // namespace scv

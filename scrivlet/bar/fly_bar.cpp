@@ -32,7 +32,7 @@ void CFlyBar::LayOut() {
   }
   for (int i = 0; i < list.count; ++i) {
     if (!places[i].has) continue;
-    const BarRect& p = places[i].rect;
+    const Rect& p = places[i].rect;
     const RECT r = {p.left, p.top, p.right + 1, p.bottom + 1};
     if (!m_items[i].button->Create(BarButtonName(m_items[i].type),
                                    WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, r, m_hWnd,
@@ -57,9 +57,8 @@ void CFlyBar::RefreshButton(int index) {
 }
 
 void CFlyBar::FollowDrag() {
-  const POINT p = toolwin::MessageScreenPoint();
-  MoveWindow(m_hWnd, m_dragRect.left + p.x - m_dragPoint.x, m_dragRect.top + p.y - m_dragPoint.y,
-             m_dragRect.right - m_dragRect.left, m_dragRect.bottom - m_dragRect.top, TRUE);
+  const POINT to = m_drag.Follow(toolwin::MessageScreenPoint());
+  MoveWindow(m_hWnd, to.x, to.y, m_drag.Width(), m_drag.Height(), TRUE);
 }
 
 void CFlyBar::SaveBarPosition() {
@@ -68,17 +67,16 @@ void CFlyBar::SaveBarPosition() {
   m_settings.SaveBarPosition(r.left, r.top, m_layoutType);
 }
 
+void CFlyBar::OnCreated() {
+  CPopupWnd::OnCreated();
+  LayOut();
+  // Nothing has been sent to recognise again yet: pressed now, its Backspace would take a
+  // character of the user's own.
+  if (HWND again = GetDlgItem(m_hWnd, kRerecogniseButtonId)) EnableWindow(again, FALSE);
+}
+
 LRESULT CFlyBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_CREATE: {
-      const LRESULT result = CPopupWnd::WindowProc(msg, wParam, lParam);
-      if (result == -1) return result;
-      LayOut();
-      // Nothing has been sent to recognise again yet: pressed now, its Backspace would take a
-      // character of the user's own.
-      if (HWND again = GetDlgItem(m_hWnd, kRerecogniseButtonId)) EnableWindow(again, FALSE);
-      return result;
-    }
     case WM_COMMAND: {
       const UINT id = LOWORD(wParam);
       if (id >= kFirstButtonId && id < kFirstButtonId + kCommandButtons) {
@@ -88,26 +86,21 @@ LRESULT CFlyBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_LBUTTONDOWN:
-      SetCapture(m_hWnd);
-      GetWindowRect(m_hWnd, &m_dragRect);
-      m_dragPoint = toolwin::MessageScreenPoint();
-      m_dragging = true;
+      m_drag.Begin(m_hWnd, m_hWnd, toolwin::MessageScreenPoint());
       SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       break;  // the base hands the foreground back and keeps the capture
     case WM_MOUSEMOVE:
       // A drag whose button-up went elsewhere (the capture was taken away) ends here.
-      if (m_dragging && !(wParam & MK_LBUTTON)) m_dragging = false;
-      if (m_dragging) {
+      if (m_drag.Active() && !(wParam & MK_LBUTTON)) m_drag.Cancel();
+      if (m_drag.Active()) {
         FollowDrag();
         return 0;
       }
       break;
     case WM_LBUTTONUP:
-      if (m_dragging) {
+      if (m_drag.Active()) {
         FollowDrag();  // where the button came up
-        m_dragging = false;
-        ReleaseCapture();
-        GetWindowRect(m_hWnd, &m_dragRect);
+        m_drag.End();
       }
       break;
     case WM_CLOSE:

@@ -11,6 +11,7 @@
 #include "buttons.h"
 #include "popup_wnd.h"
 #include "resource.h"
+#include "window_drag.h"
 
 namespace scv {
 
@@ -40,6 +41,7 @@ class CFlyBar : public toolwin::CPopupWnd {
   // A click on the button of item `index` (0..7).
   virtual void OnBarButton(int index) { (void)index; }
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  void OnCreated() override;
   CAppSettings& m_settings;
 
  private:
@@ -54,9 +56,7 @@ class CFlyBar : public toolwin::CPopupWnd {
   std::vector<BarItem> m_items;
   std::vector<int> m_offered;  // ButtonIndexWhole, read but not otherwise used
   int m_layoutType = 0;
-  bool m_dragging = false;
-  POINT m_dragPoint = {0, 0};
-  RECT m_dragRect = {0, 0, 0, 0};
+  toolwin::CWindowDrag m_drag;
 };
 
 }  // namespace scv

@@ -193,7 +193,7 @@ void ScreenWriting::OnTimer(const ScreenSettings& s, int timer, ScreenActions& o
     case kScreenCharTimer: {
       if (!IsEmptyInkRect(m_inkRect)) {
         ScreenAction erase = Act(ScreenAction::kErase);
-        const InkRect area =
+        const Rect area =
             ErasedInkArea(m_inkRect, m_widestPen, s.penWidth, s.desktopWidth, s.desktopHeight);
         erase.x0 = area.left;
         erase.y0 = area.top;

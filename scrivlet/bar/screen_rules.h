@@ -81,7 +81,7 @@ class ScreenWriting {
   bool HoldArmed() const { return m_holdArmed; }
   bool TempMouse() const { return m_tempMouse; }
   bool ReplayGuard() const { return m_replayGuard; }
-  const InkRect& InkArea() const { return m_inkRect; }
+  const Rect& InkArea() const { return m_inkRect; }
 
  private:
   enum class Step { kPass, kTake, kBusy };
@@ -96,7 +96,7 @@ class ScreenWriting {
   bool m_tempMouse = false;
   bool m_replayGuard = false;
   int m_lastX = 0, m_lastY = 0;
-  InkRect m_inkRect = kEmptyInkRect;
+  Rect m_inkRect = kEmptyInkRect;
   int m_brushWidth = 0;
   int m_widestPen = 0;  // of the character's segments on the screen
   InkColourCycle m_colours;

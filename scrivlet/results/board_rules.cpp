@@ -16,6 +16,8 @@ int BoardCreationHeight(int c, bool associationOffered) {
 
 BoardLayout LayOutBoard(int c, int boardWidth, bool associationVisible, bool symbolsVisible) {
   BoardLayout l{};
+  l.result = {3, 3, 6 * c + 5, 2 * c + 5};
+  l.candidates = {5, 3, 11 * c + 6, c + 5};
   int y = c + 5;
   if (associationVisible) {
     l.association = {3, c + 10, boardWidth - 2 * c - 5, 2 * c + 12};
@@ -41,7 +43,7 @@ int PickBarCells(int barWidth, int c) {
 }
 
 int AssociationPageBytes(int c, int boardWidth) {
-  const BoardRect bar = LayOutBoard(c, boardWidth, true, false).association;
+  const Rect bar = LayOutBoard(c, boardWidth, true, false).association;
   return 2 * PickBarCells(bar.right - bar.left, c);
 }
 

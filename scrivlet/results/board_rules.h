@@ -3,14 +3,9 @@
 #pragma once
 #include <string>
 
-namespace scv {
+#include "scv_rect.h"
 
-struct BoardRect {
-  int left, top, right, bottom;
-  bool operator==(const BoardRect& o) const {
-    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-  }
-};
+namespace scv {
 
 // The board's width: 11c + 27 always, so the candidate and association bars (11 cells) fit
 // whether or not the association bar is offered.
@@ -21,10 +16,12 @@ int BoardCreationHeight(int c, bool associationOffered);
 // Where the bars go for the bars that are visible; `height` is the board's new height, and the
 // main window becomes height + 35 high.
 struct BoardLayout {
+  // Always there: the result bar (under the candidates) and the candidate bar.
+  Rect result, candidates;
   // When visible. The association row is laid out as the symbol row: the bar, then its "Prev"
   // and "Next" buttons, each c wide, at the board's right edge.
-  BoardRect association, associationPrev, associationNext;
-  BoardRect symbols, symbolPrev, symbolNext;
+  Rect association, associationPrev, associationNext;
+  Rect symbols, symbolPrev, symbolNext;
   int height;
 };
 BoardLayout LayOutBoard(int c, int boardWidth, bool associationVisible, bool symbolsVisible);

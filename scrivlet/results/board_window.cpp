@@ -5,6 +5,7 @@
 #include "app_settings.h"
 #include "board_options_dlg.h"
 #include "fw_gdi.h"
+#include "fw_rect.h"
 #include "fw_res.h"
 #include "res/resource.h"
 #include "results/board_rules.h"
@@ -21,15 +22,7 @@ namespace {
 const char kBoardClass[] = "BoardWindow";
 const int kReRecognitionButton = IDC_BAR_RERECOGNISE;
 
-RECT Rect(int l, int t, int r, int b) {
-  return RECT{l, t, r, b};
-}
-
-RECT Rect(const BoardRect& r) {
-  return RECT{r.left, r.top, r.right, r.bottom};
-}
-
-void Place(HWND hwnd, const BoardRect& r) {
+void Place(HWND hwnd, const Rect& r) {
   SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -63,16 +56,17 @@ bool CBoardWindow::Create(HWND mainWindow) {
   if (!CreateEx(0, cls, "VizBoard", WS_CHILD | WS_VISIBLE, 1, 31, m_width, m_height, mainWindow,
                 nullptr))
     return false;
-  m_result->Create(m_hWnd, Rect(3, 3, 6 * c + 5, 2 * c + 5));
-  m_candidates.Create(m_hWnd, kCandidateBarId, Rect(5, 3, 11 * c + 6, c + 5));
+  // Every bar is made where the layout puts it, the association row as it stands when shown.
+  const BoardLayout l = LayOutBoard(c, m_width, true, false);
+  m_result->Create(m_hWnd, fw::ToRECT(l.result));
+  m_candidates.Create(m_hWnd, kCandidateBarId, fw::ToRECT(l.candidates));
   ShowWindow(m_candidates, SW_SHOWNOACTIVATE);
-  m_association.Create(m_hWnd, kAssociationBarId, Rect(5, c + 10, 11 * c + 7, 2 * c + 12));
+  m_association.Create(m_hWnd, kAssociationBarId, fw::ToRECT(l.association));
   m_association.SetHotColours(0x808000, 0xFFFFFF);
   // The association pages, shown with the bar; the list enables them when it has more.
-  const BoardLayout pages = LayOutBoard(c, m_width, true, false);
-  m_assocPrev.Create("Prev", WS_DISABLED, Rect(pages.associationPrev), m_hWnd, kAssocPrevId);
+  m_assocPrev.Create("Prev", WS_DISABLED, fw::ToRECT(l.associationPrev), m_hWnd, kAssocPrevId);
   m_assocPrev.LoadBitmaps("PREVU", nullptr);
-  m_assocNext.Create("Next", WS_DISABLED, Rect(pages.associationNext), m_hWnd, kAssocNextId);
+  m_assocNext.Create("Next", WS_DISABLED, fw::ToRECT(l.associationNext), m_hWnd, kAssocNextId);
   m_assocNext.LoadBitmaps("NEXTU", nullptr);
   // The text buttons' hints follow "是否显示按钮提示", also in windows opened later.
   toolwin::CHintButton::EnableFamilyHints(m_hints == 1);
@@ -118,11 +112,12 @@ void CBoardWindow::ShowAssociation(bool show) {
 void CBoardWindow::ShowSymbols() {
   const int c = CellSize();
   if (!m_symbolsCreated) {
-    m_symbols.Create(m_hWnd, kSymbolBarId, Rect(5, c + 10, 11 * c + 7, 2 * c + 12));
+    const BoardLayout l = LayOutBoard(c, m_width, m_assocShown, true);
+    m_symbols.Create(m_hWnd, kSymbolBarId, fw::ToRECT(l.symbols));
     m_symbols.SetHotColours(0xC0C0C0, 0x0000FF);
-    m_symbolPrev.Create("Prev", 0, Rect(0, 0, c, c + 2), m_hWnd, kSymbolPrevId);
+    m_symbolPrev.Create("Prev", 0, fw::ToRECT(l.symbolPrev), m_hWnd, kSymbolPrevId);
     m_symbolPrev.LoadBitmaps("PREVU", nullptr);
-    m_symbolNext.Create("Next", 0, Rect(0, 0, c, c + 2), m_hWnd, kSymbolNextId);
+    m_symbolNext.Create("Next", 0, fw::ToRECT(l.symbolNext), m_hWnd, kSymbolNextId);
     m_symbolNext.LoadBitmaps("NEXTU", nullptr);
     m_symbolLength = static_cast<int>(std::strlen(kBoardSymbols));
     m_symbolsCreated = true;
@@ -271,25 +266,19 @@ LRESULT CBoardWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_LBUTTONDOWN:
-      SetCapture(m_hWnd);
-      m_dragging = true;
-      m_pressPoint = toolwin::MessageScreenPoint();
-      GetWindowRect(MainWindow(), &m_mainRectAtPress);
+      m_drag.Begin(m_hWnd, MainWindow(), toolwin::MessageScreenPoint());
       break;
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
-      if (m_dragging) {
+      if (m_drag.Active()) {
         const POINT p = toolwin::MessageScreenPoint();
-        if (p.x != m_pressPoint.x || p.y != m_pressPoint.y || msg == WM_LBUTTONUP) {
-          SetWindowPos(MainWindow(), nullptr, m_mainRectAtPress.left + p.x - m_pressPoint.x,
-                       m_mainRectAtPress.top + p.y - m_pressPoint.y, 0, 0,
+        if (m_drag.Moved(p) || msg == WM_LBUTTONUP) {
+          const POINT to = m_drag.Follow(p);
+          SetWindowPos(MainWindow(), nullptr, to.x, to.y, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
           UpdateWindow(MainWindow());
         }
-        if (msg == WM_LBUTTONUP) {
-          m_dragging = false;
-          ReleaseCapture();
-        }
+        if (msg == WM_LBUTTONUP) m_drag.End();
       }
       break;
   }

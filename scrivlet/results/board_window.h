@@ -10,6 +10,7 @@
 #include "buttons.h"
 #include "hint_wnd.h"
 #include "popup_wnd.h"
+#include "window_drag.h"
 #include "results/select_bar.h"
 #include "result_bar.h"
 
@@ -72,9 +73,7 @@ class CBoardWindow : public toolwin::CPopupView {
   bool m_symbolsCreated = false;
   int m_follow = 0, m_hints = 1;
   int m_width = 0, m_height = 0;
-  bool m_dragging = false;
-  POINT m_pressPoint = {0, 0};
-  RECT m_mainRectAtPress = {0, 0, 0, 0};
+  toolwin::CWindowDrag m_drag;  // moves the main window
 };
 
 }  // namespace scv

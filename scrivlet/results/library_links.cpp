@@ -1,6 +1,7 @@
 #include "results/library_links.h"
 
 #include "extrakit32.h"
+#include "fw_rect.h"
 #include "popup_rules.h"
 #include "resource.h"
 #include "results/board_rules.h"
@@ -43,10 +44,6 @@ bool WritingBox(RECT& box) {
   return false;
 }
 
-wordchain::Area AreaOf(const RECT& r) {
-  return {r.left, r.top, r.right, r.bottom};
-}
-
 // The popup stands beside the main window; where that covers the writing box it moves clear.
 void KeepWritingBoxClear(HWND mainWindow) {
   RECT box;
@@ -58,8 +55,8 @@ void KeepWritingBoxClear(HWND mainWindow) {
   GetWindowRect(search.found, &popup);
   GetWindowRect(mainWindow, &owner);
   GetWindowRect(GetDesktopWindow(), &desktop);
-  const wordchain::Spot at =
-      wordchain::PlaceClearOf(AreaOf(popup), AreaOf(owner), AreaOf(box), AreaOf(desktop));
+  const wordchain::Spot at = wordchain::PlaceClearOf(fw::FromRECT(popup), fw::FromRECT(owner),
+                                                     fw::FromRECT(box), fw::FromRECT(desktop));
   if (at.x != popup.left || at.y != popup.top)
     SetWindowPos(search.found, HWND_TOPMOST, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }

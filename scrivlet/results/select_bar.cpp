@@ -79,7 +79,7 @@ void CSelectBar::OnMove(POINT p) {
   } else if (!PtInRect(&client, p)) {
     m_tracking = false;
     // During a press the capture stays until the release, which moves the main window.
-    if (!m_pressed) ReleaseCapture();
+    if (!m_drag.Active()) ReleaseCapture();
   }
   const bool inside = PtInRect(&client, p) != 0;
   const int hot =
@@ -101,7 +101,7 @@ LRESULT CSelectBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: {
       const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       // A drag moves the main window; it keeps itself on the screen.
-      if ((wParam & MK_LBUTTON) && m_pressed) SendMessageA(MainWindow(), WM_MOVE, 0, 0);
+      if ((wParam & MK_LBUTTON) && m_drag.Active()) SendMessageA(MainWindow(), WM_MOVE, 0, 0);
       OnMove(p);
       break;
     }
@@ -109,10 +109,9 @@ LRESULT CSelectBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (reinterpret_cast<HWND>(lParam) != m_hWnd) m_tracking = false;
       break;
     case WM_LBUTTONDOWN: {
-      SetCapture(m_hWnd);
-      m_pressed = true;
-      GetCursorPos(&m_pressPoint);
-      GetWindowRect(MainWindow(), &m_mainRectAtPress);
+      POINT press;
+      GetCursorPos(&press);
+      m_drag.Begin(m_hWnd, MainWindow(), press);
       HandBackForeground();
       // The pick counts at the press, whatever the release does.
       if (m_hot >= 0 && m_hot * 2 + 1 < static_cast<int>(m_text.size())) {
@@ -124,19 +123,17 @@ LRESULT CSelectBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_LBUTTONUP: {
-      if (m_pressed) {
+      if (m_drag.Active()) {
         POINT release;
         GetCursorPos(&release);
-        const int dx = release.x - m_pressPoint.x, dy = release.y - m_pressPoint.y;
-        if (dx || dy) {
+        if (m_drag.Moved(release)) {
           HWND main = MainWindow();
-          SetWindowPos(main, nullptr, m_mainRectAtPress.left + dx, m_mainRectAtPress.top + dy, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+          const POINT to = m_drag.Follow(release);
+          SetWindowPos(main, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
           InvalidateRect(main, nullptr, TRUE);
         }
       }
-      m_pressed = false;
-      ReleaseCapture();
+      m_drag.End();
       break;
     }
   }

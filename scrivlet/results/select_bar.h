@@ -8,6 +8,7 @@
 
 #include "popup_wnd.h"
 #include "resource.h"
+#include "window_drag.h"
 
 namespace scv {
 
@@ -39,9 +40,7 @@ class CSelectBar : public toolwin::CPopupWnd {
   int m_hot = -1;
   bool m_tracking = false;
   COLORREF m_hotBack = 0xFF0000, m_hotText = 0xFFFFFF;
-  bool m_pressed = false;
-  POINT m_pressPoint = {0, 0};
-  RECT m_mainRectAtPress = {0, 0, 0, 0};
+  toolwin::CWindowDrag m_drag;  // a press, which moves the main window at its release
 };
 
 }  // namespace scv

@@ -6,6 +6,7 @@
 #include "fw_app.h"
 #include "fw_gdi.h"
 #include "fw_wnd.h"
+#include "popup_wnd.h"
 #include "res/resource.h"
 
 namespace scv {
@@ -49,27 +50,7 @@ BOOL CSplashDlg::OnInitDialog() {
 void CSplashDlg::Paint() {
   fw::PaintDC dc(m_hWnd);
   int w = static_cast<int>(m_dib.Width()) + 4, h = static_cast<int>(m_dib.Height()) + 4;
-  // Raised frame, two pixels: each ring runs from the lower left up to the upper right in its
-  // light colour and back round by the lower right in its dark colour.
-  struct Ring {
-    int inset;
-    COLORREF light, dark;
-  } rings[] = {{0, RGB(0xC0, 0xC0, 0xC0), RGB(0, 0, 0)},
-               {1, RGB(0xFF, 0xFF, 0xFF), RGB(0x80, 0x80, 0x80)}};
-  for (const Ring& ring : rings) {
-    int l = ring.inset, t = ring.inset, r = w - 1 - ring.inset, b = h - 1 - ring.inset;
-    fw::Pen light(CreatePen(PS_SOLID, 1, ring.light));
-    fw::Pen dark(CreatePen(PS_SOLID, 1, ring.dark));
-    MoveToEx(dc, l, b, nullptr);
-    {
-      fw::SelectGuard use(dc, light);
-      LineTo(dc, l, t);
-      LineTo(dc, r, t);
-    }
-    fw::SelectGuard use(dc, dark);
-    LineTo(dc, r, b);
-    LineTo(dc, l, b);
-  }
+  toolwin::DrawDoubleFrame(dc, RECT{0, 0, w, h}, 1);
   RECT picture = {2, 2, w - 2, h - 2};
   m_dib.Paint(dc, picture);
 }

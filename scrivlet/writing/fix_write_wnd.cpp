@@ -179,6 +179,11 @@ bool CFixWriteWnd::Create(CBoardWindow* board, HWND mainWindow) {
                   r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr);
 }
 
+void CFixWriteWnd::OnCreated() {
+  CPopupWnd::OnCreated();
+  EditSystemMenu();
+}
+
 void CFixWriteWnd::EditSystemMenu() {
   HMENU menu = GetSystemMenu(m_hWnd, FALSE);
   if (!menu) return;
@@ -228,7 +233,7 @@ void CFixWriteWnd::Relayout() {
   if (n > kMaxBoxes) n = kMaxBoxes;
   RECT client;
   GetClientRect(m_hWnd, &client);
-  const std::vector<scv::BoxRect> boxes = LayoutWritingBoxes(client.right, client.bottom, m_gap, n);
+  const std::vector<scv::Rect> boxes = LayoutWritingBoxes(client.right, client.bottom, m_gap, n);
   m_boxCount = 0;
   for (int i = 0; i < n; ++i) {
     m_boxRects[i] = {boxes[i].left, boxes[i].top, boxes[i].right, boxes[i].bottom};
@@ -241,11 +246,6 @@ void CFixWriteWnd::Relayout() {
 
 LRESULT CFixWriteWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_CREATE: {
-      const LRESULT result = CPopupWnd::WindowProc(msg, wParam, lParam);
-      EditSystemMenu();
-      return result;
-    }
     case WM_SYSCOMMAND:
       if (wParam == kAlwaysOnTopCommand) ToggleAlwaysOnTop();
       if (wParam >= ID_BOXES_FIRST && wParam < ID_BOXES_FIRST + kMaxBoxes) {

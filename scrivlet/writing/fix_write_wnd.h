@@ -62,10 +62,11 @@ class CFixWriteWnd : public toolwin::CPopupWnd {
   void Relayout();
   int BoxCount() const { return m_boxCount; }
   CWriteWindow& Box(int i) { return *m_boxes[i]; }
-  const RECT& BoxRect(int i) const { return m_boxRects[i]; }
+  const RECT& Rect(int i) const { return m_boxRects[i]; }
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  void OnCreated() override;
 
  private:
   void EditSystemMenu();

@@ -39,8 +39,8 @@ InkPen InkPenFor(int brushPen, int penWidth, uint32_t penColour, int k, double d
   }
 }
 
-InkRect ErasedInkArea(const InkRect& ink, int widestPen, int penWidth, int desktopWidth,
-                      int desktopHeight) {
+Rect ErasedInkArea(const Rect& ink, int widestPen, int penWidth, int desktopWidth,
+                   int desktopHeight) {
   const int margin = std::max(widestPen, penWidth);
   return {std::max(0, ink.left - margin), std::max(0, ink.top - margin),
           std::min(desktopWidth, ink.right + margin), std::min(desktopHeight, ink.bottom + margin)};
@@ -52,8 +52,8 @@ bool PauseEndsCharacter(uint32_t penUpTime, uint32_t penDownTime, int pace) {
   return pause < 86400000u && pause >= static_cast<uint32_t>(pace < 0 ? 0 : pace);
 }
 
-std::vector<BoxRect> LayoutWritingBoxes(int width, int height, int gap, int count) {
-  std::vector<BoxRect> boxes;
+std::vector<Rect> LayoutWritingBoxes(int width, int height, int gap, int count) {
+  std::vector<Rect> boxes;
   if (count < 1) return boxes;
   const int w = (width - gap) / count;
   for (int i = 0; i < count; ++i) boxes.push_back({i * (w + gap), 0, i * (w + gap) + w, height});

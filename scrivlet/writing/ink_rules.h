@@ -42,8 +42,8 @@ InkPen InkPenFor(int brushPen, int penWidth, uint32_t penColour, int k, double d
 // The screen area to repaint so that a character's ink disappears: the rectangle of its points,
 // widened on every side by the widest pen its segments were drawn with (a brush is up to 15
 // pixels wide; never less than `penWidth`), within the desktop.
-InkRect ErasedInkArea(const InkRect& ink, int widestPen, int penWidth, int desktopWidth,
-                      int desktopHeight);
+Rect ErasedInkArea(const Rect& ink, int widestPen, int penWidth, int desktopWidth,
+                   int desktopHeight);
 
 // The writing pace. A pen-down at `penDownTime` after the pen-up at `penUpTime` (the input
 // events' own clock, ms, wrapping) ends the character written before when the pause reached
@@ -52,10 +52,7 @@ InkRect ErasedInkArea(const InkRect& ink, int widestPen, int penWidth, int deskt
 bool PauseEndsCharacter(uint32_t penUpTime, uint32_t penDownTime, int pace);
 
 // The writing window's boxes side by side: client width and height, gap, box count.
-struct BoxRect {
-  int left, top, right, bottom;
-};
-std::vector<BoxRect> LayoutWritingBoxes(int width, int height, int gap, int count);
+std::vector<Rect> LayoutWritingBoxes(int width, int height, int gap, int count);
 
 // The box background colours by index (0x00BBGGRR); an index out of range gives the default.
 uint32_t WritingBoxColour(int index);

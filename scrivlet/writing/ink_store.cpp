@@ -8,25 +8,25 @@
 
 namespace scv {
 
-bool IsEmptyInkRect(const InkRect& r) {
+bool IsEmptyInkRect(const Rect& r) {
   return r == kEmptyInkRect;
 }
 
-void WidenInkRect(InkRect& r, int x, int y) {
+void WidenInkRect(Rect& r, int x, int y) {
   r.left = std::min(r.left, x);
   r.top = std::min(r.top, y);
   r.right = std::max(r.right, x);
   r.bottom = std::max(r.bottom, y);
 }
 
-void WidenInkRect(InkRect& r, const InkRect& by) {
+void WidenInkRect(Rect& r, const Rect& by) {
   r.left = std::min(r.left, by.left);
   r.top = std::min(r.top, by.top);
   r.right = std::max(r.right, by.right);
   r.bottom = std::max(r.bottom, by.bottom);
 }
 
-bool InkApart(const InkRect& a, const InkRect& b) {
+bool InkApart(const Rect& a, const Rect& b) {
   if (IsEmptyInkRect(a) || IsEmptyInkRect(b)) return false;
   const int h = std::max(std::abs(a.bottom - a.top), std::abs(b.bottom - b.top)) / 3;
   const int w = std::max(std::abs(a.right - a.left), std::abs(b.right - b.left)) / 3;

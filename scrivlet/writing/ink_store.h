@@ -7,35 +7,31 @@
 #include <functional>
 #include <vector>
 
+#include "scv_rect.h"
+
 namespace scv {
 
-struct InkRect {
-  int left, top, right, bottom;
-  bool operator==(const InkRect& o) const {
-    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-  }
-};
 // The empty rectangle: widening it by a point gives that point's rectangle.
-constexpr InkRect kEmptyInkRect = {32760, 32760, -1, -1};
-bool IsEmptyInkRect(const InkRect& r);
-void WidenInkRect(InkRect& r, int x, int y);
-void WidenInkRect(InkRect& r, const InkRect& by);
+constexpr Rect kEmptyInkRect = {32760, 32760, -1, -1};
+bool IsEmptyInkRect(const Rect& r);
+void WidenInkRect(Rect& r, int x, int y);
+void WidenInkRect(Rect& r, const Rect& by);
 
 // Whether two characters' rectangles stand apart: a horizontal gap wider than a third of the
 // taller height, or a vertical gap wider than a third of the wider width. Symmetric; false when
 // either is empty.
-bool InkApart(const InkRect& a, const InkRect& b);
+bool InkApart(const Rect& a, const Rect& b);
 
 struct InkPoint {
   int16_t x, y;
 };
 struct InkStroke {
   int firstPoint, terminator;
-  InkRect rect;
+  Rect rect;
 };
 struct InkCharacter {
   int firstStroke, lastStroke;
-  InkRect rect;
+  Rect rect;
 };
 
 class CInkStore {

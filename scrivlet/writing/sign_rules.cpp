@@ -85,15 +85,15 @@ void SignatureInk::Clear() {
   m_bounds = kEmptyInkRect;
 }
 
-InkRect SignatureInk::Area() const {
+Rect SignatureInk::Area() const {
   if (!HasInk()) return kEmptyInkRect;
   return {m_bounds.left - kMargin, m_bounds.top - kMargin, m_bounds.right + kMargin,
           m_bounds.bottom + kMargin};
 }
 
-InkRect SignatureInk::SentArea(int penWidth, int desktopWidth, int desktopHeight) const {
+Rect SignatureInk::SentArea(int penWidth, int desktopWidth, int desktopHeight) const {
   if (!HasInk()) return kEmptyInkRect;
-  const InkRect a = Area();
+  const Rect a = Area();
   return {std::max(0, a.left - penWidth), std::max(0, a.top - penWidth),
           std::min(desktopWidth, a.right + penWidth), std::min(desktopHeight, a.bottom + penWidth)};
 }

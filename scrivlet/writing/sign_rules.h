@@ -59,14 +59,14 @@ class SignatureInk {
   bool HasInk() const { return !IsEmptyInkRect(m_bounds); }
   bool PenDown() const { return m_penDown; }
   // The area the signature covers: its points with the margin around them (empty without ink).
-  InkRect Area() const;
+  Rect Area() const;
   // The area as it is sent and erased: widened by the pen width and kept on the desktop.
-  InkRect SentArea(int penWidth, int desktopWidth, int desktopHeight) const;
+  Rect SentArea(int penWidth, int desktopWidth, int desktopHeight) const;
 
  private:
   bool m_penDown = false;
   SignPoint m_a = {0, 0}, m_b = {0, 0}, m_c = {0, 0};
-  InkRect m_bounds = kEmptyInkRect;
+  Rect m_bounds = kEmptyInkRect;
   int m_previousWidth = 0;
   InkColourCycle m_colours;
 };

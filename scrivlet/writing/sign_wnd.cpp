@@ -34,10 +34,11 @@ bool CSignatureWnd::Create(HICON icon) {
   return true;
 }
 
-void CSignatureWnd::OnCreate() {
+void CSignatureWnd::OnCreated() {
+  CPopupWnd::OnCreated();
   SetMessageWindow(m_hWnd);
   SetHook(TAP_HOOK_SET_ALL, 1);
-  m_dragging = false;
+  m_drag.Cancel();
   m_ink.Clear();
 
   const RECT& desk = DesktopRect();
@@ -85,7 +86,7 @@ LRESULT CSignatureWnd::OnCopyData(const COPYDATASTRUCT* data) {
   const bool own = toolwin::IsOwnWindow(WindowFromPoint(POINT{r.x, r.y}));
   std::vector<SignStroke> strokes;
   const int answer =
-      m_ink.OnRecord(r.message, r.x, r.y, own, m_dragging,
+      m_ink.OnRecord(r.message, r.x, r.y, own, m_drag.Active(),
                      {m_settings.brushPen, static_cast<uint32_t>(m_settings.penColor)}, strokes);
   for (const SignStroke& s : strokes) Draw(s);
   return answer;
@@ -111,7 +112,7 @@ void CSignatureWnd::Clear() {
   const RECT& desk = DesktopRect();
   const int w = desk.right - desk.left, h = desk.bottom - desk.top;
   if (m_pictureDC) PatBlt(m_pictureDC, 0, 0, w, h, WHITENESS);
-  const InkRect r = m_ink.SentArea(m_settings.penWidth, w, h);
+  const Rect r = m_ink.SentArea(m_settings.penWidth, w, h);
   // An invisible window over the ink, shown and gone again: the windows below repaint there.
   HWND cover = CreateWindowExA(WS_EX_TRANSPARENT | WS_EX_TOPMOST, fw::CWnd::DefaultClassName(),
                                "BackWnd", WS_POPUP, r.left, r.top, r.right - r.left,
@@ -195,7 +196,7 @@ HGLOBAL RtfOf(HGLOBAL dib, int width, int height) {
 bool CSignatureWnd::Send() {
   if (!m_ink.HasInk()) return false;
   const RECT& desk = DesktopRect();
-  const InkRect r =
+  const Rect r =
       m_ink.SentArea(m_settings.penWidth, desk.right - desk.left, desk.bottom - desk.top);
   if (m_pictureDC) {
     fw::ClientDC screen(nullptr);
@@ -233,29 +234,31 @@ bool CSignatureWnd::Send() {
 }
 
 void CSignatureWnd::OnDrag(UINT msg, LPARAM lParam) {
-  const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  ClientToScreen(m_hWnd, &p);
   switch (msg) {
-    case WM_LBUTTONDOWN:
-      SetCapture(m_hWnd);
-      m_dragging = true;
-      m_pressPoint = p;
+    case WM_LBUTTONDOWN: {
+      // The pad stays whole on the desktop.
+      const RECT& desk = DesktopRect();
+      m_drag.KeepWithin({0, 0, static_cast<int>(desk.right - desk.left) - BarWidth(),
+                         static_cast<int>(desk.bottom - desk.top) - BarHeight()});
+      m_drag.Begin(m_hWnd, m_hWnd, p);
       m_ink.RestartWidth();
       break;
+    }
     case WM_MOUSEMOVE: {
-      if (!m_dragging || (p.x == m_pressPoint.x && p.y == m_pressPoint.y)) break;
+      if (!m_drag.Active()) break;
       RECT w;
       GetWindowRect(m_hWnd, &w);
-      const RECT& desk = DesktopRect();
-      int x = w.left + p.x - m_pressPoint.x, y = w.top + p.y - m_pressPoint.y;
-      x = std::max(0, std::min(x, static_cast<int>(desk.right - desk.left) - BarWidth()));
-      y = std::max(0, std::min(y, static_cast<int>(desk.bottom - desk.top) - BarHeight()));
-      SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+      const POINT to = m_drag.Follow(p);
+      if (to.x == w.left && to.y == w.top) break;
+      SetWindowPos(m_hWnd, HWND_TOPMOST, to.x, to.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
       break;
     }
     case WM_LBUTTONUP:
-      if (!m_dragging) break;
-      m_dragging = false;
-      ReleaseCapture();
+      if (!m_drag.Active()) break;
+      m_drag.End();
       m_ink.RestartWidth();
       break;
   }
@@ -263,11 +266,6 @@ void CSignatureWnd::OnDrag(UINT msg, LPARAM lParam) {
 
 LRESULT CSignatureWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_CREATE: {
-      const LRESULT result = CPopupWnd::WindowProc(msg, wParam, lParam);
-      OnCreate();
-      return result;
-    }
     case WM_PAINT: {
       fw::PaintDC dc(m_hWnd);
       toolwin::DrawDoubleFrame(dc, RECT{0, 0, BarWidth(), BarHeight()}, 1);

@@ -6,6 +6,7 @@
 
 #include "buttons.h"
 #include "popup_wnd.h"
+#include "window_drag.h"
 #include "writing/sign_rules.h"
 
 namespace scv {
@@ -28,11 +29,11 @@ class CSignatureWnd : public toolwin::CPopupWnd {
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  void OnCreated() override;
 
  private:
   int BarWidth() const { return 6 * CellSize() + 30; }
   int BarHeight() const { return CellSize() + 12; }
-  void OnCreate();
   LRESULT OnCopyData(const COPYDATASTRUCT* data);
   void Draw(const SignStroke& stroke);
   // Puts the written area on the clipboard as a bitmap and pastes it; false without ink.
@@ -49,8 +50,7 @@ class CSignatureWnd : public toolwin::CPopupWnd {
   HDC m_pictureDC = nullptr;
   HBITMAP m_picture = nullptr;
   HGDIOBJ m_pictureOld = nullptr;
-  bool m_dragging = false;
-  POINT m_pressPoint = {0, 0};
+  toolwin::CWindowDrag m_drag;
   toolwin::CHintButton m_send, m_clear, m_exit;
 };
 

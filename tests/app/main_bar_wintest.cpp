@@ -356,8 +356,7 @@ TEST_F(MainBar, SystemMenusCarryTheirCommandsAndTheBoxCountIsKept) {
   ASSERT_NE(bar_->WritingWindow(), nullptr);
   EXPECT_TRUE(IsWindowVisible(*bar_->WritingWindow()));
   EXPECT_EQ(bar_->WritingWindow()->BoxCount(), 3);
-  EXPECT_EQ(bar_->WritingWindow()->BoxRect(2).left,
-            2 * (bar_->WritingWindow()->BoxRect(0).right + 2));
+  EXPECT_EQ(bar_->WritingWindow()->Rect(2).left, 2 * (bar_->WritingWindow()->Rect(0).right + 2));
 }
 
 // Which program the system opens .htm files with, for as long as the object lives.

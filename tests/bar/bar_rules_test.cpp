@@ -44,10 +44,10 @@ TEST(BarRules, ButtonsSitInARowInsideTheMargins) {
   std::vector<BarItemPlace> places = LayOutBar(defaults, BarButtonSide(2), BarMargin(0, 2));
   ASSERT_EQ(places.size(), 8u);
   EXPECT_FALSE(places[0].has);
-  EXPECT_EQ(places[1].rect, (BarRect{1, 1, 29, 29}));
-  EXPECT_EQ(places[7].rect, (BarRect{1 + 6 * 29, 1, 1 + 7 * 29 - 1, 29}));  // ends at 204 of 205
+  EXPECT_EQ(places[1].rect, (Rect{1, 1, 29, 29}));
+  EXPECT_EQ(places[7].rect, (Rect{1 + 6 * 29, 1, 1 + 7 * 29 - 1, 29}));  // ends at 204 of 205
   places = LayOutBar(defaults, BarButtonSide(4), BarMargin(1, 4));
-  EXPECT_EQ(places[1].rect, (BarRect{6, 6, 42, 42}));
+  EXPECT_EQ(places[1].rect, (Rect{6, 6, 42, 42}));
   // Only "Param" of the list "0" gets a place.
   places = LayOutBar(ParseShownList("0"), 21, 1);
   int withButton = 0;
@@ -136,7 +136,7 @@ TEST(BarRules, HotKeysActInEitherWayOfWriting) {
 
 TEST(BarRules, TheBarIsShiftedBackOntoTheScreen) {
   struct Case {
-    BarRect window;
+    Rect window;
     int dx, dy;
   } cases[] = {
       {{100, 100, 305, 175}, 0, 0},

@@ -17,16 +17,21 @@ TEST(BoardRules, HeightsWithAndWithoutTheAssociationAndSymbolBars) {
   const BoardLayout a = LayOutBoard(c, w, true, false);
   EXPECT_EQ(a.height, 2 * c + 12);
   // Its row is laid out as the symbol row: the bar, then Prev and Next, each a cell wide.
-  EXPECT_EQ(a.association, (BoardRect{3, 26, 166, 44}));
-  EXPECT_EQ(a.associationPrev, (BoardRect{169, 26, 185, 44}));
-  EXPECT_EQ(a.associationNext, (BoardRect{185, 26, 201, 44}));
+  EXPECT_EQ(a.association, (Rect{3, 26, 166, 44}));
+  EXPECT_EQ(a.associationPrev, (Rect{169, 26, 185, 44}));
+  EXPECT_EQ(a.associationNext, (Rect{185, 26, 201, 44}));
   const BoardLayout both = LayOutBoard(c, w, true, true);
   EXPECT_EQ(both.height, 2 * c + 12 + 2 + c);
-  EXPECT_EQ(both.symbols, (BoardRect{5, 46, 5 + w - 42, 64}));
+  EXPECT_EQ(both.symbols, (Rect{5, 46, 5 + w - 42, 64}));
   EXPECT_EQ(both.symbols.right, both.association.right);
   EXPECT_EQ(both.symbolPrev.left, both.associationPrev.left);
   EXPECT_EQ(both.symbolNext.right, w - 2);
   EXPECT_EQ(LayOutBoard(c, w, false, true).symbols.top, c + 7);
+  // The result and candidate bars stand where they are whatever else is shown.
+  for (const BoardLayout& l : {LayOutBoard(c, w, false, false), a, both}) {
+    EXPECT_EQ(l.result, (Rect{3, 3, 101, 37}));
+    EXPECT_EQ(l.candidates, (Rect{5, 3, 182, 21}));
+  }
 }
 
 TEST(BoardRules, AnAssociationPageIsTheBarsWholeCells) {
@@ -37,7 +42,7 @@ TEST(BoardRules, AnAssociationPageIsTheBarsWholeCells) {
   for (const auto& b : bars)
     EXPECT_EQ(PickBarCells(b.barWidth, b.c), b.cells) << b.barWidth << " / " << b.c;
   for (int c : {8, 12, 16, 20, 24}) {
-    const BoardRect bar = LayOutBoard(c, BoardWidth(c), true, false).association;
+    const Rect bar = LayOutBoard(c, BoardWidth(c), true, false).association;
     const int bytes = AssociationPageBytes(c, BoardWidth(c));
     // Every unit of a page lies in a whole cell of the bar, and the next one would not.
     EXPECT_LE(bytes / 2 * c + 1, bar.right - bar.left) << c;

@@ -19,6 +19,7 @@
 #include "bar/speech_link.h"
 #include "foreign_editor.h"
 #include "near_tie.h"
+#include "fw_rect.h"
 #include "fw_res.h"
 #include "pen_paths.h"
 #include "real_input.h"
@@ -691,4 +692,67 @@ TEST_F(Board, TheKernelRanksByTheCharacterTheResultLineSent) {
   EXPECT_EQ(GetForegroundWindow(), editor.frame);
   SCUsePersonalSamples(personal);
   SCExitRecognitionKernel();
+}
+
+// Each bar is made where the board's layout puts it, shown or not: the association row where
+// showing it places it, the symbol row where its layout puts it below the candidates.
+TEST_F(Board, ItsBarsAreMadeWhereTheLayoutPutsThem) {
+  const int c = board->CellSize();
+  RECT client;
+  GetClientRect(*board, &client);
+  const auto placeOf = [&](int id) {
+    RECT r = {};
+    HWND child = GetDlgItem(*board, id);
+    EXPECT_NE(child, nullptr) << id;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, *board, reinterpret_cast<POINT*>(&r), 2);
+    return fw::FromRECT(r);
+  };
+  ASSERT_FALSE(board->AssociationShown());
+  const scv::BoardLayout made = scv::LayOutBoard(c, client.right, true, false);
+  EXPECT_EQ(placeOf(CBoardWindow::kResultLineId), made.result);
+  EXPECT_EQ(placeOf(CBoardWindow::kCandidateBarId), made.candidates);
+  EXPECT_EQ(placeOf(CBoardWindow::kAssociationBarId), made.association);
+  EXPECT_EQ(placeOf(CBoardWindow::kAssocPrevId), made.associationPrev);
+  EXPECT_EQ(placeOf(CBoardWindow::kAssocNextId), made.associationNext);
+  board->ShowSymbols();
+  const scv::BoardLayout shown = scv::LayOutBoard(c, client.right, false, true);
+  EXPECT_EQ(placeOf(CBoardWindow::kSymbolBarId), shown.symbols);
+  EXPECT_EQ(placeOf(CBoardWindow::kSymbolPrevId), shown.symbolPrev);
+  EXPECT_EQ(placeOf(CBoardWindow::kSymbolNextId), shown.symbolNext);
+  EXPECT_EQ(GetForegroundWindow(), editor.frame);
+}
+
+// The board and its pick bars move the main window with a drag: the board as the pointer goes,
+// a pick bar once the button comes up.
+TEST_F(Board, DraggingTheBoardOrAPickBarMovesTheMainWindow) {
+  const auto mainAt = [&] {
+    RECT r;
+    GetWindowRect(*bar, &r);
+    return POINT{r.left, r.top};
+  };
+  const auto drag = [&](POINT from, int dx, int dy, bool followsOnTheWay) {
+    const POINT before = mainAt();
+    ASSERT_TRUE(input.MoveTo(from.x, from.y));
+    ASSERT_TRUE(input.Press());
+    for (int i = 1; i <= 4; ++i)
+      ASSERT_TRUE(input.MoveTo(from.x + dx * i / 4, from.y + dy * i / 4));
+    const POINT held = mainAt();
+    EXPECT_EQ(held.x, followsOnTheWay ? before.x + dx : before.x);
+    EXPECT_EQ(held.y, followsOnTheWay ? before.y + dy : before.y);
+    ASSERT_TRUE(input.Release());
+    ASSERT_TRUE(PumpUntil([&] { return mainAt().x == before.x + dx; }, 3000));
+    EXPECT_EQ(mainAt().y, before.y + dy);
+  };
+  // The board's own area right of the candidate bar.
+  RECT own, candidates;
+  GetWindowRect(*board, &own);
+  GetWindowRect(board->CandidateBar(), &candidates);
+  drag({own.right - 6, candidates.top + 2}, 40, 30, true);
+  // The candidate bar, empty: the press picks nothing.
+  GetWindowRect(board->CandidateBar(), &candidates);
+  drag({candidates.left + 20, candidates.top + 4}, -60, 20, false);
+  EXPECT_EQ(editor.Text(), L"");
+  EXPECT_EQ(GetForegroundWindow(), editor.frame);
+  EXPECT_EQ(editor.FocusInEditor(), editor.edit);
 }

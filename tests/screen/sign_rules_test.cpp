@@ -61,7 +61,7 @@ TEST(SignRules, APenStrokeIsTakenAndDrawnOnceThreePointsAreKnown) {
   // Over our own window a stroke in progress stays the signature's; the release ends it.
   EXPECT_EQ(ink.OnRecord(kUp, 121, 121, true, false, kPen, out), 1);
   EXPECT_FALSE(ink.PenDown());
-  const InkRect area = ink.Area();
+  const Rect area = ink.Area();
   EXPECT_EQ(area.left, 90);
   EXPECT_EQ(area.top, 90);
   EXPECT_EQ(area.right, 131);
@@ -92,13 +92,13 @@ TEST(SignRules, TheAreaKeepsItsMarginHoweverManyMovesThereAre) {
   for (int i = 0; i < 200; ++i)
     ink.OnRecord(kMove, 500 + (i % 2) * 40, 400, false, false, kPen, out);
   ink.OnRecord(kUp, 540, 400, false, false, kPen, out);
-  EXPECT_EQ(ink.Area(), (InkRect{490, 390, 550, 410}));
+  EXPECT_EQ(ink.Area(), (Rect{490, 390, 550, 410}));
   // A tap alone still covers its point: a small white picture.
   SignatureInk tap;
   tap.OnRecord(kDown, 5, 760, false, false, kPen, out);
   tap.OnRecord(kUp, 5, 760, false, false, kPen, out);
   EXPECT_TRUE(tap.HasInk());
-  EXPECT_EQ(tap.SentArea(2, 1024, 768), (InkRect{0, 748, 17, 768}));
+  EXPECT_EQ(tap.SentArea(2, 1024, 768), (Rect{0, 748, 17, 768}));
   tap.Clear();
   EXPECT_FALSE(tap.HasInk());
   EXPECT_TRUE(IsEmptyInkRect(tap.SentArea(2, 1024, 768)));

@@ -127,7 +127,7 @@ TEST_F(Signature, ASignatureWrittenOverTheEditorIsPastedThereAsAPictureOfItsSize
   for (const POINT& p : zigzag) ASSERT_TRUE(input.MoveTo(p.x, p.y));
   ASSERT_TRUE(scvtest::RealInput::Xdotool("mouseup 1"));
   ASSERT_TRUE(PumpUntil([&] { return !sign->Ink().PenDown(); }, 5000));
-  const scv::InkRect area = sign->Ink().SentArea(settings->penWidth, 1024, 768);
+  const scv::Rect area = sign->Ink().SentArea(settings->penWidth, 1024, 768);
   EXPECT_EQ(area.left, 100 - 10 - settings->penWidth);
   EXPECT_EQ(area.bottom, 410 + 10 + settings->penWidth);
   // The editor saw none of the pen's presses.

@@ -10,13 +10,14 @@
 namespace {
 
 using namespace scv::wordchain;
+using scv::Rect;
 
-const Area kDesktop = {0, 0, 1024, 768};
-const Area kPopup = {0, 0, 90, 110};  // w = 91, h = 111 with the extra pixel
+const Rect kDesktop = {0, 0, 1024, 768};
+const Rect kPopup = {0, 0, 90, 110};  // w = 91, h = 111 with the extra pixel
 
 TEST(PopupPlace, BesideTheOwner) {
   const struct {
-    Area owner;
+    Rect owner;
     Spot at;
   } cases[] = {
       // Room on the left: the popup ends where the owner begins, level with its top.
@@ -36,7 +37,7 @@ TEST(PopupPlace, BesideTheOwner) {
 }
 
 TEST(PopupPlace, KeepsTheWritingBoxClear) {
-  const Area owner = {400, 200, 605, 275};
+  const Rect owner = {400, 200, 605, 275};
   const Spot beside = {310, 200};
   // A box elsewhere: the place beside the owner.
   EXPECT_EQ(PlaceClearOf(kPopup, owner, {600, 400, 800, 600}, kDesktop), beside);
@@ -47,7 +48,7 @@ TEST(PopupPlace, KeepsTheWritingBoxClear) {
   // Whatever the box, the popup never covers it while some place is free.
   for (int x = 0; x < 1024; x += 97)
     for (int y = 0; y < 768; y += 89) {
-      const Area box = {x, y, x + 200, y + 120};
+      const Rect box = {x, y, x + 200, y + 120};
       const Spot s = PlaceClearOf(kPopup, owner, box, kDesktop);
       const bool overlaps =
           s.x < box.right && box.left < s.x + 91 && s.y < box.bottom && box.top < s.y + 111;

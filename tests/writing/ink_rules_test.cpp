@@ -49,10 +49,10 @@ TEST(InkRules, PenTypesBeyondTwoAreTheChangingColourBrush) {
 }
 
 TEST(InkRules, TheErasedAreaReachesAsFarAsTheWidestPen) {
-  const InkRect ink = {100, 200, 300, 400};
+  const Rect ink = {100, 200, 300, 400};
   const struct {
     int widest, penWidth;
-    InkRect area;
+    Rect area;
   } cases[] = {
       {14, 2, {86, 186, 314, 414}},  // a brush: its widest segment, not the pen width
       {2, 2, {98, 198, 302, 402}},   // the simple pen
@@ -62,7 +62,7 @@ TEST(InkRules, TheErasedAreaReachesAsFarAsTheWidestPen) {
   for (const auto& c : cases)
     EXPECT_EQ(ErasedInkArea(ink, c.widest, c.penWidth, 1024, 768), c.area) << c.widest;
   // Within the desktop.
-  EXPECT_EQ(ErasedInkArea({5, 3, 1020, 760}, 15, 2, 1024, 768), (InkRect{0, 0, 1024, 768}));
+  EXPECT_EQ(ErasedInkArea({5, 3, 1020, 760}, 15, 2, 1024, 768), (Rect{0, 0, 1024, 768}));
 }
 
 TEST(InkRules, APauseOfThePaceOrLongerEndsTheCharacter) {
@@ -86,7 +86,7 @@ TEST(InkRules, BoxLayoutOfA300PixelClientArea) {
     std::vector<int> lefts, rights;
   } cases[] = {{1, {0}, {298}}, {2, {0, 151}, {149, 300}}, {3, {0, 101, 202}, {99, 200, 301}}};
   for (const auto& c : cases) {
-    const std::vector<BoxRect> boxes = LayoutWritingBoxes(300, 280, 2, c.n);
+    const std::vector<Rect> boxes = LayoutWritingBoxes(300, 280, 2, c.n);
     ASSERT_EQ(boxes.size(), static_cast<size_t>(c.n));
     for (int i = 0; i < c.n; ++i) {
       EXPECT_EQ(boxes[i].left, c.lefts[i]);

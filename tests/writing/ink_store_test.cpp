@@ -10,7 +10,7 @@
 
 using scv::CInkStore;
 using scv::InkApart;
-using scv::InkRect;
+using scv::Rect;
 
 namespace {
 
@@ -26,9 +26,9 @@ void Stroke(CInkStore& s, int x0, int y0, int x1, int y1, bool segmenting = fals
 }  // namespace
 
 TEST(InkStore, GapRuleComparesHorizontalGapsWithAThirdOfTheHeightBothWays) {
-  const InkRect tall = {0, 0, 30, 90};  // a third of the height: 30
+  const Rect tall = {0, 0, 30, 90};  // a third of the height: 30
   const struct {
-    InkRect b;
+    Rect b;
     bool apart;
   } cases[] = {
       {{61, 0, 91, 90}, true},     // gap 31
@@ -58,7 +58,7 @@ TEST(InkStore, SegmentingSplitsApartStrokesOnlyWithContinuousWriting) {
   Stroke(*s, 0, 0, 30, 90, true, false);
   Stroke(*s, 200, 0, 230, 90, true, false);
   EXPECT_EQ(s->characterCount, 0);
-  EXPECT_EQ(s->characters[0].rect, (InkRect{0, 0, 230, 90}));
+  EXPECT_EQ(s->characters[0].rect, (Rect{0, 0, 230, 90}));
   // Box writing never splits.
   s->Reset();
   Stroke(*s, 0, 0, 30, 90);

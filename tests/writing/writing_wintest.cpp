@@ -166,7 +166,7 @@ TEST_F(Writing, TheWindowOpensAtItsPlaceWithItsMenuAndStoresWhereItWasAtTheEnd) 
   RECT client;
   GetClientRect(*window, &client);
   const int w = (client.right - 2) / 2;
-  EXPECT_EQ(window->BoxRect(1).left, w + 2);
+  EXPECT_EQ(window->Rect(1).left, w + 2);
   EXPECT_EQ(GetDlgCtrlID(window->Box(1)), 501);
   EXPECT_EQ(GetClassLongPtrA(window->Box(0), GCLP_HCURSOR) != 0, true);
   // Pen index 5 names no cursor: the boxes get none.

@@ -1,0 +1,46 @@
+// The positions 0..count - 1 of a table read through an accessor (packed records, codes stored
+// byte by byte), as a random-access range for the standard searches:
+//   const size_t at = *std::lower_bound(IndexIterator(0), IndexIterator(count), key,
+//                                       [&](size_t i, Key k) { return CodeAt(i) < k; });
+#pragma once
+#include <cstddef>
+#include <iterator>
+
+namespace scv {
+
+class IndexIterator {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = size_t;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const size_t*;
+  using reference = size_t;
+
+  explicit IndexIterator(size_t i = 0) : i_(i) {}
+  size_t operator*() const { return i_; }
+  IndexIterator& operator++() {
+    ++i_;
+    return *this;
+  }
+  IndexIterator operator++(int) { return IndexIterator(i_++); }
+  IndexIterator& operator--() {
+    --i_;
+    return *this;
+  }
+  IndexIterator& operator+=(difference_type n) {
+    i_ = static_cast<size_t>(static_cast<difference_type>(i_) + n);
+    return *this;
+  }
+  IndexIterator operator+(difference_type n) const { return IndexIterator(*this) += n; }
+  difference_type operator-(const IndexIterator& o) const {
+    return static_cast<difference_type>(i_) - static_cast<difference_type>(o.i_);
+  }
+  bool operator==(const IndexIterator& o) const { return i_ == o.i_; }
+  bool operator!=(const IndexIterator& o) const { return i_ != o.i_; }
+  bool operator<(const IndexIterator& o) const { return i_ < o.i_; }
+
+ private:
+  size_t i_;
+};
+
+}  // namespace scv

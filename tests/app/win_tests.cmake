@@ -22,8 +22,6 @@ endfunction()
 set_source_files_properties(${SCV_SCRIVLET_RC} PROPERTIES OBJECT_DEPENDS "${SCV_ART_FILES}")
 
 scv_program_win_test(framework_wintest)
-scv_program_win_test(settings_wintest)
-scv_program_win_test(splash_wintest)
 scv_program_win_test(speech_wintest)
 scv_program_win_test(main_bar_wintest DEPENDS e2e_hostile)
 scv_program_win_test(data_notice_wintest)

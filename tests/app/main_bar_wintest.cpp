@@ -536,3 +536,28 @@ TEST_F(MainBar, OnlyTheSignatureWindowsOwnClosingCounts) {
   if (sign) DestroyWindow(sign);
   scvtest::PumpFor(50);
 }
+
+// Minimised to the tray while signing over the writing window, restored, the signature window
+// closed: the hooks end as they were before the signature window opened (off: the writing
+// window is the way of writing), not as the tray found them (the signature's own, on).
+TEST_F(MainBar, TheTrayAndTheSignatureWindowEachGiveBackTheirOwnHooks) {
+  settings_->screenOrFix = 1;
+  SendMessageA(hwnd_, WM_COMMAND, ID_SPLASH_ENDED, 0);
+  ASSERT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
+  SendMessageA(hwnd_, WM_COMMAND, ID_SIGNATURE, 0);
+  HWND sign = FindWindowA("签名", "签名");
+  ASSERT_TRUE(sign);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);  // the signature window has the records
+  Click(scv::BAR_MINIMIZE);
+  ASSERT_TRUE(bar_->InTray()) << "no tray to add the icon to";
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
+  SendMessageA(hwnd_, UM_NOTIFY, UMN_TRAY, WM_LBUTTONDOWN);
+  EXPECT_FALSE(bar_->InTray());
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);  // the signature window writes again
+  DestroyWindow(sign);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0) << "the records stop with its destruction";
+  scvtest::PumpFor(100);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
+  ASSERT_NE(bar_->WritingWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(*bar_->WritingWindow()));
+}

@@ -561,3 +561,26 @@ TEST_F(MainBar, TheTrayAndTheSignatureWindowEachGiveBackTheirOwnHooks) {
   ASSERT_NE(bar_->WritingWindow(), nullptr);
   EXPECT_TRUE(IsWindowVisible(*bar_->WritingWindow()));
 }
+
+// The writing window closed while the learning dialog runs over screen writing: the hooks stay
+// off for the dialog (screen writing would take its strokes) and come on once it has gone.
+TEST_F(MainBar, TheWritingWindowClosedWhileLearningLeavesTheHooksOffUntilTheDialogGoes) {
+  ShowWindow(*bar_->WritingWindow(), SW_HIDE);
+  SetHook(TAP_HOOK_SET_ALL, 1);
+  int whileOpen = -1, afterClosing = -1;
+  bool dropped = false;
+  ASSERT_TRUE(scvtest::DriveModal(
+      "单字学习", [&] { SendMessageA(hwnd_, WM_COMMAND, ID_LEARN, 0); },
+      [&](HWND dlg) {
+        whileOpen = GetHookState(TAP_HOOK_SET_ALL);
+        DestroyWindow(*bar_->WritingWindow());
+        scvtest::PumpFor(50);
+        dropped = bar_->WritingWindow() == nullptr;
+        afterClosing = GetHookState(TAP_HOOK_SET_ALL);
+        SendMessageA(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+      }));
+  EXPECT_EQ(whileOpen, 0);
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(afterClosing, 0);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);
+}

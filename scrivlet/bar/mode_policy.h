@@ -40,26 +40,26 @@ struct ModeEvent {
 
 struct ModeAction {
   enum Kind {
-    kKeyHooks,         // value: on (the hot-key set the bar keeps on)
-    kAllHooks,         // value: on (the full set: screen writing, the signature)
-    kShowWriting,      // show the writing window there is, without activating it
-    kOpenWriting,      // show the writing window, or make one if there is none
-    kHideWriting,      // hide the writing window there is
-    kDropWriting,      // delete the object of the writing window that has gone
-    kOpenSignature,    // make the signature window; kSignatureOpened reports back
-    kCloseSignature,   // destroy the signature window
-    kRedockWriting,    // the board places itself beside the writing window again
-    kShowBoard,        // show the board without activating it
-    kHideWordPopup,    // the association word popup
-    kRememberTarget,   // the application written into before the tray
-    kRefocusTarget,    // give it the foreground back
-    kAddTrayIcon,      // value 1: kTrayIconAdded reports back; 0: the answer is not wanted
-    kRemoveTrayIcon,   //
-    kHideBar,          //
-    kMinimiseBar,      // an ordinary minimised window, with no tray to come back from
-    kShowBar,          // without activating it
-    kSaveBarPosition,  //
-    kQuit,             // value: the exit code
+    kKeyHooks,        // value: on (the hot-key set the bar keeps on)
+    kAllHooks,        // value: on (the full set: screen writing, the signature)
+    kShowWriting,     // show the writing window there is, without activating it
+    kOpenWriting,     // show the writing window, or make one if there is none
+    kHideWriting,     // hide the writing window there is
+    kDropWriting,     // delete the object of the writing window that has gone
+    kOpenSignature,   // make the signature window; kSignatureOpened reports back
+    kCloseSignature,  // destroy the signature window
+    kRedockWriting,   // the board places itself beside the writing window again
+    kShowBoard,       // show the board without activating it
+    kHideWordPopup,   // the association word popup
+    kRememberTarget,  // the application written into before the tray
+    kRefocusTarget,   // give it the foreground back
+    kAddTrayIcon,     // value 1: kTrayIconAdded reports back; 0: the answer is not wanted
+    kRemoveTrayIcon,
+    kHideBar,
+    kMinimiseBar,  // an ordinary minimised window, with no tray to come back from
+    kShowBar,      // without activating it
+    kSaveBarPosition,
+    kQuit,  // value: the exit code
   };
   Kind kind;
   int value = 0;

@@ -10,7 +10,6 @@
 #include "bar/app_settings.h"
 #include "bar/bar_rules.h"
 #include "bar/learn_dlg.h"
-#include "bar/writing_target_guard.h"
 #include "bar/screen_writer.h"
 #include "bar/settings_pages.h"
 #include "fw_res.h"
@@ -26,6 +25,7 @@
 #include "writing/ink_store.h"
 #include "writing/recognition.h"
 #include "writing/sign_wnd.h"
+#include "writing_target_guard.h"
 
 namespace scv {
 

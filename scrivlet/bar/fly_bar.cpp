@@ -7,8 +7,10 @@ namespace scv {
 CFlyBar::CFlyBar(CAppSettings& settings) : m_settings(settings) {}
 
 CFlyBar::~CFlyBar() {
-  // The buttons go with their windows, before the bar's own.
+  // The buttons go with their windows, before the bar's own, which goes while the bar still
+  // handles its last messages (what a derived bar owns has gone with its members).
   m_items.clear();
+  DestroyWindow();
 }
 
 toolwin::CHintBmpButton* CFlyBar::Button(int index) const {

@@ -25,20 +25,16 @@
 #include "writing/ink_store.h"
 #include "writing/recognition.h"
 #include "writing/sign_wnd.h"
+#include "writing_target_guard.h"
 
 namespace scv {
 
 namespace {
 const char kMainBarClass[] = "ZaveDedAdo";
 const int kBarWidth = 205, kBarHeight = 75;
-// Posted to itself: delete the writing window object whose window has gone.
-const UINT kDeleteClosedWriting = WM_APP + 1;
 // Posted to itself after UM_NOTIFY 0 or 1 (wParam the code, lParam the window named): any
 // program can send those numbers, so what they announce is done only once that window has gone.
 const UINT kWindowClosed = WM_APP + 2;
-// The board's commands the bar sends on.
-const UINT kBoardRerecognise = ID_BOARD_RERECOGNISE, kBoardShowSymbols = ID_BOARD_SHOW_SYMBOLS,
-           kBoardAssociation = ID_BOARD_ASSOCIATION;
 const char kTrayTip[] = "青笺墨客";
 const char kHelpPage[] = "scrivlet.htm";
 
@@ -59,6 +55,11 @@ void OpenHelp(HWND owner, const std::string& helpDir) {
                 MB_OK | MB_ICONINFORMATION);
 }
 
+// Whether the full hook set is on, whoever switched it.
+bool AllHooksOn() {
+  return GetHookState(TAP_HOOK_SET_ALL) != 0;
+}
+
 INT_PTR CALLBACK AboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_INITDIALOG) {
     ShowProductVersion(dialog, IDC_ABOUT_VERSION, IDS_ABOUT_VERSION);
@@ -75,19 +76,10 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 CMainBar::CMainBar(CAppSettings& settings, CInkStore& store, HICON icon)
     : CFlyBar(settings), m_store(store), m_icon(icon) {}
 
+// The members go after this, in their order; the bar's window goes with the base.
 CMainBar::~CMainBar() {
-  SetHook(TAP_HOOK_SET_KEYS, 0);
-  if (m_inTray) TrayIcon(NIM_DELETE);
-  if (m_signature) {
-    // Leaving: its closing must not switch the hooks back on.
-    m_savedHookState = 0;
-    m_signature->DestroyWindow();
-  }
-  m_screen.reset();
-  m_writing.reset();
-  m_board.reset();
-  DestroyWindow();
-  m_closedWriting.reset();
+  On(ModeEvent::kLeaving);
+  m_left = true;
 }
 
 bool CMainBar::Create() {
@@ -98,14 +90,69 @@ bool CMainBar::Create() {
                   WS_POPUP | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr, nullptr);
 }
 
-void CMainBar::Quit() {
-  SetHook(TAP_HOOK_SET_ALL, 0);
-  SaveBarPosition();
-  PostQuitMessage(0);
+void CMainBar::On(ModeEvent::Kind kind, bool fact) {
+  Carry(m_mode.Handle({kind, fact}));
+}
+
+void CMainBar::Carry(const ModeActions& actions) {
+  auto writing = [this] { return m_writing && m_writing->GetSafeHwnd(); };
+  for (const ModeAction& action : actions) {
+    const int value = action.value;
+    switch (action.kind) {
+      // clang-format off
+      case ModeAction::kKeyHooks:        SetHook(TAP_HOOK_SET_KEYS, value); break;
+      case ModeAction::kAllHooks:        SetHook(TAP_HOOK_SET_ALL, value); break;
+      case ModeAction::kShowWriting:     if (writing()) ShowWindow(*m_writing, SW_SHOWNOACTIVATE); break;
+      case ModeAction::kOpenWriting:     OpenWritingWindow(); break;
+      case ModeAction::kHideWriting:     if (writing()) ShowWindow(*m_writing, SW_HIDE); break;
+      case ModeAction::kDropWriting:     m_writing.reset(); break;
+      case ModeAction::kOpenSignature:   OpenSignature(); break;
+      case ModeAction::kCloseSignature:  if (m_signature) m_signature->DestroyWindow(); break;
+      case ModeAction::kRedockWriting:   RedockWriting(); break;
+      case ModeAction::kShowBoard:       if (m_board) ShowWindow(*m_board, SW_SHOWNOACTIVATE); break;
+      case ModeAction::kHideWordPopup:   HideWordPopup(); break;
+      case ModeAction::kRememberTarget:  m_targetBeforeTray = TargetWindow(); break;
+      case ModeAction::kRefocusTarget:   RefocusTarget(); break;
+      case ModeAction::kAddTrayIcon:     AddTrayIcon(value != 0); break;
+      case ModeAction::kRemoveTrayIcon:  TrayIcon(NIM_DELETE); break;
+      case ModeAction::kHideBar:         ShowWindow(m_hWnd, SW_HIDE); break;
+      case ModeAction::kMinimiseBar:     ShowWindow(m_hWnd, SW_MINIMIZE); break;
+      case ModeAction::kShowBar:         ShowWindow(m_hWnd, SW_SHOWNOACTIVATE); break;
+      case ModeAction::kSaveBarPosition: SaveBarPosition(); break;
+      case ModeAction::kQuit:            PostQuitMessage(value); break;
+        // clang-format on
+    }
+  }
+}
+
+void CMainBar::AddTrayIcon(bool report) {
+  const bool added = TrayIcon(NIM_ADD);
+  if (report) On(ModeEvent::kTrayIconAdded, added);
+}
+
+void CMainBar::RedockWriting() {
+  if (m_board)
+    SendMessageA(*m_board, WM_COMMAND, ID_BOARD_SIGNATURE_GONE,
+                 LOWORD(reinterpret_cast<UINT_PTR>(m_hWnd)));
+}
+
+void CMainBar::OnCreate() {
+  m_taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+  On(ModeEvent::kCreated);
+  AddSystemMenuItems();
+  MoveWindow(m_hWnd, m_settings.initX, m_settings.initY, kBarWidth, kBarHeight, FALSE);
+  m_board.reset(new CBoardWindow(m_settings, m_store));
+  m_board->Create(m_hWnd);  // places and sizes itself under the buttons
+  m_writing.reset(new CFixWriteWnd(m_settings, m_store));
+  m_writing->Create(m_board.get(), m_hWnd);
+  m_screen.reset(new CScreenWriter(
+      m_settings, m_store, m_hWnd,
+      TheApp() && TheApp()->BackWnd() ? TheApp()->BackWnd()->GetSafeHwnd() : nullptr, [this] {
+        if (m_board) ShowWindow(*m_board, SW_SHOWNOACTIVATE);
+      }));
 }
 
 void CMainBar::OpenWritingWindow() {
-  SetHook(TAP_HOOK_SET_ALL, 0);
   // The window shows the number of boxes the user chose last (its system menu).
   if (m_writing && m_writing->GetSafeHwnd()) {
     ShowWindow(*m_writing, SW_SHOWNOACTIVATE);
@@ -118,12 +165,48 @@ void CMainBar::OpenWritingWindow() {
     m_writing.reset();
 }
 
+void CMainBar::OpenSignature() {
+  m_signature = new CSignatureWnd(m_settings, m_hWnd);
+  const bool opened = m_signature->Create(m_icon);
+  if (!opened) {
+    delete m_signature;
+    m_signature = nullptr;
+  }
+  On(ModeEvent::kSignatureOpened, opened);
+}
+
+bool CMainBar::WritingShown() const {
+  return m_writing && IsWindowVisible(*m_writing);
+}
+
+void CMainBar::RunLearning() {
+  // The hooks are on unless the fixed writing window is up.
+  On(ModeEvent::kLearnOpening, WritingShown());
+  {
+    WritingTargetGuard keepTarget;
+    CLearnDlg dialog(m_settings);
+    dialog.DoModal(m_hWnd);
+  }
+  On(ModeEvent::kLearnClosed, WritingShown());
+}
+
+void CMainBar::RunAbout() {
+  DialogBoxParamA(fw::ModuleInstance(), MAKEINTRESOURCEA(IDD_ABOUT), m_hWnd, AboutProc, 0);
+  HandBackForeground();
+}
+
+void CMainBar::RunSplash() {
+  CSplashDlg splash;
+  splash.SetNotifyWindow(m_hWnd);
+  splash.Start();
+}
+
 void CMainBar::ToggleSymbolBox() {
   // The board's own state is the flag: it can also be closed from the board.
   if (m_board->SymbolsShown())
     m_board->HideSymbols();
   else
-    PostMessageA(*m_board, WM_COMMAND, kBoardShowSymbols, 0);
+    PostMessageA(*m_board, WM_COMMAND, ID_BOARD_SHOW_SYMBOLS, 0);
 }
 
 void CMainBar::RefreshPenButton() {
@@ -147,6 +230,12 @@ void CMainBar::ShowMainMenu(int index, POINT at) {
   HandBackForeground();
 }
 
+void CMainBar::ShowKeyboardMenu() {
+  RECT r;
+  GetWindowRect(m_hWnd, &r);
+  ShowMainMenu(2, {r.left, r.top});
+}
+
 bool CMainBar::TrayIcon(DWORD operation) {
   NOTIFYICONDATAA icon = {};
   icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
@@ -159,28 +248,7 @@ bool CMainBar::TrayIcon(DWORD operation) {
   return Shell_NotifyIconA(operation, &icon) != FALSE;
 }
 
-void CMainBar::MinimiseToTray() {
-  m_targetBeforeTray = TargetWindow();
-  HideWordPopup();
-  m_savedHookState = GetHookState(TAP_HOOK_SET_ALL);
-  SetHook(TAP_HOOK_SET_ALL, 0);
-  if (TrayIcon(NIM_ADD)) {
-    ShowWindow(m_hWnd, SW_HIDE);
-    m_inTray = true;
-  } else {
-    // No tray to come back from: an ordinary minimised window, restored as such.
-    ShowWindow(m_hWnd, SW_MINIMIZE);
-  }
-}
-
-void CMainBar::RestoreFromTray() {
-  TrayIcon(NIM_DELETE);
-  m_inTray = false;
-  SetHook(TAP_HOOK_SET_ALL, m_savedHookState);
-  ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
-  ShowWindow(*m_board, SW_SHOWNOACTIVATE);
-  // The click went to the tray, which took the foreground: the user goes on writing into the
-  // application he wrote into before.
+void CMainBar::RefocusTarget() {
   if (m_targetBeforeTray && IsWindow(m_targetBeforeTray)) SetForegroundWindow(m_targetBeforeTray);
 }
 
@@ -230,33 +298,18 @@ void CMainBar::ShowTrayMenu() {
   DestroyMenu(menu);
   if (!id) {
     // The click went to the tray: the user goes on in the application he worked in.
-    if (m_targetBeforeTray && IsWindow(m_targetBeforeTray)) SetForegroundWindow(m_targetBeforeTray);
+    RefocusTarget();
     return;
   }
   // What the menu opens comes with the bar: the hooks and the windows are then as they were
   // before the tray, and every command works the way it does from the bar.
-  if (id != ID_EXIT) RestoreFromTray();
+  if (id != ID_EXIT) On(ModeEvent::kTrayRestore);
   // The click made the tray the foreground; the application the user worked in before is the
   // one a dialog opened from here hands the foreground back to.
   if (m_targetBeforeTray && IsWindow(m_targetBeforeTray))
     toolwin::CPopupWnd::Family().targetWindow = toolwin::CPopupView::Family().targetWindow =
         m_targetBeforeTray;
   if (id != ID_TRAY_RESTORE) SendMessageA(m_hWnd, WM_COMMAND, id, 0);
-}
-
-void CMainBar::SwitchWritingWay() {
-  if (m_settings.screenOrFix == 1) {
-    m_fixedWriting = true;
-    OpenWritingWindow();
-    if (m_signature) m_savedHookState = 0;  // the writing window keeps them off
-    return;
-  }
-  m_fixedWriting = false;
-  if (m_writing && m_writing->GetSafeHwnd()) ShowWindow(*m_writing, SW_HIDE);
-  if (m_signature)
-    m_savedHookState = 1;  // on when the signature window closes
-  else
-    SetHook(TAP_HOOK_SET_ALL, 1);
 }
 
 void CMainBar::OnBarButton(int index) {
@@ -280,17 +333,16 @@ void CMainBar::OnBarButton(int index) {
       PostMessageA(m_hWnd, WM_COMMAND, ID_SYMBOL_BOX, 0);
       break;
     case BAR_RERECOGNISE:
-      PostMessageA(*m_board, WM_COMMAND, kBoardRerecognise, 0);
+      PostMessageA(*m_board, WM_COMMAND, ID_BOARD_RERECOGNISE, 0);
       break;
     case BAR_MINIMIZE:
-      MinimiseToTray();
+      On(ModeEvent::kMinimise, AllHooksOn());
       break;
     case BAR_KEYBOARD:
-      GetWindowRect(m_hWnd, &r);
-      ShowMainMenu(2, {r.left, r.top});
+      ShowKeyboardMenu();
       break;
     case BAR_QUIT:
-      PostQuitMessage(0);
+      On(ModeEvent::kQuitButton);
       break;
     case BAR_HELP:
       OpenHelp(m_hWnd, m_settings.helpDir);
@@ -299,87 +351,31 @@ void CMainBar::OnBarButton(int index) {
 }
 
 bool CMainBar::OnCommand(UINT id) {
+  const bool fixedWay = m_settings.screenOrFix == 1;
   switch (id) {
-    case ID_SPLASH_ENDED:
-      if (m_settings.screenOrFix == 1) {
-        m_fixedWriting = true;
-        if (m_writing) ShowWindow(*m_writing, SW_SHOWNOACTIVATE);
-      } else {
-        m_fixedWriting = false;
-        SetHook(TAP_HOOK_SET_ALL, 1);
-      }
-      return true;
-    case ID_EXIT:
-      Quit();
-      return true;
-    case ID_WRITING_WAY_SET:
-      SwitchWritingWay();
-      return true;
-    case ID_SIGNATURE:
-      if (m_signature) return true;
-      m_savedHookState = GetHookState(TAP_HOOK_SET_ALL);
-      SetHook(TAP_HOOK_SET_ALL, 0);
-      m_signature = new CSignatureWnd(m_settings, m_hWnd);
-      if (!m_signature->Create(m_icon)) {
-        delete m_signature;
-        m_signature = nullptr;
-        SetHook(TAP_HOOK_SET_ALL, m_savedHookState);
-      }
-      return true;
-    case ID_EXIT_CODE_1:
-      PostQuitMessage(1);
-      return true;
-    case ID_PEN_SETTINGS:
-      RunSettingsSheet(SettingsSheet::kPen, m_hWnd, m_settings);
-      return true;
-    case ID_SYSTEM_SETTINGS:
-      RunSettingsSheet(SettingsSheet::kSystem, m_hWnd, m_settings);
-      return true;
-    case ID_LEARN:
-      // The hooks are on unless the fixed writing window is up.
-      RunLearnDialog(m_hWnd, m_settings, m_learningOpen,
-                     [this] { return m_writing && IsWindowVisible(*m_writing); });
-      return true;
-    case ID_SHOW_SPLASH: {
-      CSplashDlg splash;
-      splash.SetNotifyWindow(m_hWnd);
-      splash.Start();
-      return true;
-    }
-    case ID_WRITE_WINDOW:
-      OpenWritingWindow();
-      return true;
+    // clang-format off
+    case ID_SPLASH_ENDED:       On(ModeEvent::kSplashEnded, fixedWay); return true;
+    case ID_WRITING_WAY_SET:    On(ModeEvent::kWritingWaySet, fixedWay); return true;
+    case ID_WRITE_WINDOW:       On(ModeEvent::kOpenWriting); return true;
+    case ID_SIGNATURE:          On(ModeEvent::kSignatureWanted, AllHooksOn()); return true;
+    case ID_EXIT:               On(ModeEvent::kExitCommand); return true;
+    case ID_EXIT_CODE_1:        On(ModeEvent::kExitCode1); return true;
+    case ID_LEARN:              RunLearning(); return true;
+    case ID_PEN_SETTINGS:       RunSettingsSheet(SettingsSheet::kPen, m_hWnd, m_settings); return true;
+    case ID_SYSTEM_SETTINGS:    RunSettingsSheet(SettingsSheet::kSystem, m_hWnd, m_settings); return true;
+    case ID_SHOW_SPLASH:        RunSplash(); return true;
+    case ID_ABOUT:              RunAbout(); return true;
+    // One help page serves all three; it says how to use it too.
     case ID_HELP_BROWSER:
     case ID_HELP_CONTENTS:
-    case ID_HELP_USING:
-      // One help page serves all three; it says how to use it too.
-      OpenHelp(m_hWnd, m_settings.helpDir);
-      return true;
-    case ID_SYMBOL_BOX:
-      ToggleSymbolBox();
-      return true;
-    case ID_SHOW_KEYBOARD_MENU: {
-      RECT r;
-      GetWindowRect(m_hWnd, &r);
-      ShowMainMenu(2, {r.left, r.top});
-      return true;
-    }
-    case ID_ASSOC_WORDS:
-      PostMessageA(*m_board, WM_COMMAND, kBoardAssociation, 0);
-      return true;
-    case ID_ABOUT:
-      DialogBoxParamA(fw::ModuleInstance(), MAKEINTRESOURCEA(IDD_ABOUT), m_hWnd, AboutProc, 0);
-      HandBackForeground();
-      return true;
-    case ID_PEN_MOUSE:
-      SetPenState(PEN_STATE_MOUSE);
-      return true;
-    case ID_PEN_PEN:
-      SetPenState(PEN_STATE_PEN);
-      return true;
-    case ID_PEN_BOTH:
-      SetPenState(PEN_STATE_BOTH);
-      return true;
+    case ID_HELP_USING:         OpenHelp(m_hWnd, m_settings.helpDir); return true;
+    case ID_SYMBOL_BOX:         ToggleSymbolBox(); return true;
+    case ID_SHOW_KEYBOARD_MENU: ShowKeyboardMenu(); return true;
+    case ID_ASSOC_WORDS:        PostMessageA(*m_board, WM_COMMAND, ID_BOARD_ASSOCIATION, 0); return true;
+    case ID_PEN_MOUSE:          SetPenState(PEN_STATE_MOUSE); return true;
+    case ID_PEN_PEN:            SetPenState(PEN_STATE_PEN); return true;
+    case ID_PEN_BOTH:           SetPenState(PEN_STATE_BOTH); return true;
+      // clang-format on
   }
   return false;
 }
@@ -407,13 +403,13 @@ LRESULT CMainBar::OnHotKey(const COPYDATASTRUCT* data) {
       break;
     case HOTKEY_TOGGLE_BAR:
       // The tray keeps the bar until its icon is clicked.
-      if (!m_inTray) ShowWindow(m_hWnd, IsWindowVisible(m_hWnd) ? SW_HIDE : SW_SHOWNOACTIVATE);
+      if (!InTray()) ShowWindow(m_hWnd, IsWindowVisible(m_hWnd) ? SW_HIDE : SW_SHOWNOACTIVATE);
       break;
     case HOTKEY_TOGGLE_BOARD:
       ShowWindow(*m_board, IsWindowVisible(*m_board) ? SW_HIDE : SW_SHOWNOACTIVATE);
       break;
     case HOTKEY_QUIT:
-      Quit();
+      On(ModeEvent::kExitCommand);
       break;
     case HOTKEY_NOTHING:
       break;
@@ -435,37 +431,42 @@ LRESULT CMainBar::OnCopyData(const COPYDATASTRUCT* data) {
   return 0;
 }
 
+LRESULT CMainBar::OnSysCommand(WPARAM wParam, LPARAM lParam) {
+  if (wParam == ID_SHOW_SPLASH || wParam == ID_EXIT || wParam == ID_SYSTEM_SETTINGS) {
+    SendMessageA(m_hWnd, WM_COMMAND, wParam, 0);
+    return 0;
+  }
+  switch (wParam & 0xFFF0) {
+    case SC_CLOSE:
+      On(ModeEvent::kSysClose);
+      return 0;
+    case SC_RESTORE:
+      if (InTray()) {
+        On(ModeEvent::kTrayRestore);
+        return 0;
+      }
+      On(ModeEvent::kSysRestore);
+      break;
+  }
+  return CFlyBar::WindowProc(WM_SYSCOMMAND, wParam, lParam);
+}
+
 LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // What the bar's own windows send while they go finds only the base's handling.
+  if (m_left) return CFlyBar::WindowProc(msg, wParam, lParam);
   if (msg == m_taskbarCreated && m_taskbarCreated) {
     // The shell started again with an empty tray.
-    if (m_inTray) TrayIcon(NIM_ADD);
+    On(ModeEvent::kTaskbarCreated);
     return 0;
   }
   switch (msg) {
     case WM_CREATE: {
       const LRESULT result = CFlyBar::WindowProc(msg, wParam, lParam);
-      if (result == -1) return result;
-      m_taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
-      // The hot keys work in every way of writing, not only while screen writing hooks the mouse.
-      SetHook(TAP_HOOK_SET_KEYS, 1);
-      AddSystemMenuItems();
-      MoveWindow(m_hWnd, m_settings.initX, m_settings.initY, kBarWidth, kBarHeight, FALSE);
-      m_board.reset(new CBoardWindow(m_settings, m_store));
-      m_board->Create(m_hWnd);  // places and sizes itself under the buttons
-      m_writing.reset(new CFixWriteWnd(m_settings, m_store));
-      m_writing->Create(m_board.get(), m_hWnd);
-      m_screen.reset(new CScreenWriter(
-          m_settings, m_store, m_hWnd,
-          TheApp() && TheApp()->BackWnd() ? TheApp()->BackWnd()->GetSafeHwnd() : nullptr, [this] {
-            if (m_board) ShowWindow(*m_board, SW_SHOWNOACTIVATE);
-          }));
+      if (result != -1) OnCreate();
       return result;
     }
     case UM_NOTIFY:
       OnNotify(wParam, lParam);
-      return 0;
-    case kDeleteClosedWriting:
-      m_closedWriting.reset();
       return 0;
     case kWindowClosed:
       if (!IsWindow(reinterpret_cast<HWND>(lParam)))
@@ -477,33 +478,14 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (OnCommand(LOWORD(wParam))) return 0;
       break;
     case WM_SYSCOMMAND:
-      if (wParam == ID_SHOW_SPLASH || wParam == ID_EXIT || wParam == ID_SYSTEM_SETTINGS) {
-        SendMessageA(m_hWnd, WM_COMMAND, wParam, 0);
-        return 0;
-      }
-      if ((wParam & 0xFFF0) == SC_CLOSE) {
-        PostQuitMessage(0);
-        return 0;
-      }
-      if ((wParam & 0xFFF0) == SC_RESTORE) {
-        if (m_inTray) {
-          RestoreFromTray();
-          return 0;
-        }
-        SetHook(TAP_HOOK_SET_ALL, m_savedHookState);
-        ShowWindow(*m_board, SW_SHOWNOACTIVATE);
-        if (m_writing && m_writing->GetSafeHwnd()) ShowWindow(*m_writing, SW_SHOWNOACTIVATE);
-      }
-      break;
+      return OnSysCommand(wParam, lParam);
     case WM_MOVE: {
       const LRESULT result = CFlyBar::WindowProc(msg, wParam, lParam);
       KeepOnScreen();
       return result;
     }
     case WM_CLOSE:
-      // The exit step destroys the window in its order; closing saves the place and ends the loop.
-      SaveBarPosition();
-      PostQuitMessage(0);
+      On(ModeEvent::kCloseRequest);
       return 0;
     case WM_COPYDATA:
       // Records come only from the hook library of this process; anything else is no record.
@@ -534,13 +516,7 @@ void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
         if (ItemType(i) >= BAR_MINIMIZE) RefreshButton(i);
       break;
     case UMN_SIGNATURE_CLOSED:
-      // Sent from inside the signature window's destruction (its object deletes itself after);
-      // looked at again once that has finished.
-      if (m_signature && m_signature->GetSafeHwnd()) {
-        // Its object is gone by then: its handle is what the check compares.
-        m_signatureWindow = m_signature->GetSafeHwnd();
-        PostMessageA(m_hWnd, kWindowClosed, code, reinterpret_cast<LPARAM>(m_signatureWindow));
-      }
+      OnSignatureClosing(reinterpret_cast<HWND>(lParam));
       break;
     case UMN_SCREEN_CHAR:
       if (ScreenResultInDelivery(lParam) && m_board)
@@ -552,8 +528,8 @@ void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
         m_board->Recognised(CopyCandidates(reinterpret_cast<const BoxResult*>(lParam)->text).text);
       break;
     case UMN_TRAY:
-      if (lParam == WM_LBUTTONDOWN && m_inTray) RestoreFromTray();
-      if (lParam == WM_RBUTTONUP && m_inTray) ShowTrayMenu();
+      if (lParam == WM_LBUTTONDOWN) On(ModeEvent::kTrayRestore);
+      if (lParam == WM_RBUTTONUP && InTray()) ShowTrayMenu();
       break;
     case UMN_LIBRARY_CHAR: {
       // A character from a library of ours, carried in lParam itself; only a well-formed text
@@ -565,24 +541,30 @@ void CMainBar::OnNotify(WPARAM code, LPARAM lParam) {
   }
 }
 
+void CMainBar::OnSignatureClosing(HWND window) {
+  // Sent from inside the signature window's destruction (its object deletes itself after);
+  // looked at again once that has finished.
+  if (!m_signature || !m_signature->GetSafeHwnd()) return;
+  // Its object is gone by then: its handle is what the check compares.
+  m_signatureWindow = m_signature->GetSafeHwnd();
+  PostMessageA(m_hWnd, kWindowClosed, UMN_SIGNATURE_CLOSED,
+               reinterpret_cast<LPARAM>(m_signatureWindow));
+  // The window names itself, and a window in its destruction is hidden already: the records
+  // stop at once. Anyone else's "it has closed" waits for the check.
+  if (window == m_signatureWindow && !IsWindowVisible(window)) On(ModeEvent::kSignatureClosing);
+}
+
 void CMainBar::OnWindowClosed(WPARAM code, HWND window) {
   switch (code) {
     case UMN_WRITE_WINDOW_CLOSED:
       // The window has gone; so does its object.
-      if (!m_writing || m_writing->GetSafeHwnd()) return;
-      m_closedWriting = std::move(m_writing);
-      m_closedWriting.reset();
-      if (!m_learningOpen) SetHook(TAP_HOOK_SET_ALL, 1);
+      if (m_writing && !m_writing->GetSafeHwnd()) On(ModeEvent::kWritingClosed);
       break;
     case UMN_SIGNATURE_CLOSED:
       if (!m_signature || !window || window != m_signatureWindow) return;
       m_signature = nullptr;
       m_signatureWindow = nullptr;
-      if (m_savedHookState) SetHook(TAP_HOOK_SET_ALL, 1);
-      if (m_board) ShowWindow(*m_board, SW_SHOWNOACTIVATE);
-      if (m_writing && IsWindow(*m_writing) && m_board)
-        SendMessageA(*m_board, WM_COMMAND, ID_BOARD_SIGNATURE_GONE,
-                     LOWORD(reinterpret_cast<UINT_PTR>(m_hWnd)));
+      On(ModeEvent::kSignatureClosed, m_writing && IsWindow(*m_writing) && m_board);
       break;
   }
 }

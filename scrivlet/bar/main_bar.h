@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bar/fly_bar.h"
+#include "mode_policy.h"
 #include "writing/recognition.h"
 
 namespace scv {
@@ -28,12 +29,12 @@ class CMainBar : public CFlyBar {
 
   bool Create();
   // Which way of writing the splash's end chose: the fixed writing window or the screen.
-  bool FixedWritingChosen() const { return m_fixedWriting; }
+  bool FixedWritingChosen() const { return m_mode.FixedWritingChosen(); }
   // The fixed writing window, or null while the user has it closed.
   CFixWriteWnd* WritingWindow() const { return m_writing.get(); }
   CBoardWindow* Board() const { return m_board.get(); }
   // Whether the bar is hidden with its icon in the tray.
-  bool InTray() const { return m_inTray; }
+  bool InTray() const { return m_mode.InTray(); }
   CScreenWriter* ScreenWriter() const { return m_screen.get(); }
 
  protected:
@@ -41,51 +42,65 @@ class CMainBar : public CFlyBar {
   void OnBarButton(int index) override;
 
  private:
+  // One event for the mode policy, its actions carried out.
+  void On(ModeEvent::Kind kind, bool fact = false);
+  // The only place that switches the hooks, shows and hides what the modes decide.
+  void Carry(const ModeActions& actions);
+  void OnCreate();
   // Returns true when `id` was a command of the main bar.
   bool OnCommand(UINT id);
   void OnNotify(WPARAM code, LPARAM lParam);
   // UM_NOTIFY 0 or 1 once the window it named has really gone.
   void OnWindowClosed(WPARAM code, HWND window);
+  // UM_NOTIFY 1 from inside a window's destruction: the signature window's own goes on as such.
+  void OnSignatureClosing(HWND window);
   // The answer to a hook record: 1 swallows the event.
   LRESULT OnCopyData(const COPYDATASTRUCT* data);
   LRESULT OnHotKey(const COPYDATASTRUCT* data);
-  void Quit();
+  LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
   void OpenWritingWindow();
+  void OpenSignature();
+  bool WritingShown() const;
+  void RunLearning();
+  void RunAbout();
+  void RunSplash();
   void ToggleSymbolBox();
   void SetPenState(int penState);
   void RefreshPenButton();
   // Popup `index` of the main menu at a screen point; the choice comes back as a command.
   void ShowMainMenu(int index, POINT at);
-  void MinimiseToTray();
-  void RestoreFromTray();
+  // The keyboard popup of the main menu at the bar's corner.
+  void ShowKeyboardMenu();
   bool TrayIcon(DWORD operation);
+  // Puts the icon into the tray; `report`: the policy hears whether the shell took it.
+  void AddTrayIcon(bool report);
+  // The board places itself beside the writing window again.
+  void RedockWriting();
+  void RefocusTarget();
   void KeepOnScreen();
   // The items of the bar's system menu, and the menu itself at a screen point.
   void AddSystemMenuItems();
   void ShowSystemMenu(POINT at);
   // The tray icon's menu at the pointer (a right click on the icon).
   void ShowTrayMenu();
-  // The way of writing the system page chose: the writing window, or screen writing.
-  void SwitchWritingWay();
 
   CInkStore& m_store;
-  std::unique_ptr<CBoardWindow> m_board;
-  std::unique_ptr<CFixWriteWnd> m_writing;
-  std::unique_ptr<CScreenWriter> m_screen;
+  HICON m_icon;
+  ModePolicy m_mode;
   // The open signature window (it deletes itself when closed).
   CSignatureWnd* m_signature = nullptr;
   HWND m_signatureWindow = nullptr;  // the signature window said it closes
-  // A closed writing window's object goes once its destruction has run to the end.
-  std::unique_ptr<CFixWriteWnd> m_closedWriting;
-  bool m_learningOpen = false;
-  HICON m_icon;
-  bool m_fixedWriting = false;
-  // The hooks' state when the tray or the signature window took them away.
-  int m_savedHookState = 0;
-  bool m_inTray = false;
   HWND m_targetBeforeTray = nullptr;
   // Sent to every top-level window when the shell (and its tray) starts again.
   UINT m_taskbarCreated = 0;
+  // Set once leaving has been carried out, before the windows below go.
+  bool m_left = false;
+  // The windows the bar owns go in the reverse order of these lines, before the bar's own
+  // window: the screen writer (its timers are the bar's), then the writing window (it writes
+  // to the board), then the board.
+  std::unique_ptr<CBoardWindow> m_board;
+  std::unique_ptr<CFixWriteWnd> m_writing;
+  std::unique_ptr<CScreenWriter> m_screen;
 };
 
 }  // namespace scv

@@ -36,8 +36,8 @@ bool CSignatureWnd::Create(HICON icon) {
 
 void CSignatureWnd::OnCreated() {
   CPopupWnd::OnCreated();
+  // The main bar switches the hooks on for it once it is made.
   SetMessageWindow(m_hWnd);
-  SetHook(TAP_HOOK_SET_ALL, 1);
   m_drag.Cancel();
   m_ink.Clear();
 
@@ -297,9 +297,9 @@ LRESULT CSignatureWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       OnDrag(msg, lParam);
       break;
     case WM_DESTROY:
+      // The main bar stops the records at once when it is this window that says so.
       SetMessageWindow(m_mainWindow);
-      SetHook(TAP_HOOK_SET_ALL, 0);
-      SendMessageA(m_mainWindow, UM_NOTIFY, UMN_SIGNATURE_CLOSED, 0);
+      SendMessageA(m_mainWindow, UM_NOTIFY, UMN_SIGNATURE_CLOSED, reinterpret_cast<LPARAM>(m_hWnd));
       ReleasePicture();
       break;
   }

@@ -535,3 +535,51 @@ TEST_F(MainBar, OnlyTheSignatureWindowsOwnClosingCounts) {
   if (sign) DestroyWindow(sign);
   scvtest::PumpFor(50);
 }
+
+// Minimised to the tray while signing over the writing window, restored, the signature window
+// closed: the hooks end as they were before the signature window opened (off: the writing
+// window is the way of writing), not as the tray found them (the signature's own, on).
+TEST_F(MainBar, TheTrayAndTheSignatureWindowEachGiveBackTheirOwnHooks) {
+  settings_->screenOrFix = 1;
+  SendMessageA(hwnd_, WM_COMMAND, ID_SPLASH_ENDED, 0);
+  ASSERT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
+  SendMessageA(hwnd_, WM_COMMAND, ID_SIGNATURE, 0);
+  HWND sign = FindWindowA("签名", "签名");
+  ASSERT_TRUE(sign);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);  // the signature window has the records
+  Click(scv::BAR_MINIMIZE);
+  ASSERT_TRUE(bar_->InTray()) << "no tray to add the icon to";
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
+  SendMessageA(hwnd_, UM_NOTIFY, UMN_TRAY, WM_LBUTTONDOWN);
+  EXPECT_FALSE(bar_->InTray());
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);  // the signature window writes again
+  DestroyWindow(sign);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0) << "the records stop with its destruction";
+  scvtest::PumpFor(100);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 0);
+  ASSERT_NE(bar_->WritingWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(*bar_->WritingWindow()));
+}
+
+// The writing window closed while the learning dialog runs over screen writing: the hooks stay
+// off for the dialog (screen writing would take its strokes) and come on once it has gone.
+TEST_F(MainBar, TheWritingWindowClosedWhileLearningLeavesTheHooksOffUntilTheDialogGoes) {
+  ShowWindow(*bar_->WritingWindow(), SW_HIDE);
+  SetHook(TAP_HOOK_SET_ALL, 1);
+  int whileOpen = -1, afterClosing = -1;
+  bool dropped = false;
+  ASSERT_TRUE(scvtest::DriveModal(
+      "单字学习", [&] { SendMessageA(hwnd_, WM_COMMAND, ID_LEARN, 0); },
+      [&](HWND dlg) {
+        whileOpen = GetHookState(TAP_HOOK_SET_ALL);
+        DestroyWindow(*bar_->WritingWindow());
+        scvtest::PumpFor(50);
+        dropped = bar_->WritingWindow() == nullptr;
+        afterClosing = GetHookState(TAP_HOOK_SET_ALL);
+        SendMessageA(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+      }));
+  EXPECT_EQ(whileOpen, 0);
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(afterClosing, 0);
+  EXPECT_EQ(GetHookState(TAP_HOOK_SET_ALL), 1);
+}

@@ -33,6 +33,7 @@ add_library(scv_app STATIC
 scv_project_code(scv_app)
 target_include_directories(scv_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/res)
 target_link_libraries(scv_app PUBLIC scv_framework scv_toolwin scv_settings scv_bar scv_dib scv_ink scv_screen
+                                     scv_recognition_queue
                                      scv_results scv_dialog_rules scv_userdata scv_mode
                                      scv_include
                                      SCRecog AssocDict32 SysTap32 ToneSpell32 shell32

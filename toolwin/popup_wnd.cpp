@@ -97,27 +97,74 @@ const char* RegisterClassInto(char (&buffer)[64], UINT style, HCURSOR cursor, HB
   return buffer;
 }
 
-void CToolWindow::HandBackForeground() const {
-  if (IsLiveWindow(m_family.targetWindow)) SetForegroundWindow(m_family.targetWindow);
+namespace {
+
+void HandBack(const ToolFamily& f) {
+  if (IsLiveWindow(f.targetWindow)) SetForegroundWindow(f.targetWindow);
 }
 
-void CToolWindow::TrackForeground() {
+// Remembers the foreground window when it is another program's, and gives the foreground back
+// to it when one of our windows has taken it. True while one of ours is in front and a menu or
+// a move of ours holds the giving back: that ends with no change of the foreground, so the
+// tracker's timer looks again until it has.
+bool TrackForeground(ToolFamily& f) {
   HWND fg = GetForegroundWindow();
   // The desktop in front (for a moment while the foreground passes between programs) is no
   // application to give the foreground back to.
-  if (!fg || !IsWindow(fg) || fg == GetDesktopWindow() || fg == GetShellWindow()) return;
+  if (!fg || !IsWindow(fg) || fg == GetDesktopWindow() || fg == GetShellWindow()) return false;
   if (!OfThisProgram(fg)) {
-    m_family.targetWindow = fg;
-    return;
+    f.targetWindow = fg;
+    return false;
   }
   // Our dialogs, message boxes and menus are no target. When one of them closes, its owner, a
   // window of ours, comes to the front: the application the user works in gets it back, unless
   // a menu or a move of ours is still going on.
+  if (!IsOwnWindow(fg)) return false;
   GUITHREADINFO gui = {};
   gui.cbSize = sizeof gui;
   const DWORD modal = GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE | GUI_INMOVESIZE;
-  if (IsOwnWindow(fg) && !(GetGUIThreadInfo(GetCurrentThreadId(), &gui) && (gui.flags & modal)))
-    HandBackForeground();
+  if (GetGUIThreadInfo(GetCurrentThreadId(), &gui) && (gui.flags & modal)) return true;
+  HandBack(f);
+  return false;
+}
+
+// The bases of this module whose foreground hook is installed.
+std::map<HWINEVENTHOOK, ToolFamily*>& HookedFamilies() {
+  static std::map<HWINEVENTHOOK, ToolFamily*> families;
+  return families;
+}
+
+void CALLBACK OnForegroundChanged(HWINEVENTHOOK hook, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
+  const auto it = HookedFamilies().find(hook);
+  if (it == HookedFamilies().end() || it->second->windows.empty()) return;
+  ToolFamily& f = *it->second;
+  f.foregroundReported = true;
+  if (TrackForeground(f)) SetTimer(f.windows.front(), CToolWindow::kTrackingTimer, 1, nullptr);
+}
+
+// The first window of a base starts the tracking: the hook (reported out of context, on this
+// thread, as it takes its messages) and timer 99. The timer ticks until the hook has reported a
+// change of the foreground: a system may accept the hook and never report one (Wine does so),
+// and there the timer goes on looking every millisecond.
+void StartTracking(ToolFamily& f, HWND tracker) {
+  f.foregroundHook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                     OnForegroundChanged, 0, 0, WINEVENT_OUTOFCONTEXT);
+  if (f.foregroundHook) HookedFamilies()[f.foregroundHook] = &f;
+  SetTimer(tracker, CToolWindow::kTrackingTimer, 1, nullptr);
+}
+
+void StopTracking(ToolFamily& f) {
+  if (!f.foregroundHook) return;
+  UnhookWinEvent(f.foregroundHook);
+  HookedFamilies().erase(f.foregroundHook);
+  f.foregroundHook = nullptr;
+  f.foregroundReported = false;
+}
+
+}  // namespace
+
+void CToolWindow::HandBackForeground() const {
+  HandBack(m_family);
 }
 
 LRESULT CToolWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -126,12 +173,15 @@ LRESULT CToolWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       LRESULT result = Default(msg, wParam, lParam);
       SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, static_cast<LONG_PTR>(OWN_WINDOW_MARKER));
       m_family.windows.push_back(m_hWnd);
-      if (m_family.windows.size() == 1) SetTimer(m_hWnd, kTrackingTimer, 1, nullptr);
+      if (m_family.windows.size() == 1) StartTracking(m_family, m_hWnd);
       if (result != -1) OnCreated();
       return result;
     }
     case WM_TIMER:
-      if (wParam == kTrackingTimer) TrackForeground();
+      // Once the hook reports, the timer ticks only until a menu or move of ours no longer holds
+      // the giving back.
+      if (wParam == kTrackingTimer && !TrackForeground(m_family) && m_family.foregroundReported)
+        KillTimer(m_hWnd, kTrackingTimer);
       break;
     case WM_DRAWITEM: {
       // Owner-drawn children draw themselves.
@@ -166,6 +216,7 @@ LRESULT CToolWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         KillTimer(m_hWnd, kTrackingTimer);
         if (!live.empty()) SetTimer(live.front(), kTrackingTimer, 1, nullptr);
       }
+      if (live.empty()) StopTracking(m_family);
       return result;
     }
   }

@@ -1,6 +1,7 @@
 // The two bases every clickable window of ours derives from. Each marks its windows as our own,
-// tracks the last foreground window of another application (TargetWindow) with timer 99, and
-// hands the foreground straight back to it on every click, so the keyboard focus never leaves the
+// tracks the last foreground window of another application (TargetWindow) as the system reports
+// each change of the foreground (timer 99 where no such report can be had), and hands the
+// foreground straight back to it on every click, so the keyboard focus never leaves the
 // application the user writes into. Built into each deliverable that has such windows; each base
 // keeps its own process-wide state in each of them.
 #pragma once
@@ -40,8 +41,12 @@ struct ToolFamily {
   scv::CAppSettings* settings = nullptr;
   char className[64] = "";  // RegisterNamedClass's answer; each call overwrites it
   // The live windows of the base. Every one of them would write the same TargetWindow, so only
-  // the first runs the tracking timer; when it goes, the next takes over.
+  // the first tracks; when it goes, the next takes over.
   std::vector<HWND> windows;
+  // Reports every change of the foreground while the base has windows. Until it has reported
+  // one (where it never does), the first window's timer 99 looks every millisecond.
+  HWINEVENTHOOK foregroundHook = nullptr;
+  bool foregroundReported = false;
 };
 
 class CToolWindow : public fw::CWnd {
@@ -69,10 +74,6 @@ class CToolWindow : public fw::CWnd {
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  // Timer 99: remembers the foreground window when it is another program's, and gives the
-  // foreground back to it when one of our windows has taken it.
-  void TrackForeground();
-
   ToolFamily& m_family;
 };
 

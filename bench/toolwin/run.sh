@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Idle CPU of ten tool windows under Wine: the program's own share of one core, and the Wine
 # server's over the same time (every timer message passes through it). Needs a win64 build.
-#   bench/toolwin/run.sh [windows=10] [seconds=10]
+# `reported`: the bench reports one change of the foreground first, as Windows does (Wine does
+# not), so the windows track by the reports instead of timer 99.
+#   bench/toolwin/run.sh [windows=10] [seconds=10] [reported]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 stage=build/win64/stage
@@ -20,7 +22,7 @@ run() {
   local ticks0 ticks1 hz out
   hz=$(getconf CLK_TCK)
   ticks0=$(awk '{print $14 + $15}' "/proc/$server/stat")
-  out=$("$WINE" "$stage/toolwin_idle.exe" "${1:-10}" "${2:-10}" </dev/null 2>/dev/null | tr -d '\r')
+  out=$("$WINE" "$stage/toolwin_idle.exe" "${1:-10}" "${2:-10}" ${3:+"$3"} </dev/null 2>/dev/null | tr -d '\r')
   ticks1=$(awk '{print $14 + $15}' "/proc/$server/stat")
   echo "$out"
   local secs

@@ -1,11 +1,15 @@
-// What the tool windows cost while the user does nothing: N windows of the tool-window base,
-// each with its 1 ms target-tracking timer, pump messages for S seconds; the program prints its
-// own CPU time as a share of one core. tools: bench/toolwin/run.sh adds the Wine server's share.
-//   toolwin_idle.exe [windows=10] [seconds=10]
+// What the tool windows cost while the user does nothing: N windows of the tool-window base pump
+// messages for S seconds; the program prints its own CPU time as a share of one core.
+// bench/toolwin/run.sh adds the Wine server's share. The base tracks the foreground with timer 99
+// until the system reports a change of it (Wine never does); with `reported` the bench reports
+// one itself first, as Windows would at the user's next switch, and measures the idle cost
+// after it.
+//   toolwin_idle.exe [windows=10] [seconds=10] [reported]
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -44,6 +48,7 @@ double ProcessCpu() {
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 10;
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
+  const bool reported = argc > 3 && std::strcmp(argv[3], "reported") == 0;
   std::vector<std::unique_ptr<IdleWindow>> windows;
   for (int i = 0; i < count; ++i) {
     windows.push_back(std::make_unique<IdleWindow>());
@@ -52,18 +57,29 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("ready %d windows\n", count);
+  MSG msg;
+  if (reported) {
+    NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, GetForegroundWindow(), OBJID_WINDOW, CHILDID_SELF);
+    // The report and the timer's last tick are taken before the measure starts.
+    const DWORD settle = GetTickCount();
+    while (GetTickCount() - settle < 200) {
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+  }
+  std::printf("ready %d windows%s\n", count, reported ? ", foreground reported" : "");
   std::fflush(stdout);
   const double cpu0 = ProcessCpu();
   const DWORD start = GetTickCount();
-  MSG msg;
   long messages = 0;
-  while (GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
+  // Sleeps until a message comes, as the program's own loop does, or the time is up.
+  const DWORD total = static_cast<DWORD>(seconds) * 1000;
+  for (DWORD waited; (waited = GetTickCount() - start) < total;) {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       ++messages;
       DispatchMessageA(&msg);
     }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, total - waited, QS_ALLINPUT);
   }
   const double wall = (GetTickCount() - start) / 1000.0;
   const double cpu = ProcessCpu() - cpu0;

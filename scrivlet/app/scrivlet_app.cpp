@@ -150,8 +150,8 @@ int CScrivletApp::ExitInstance() {
   SetMainWnd(nullptr);
   delete m_mainBar;
   m_mainBar = nullptr;
-  // A box worker may still be recognising: the kernel and the store stay until it is done.
-  WaitForBoxWorkers(5000);
+  // The box worker may still be recognising: the kernel and the store stay until it is joined.
+  StopBoxWorker(5000);
   delete m_backWnd;
   m_backWnd = nullptr;
   delete m_inkStore;

@@ -2,53 +2,67 @@
 
 #include <atomic>
 #include <cstring>
-#include <thread>
 
 #include "screcog.h"
 #include "scrivlet_shared.h"
+#include "recognition_queue.h"
 #include "writing/ink_store.h"
 
 namespace scv {
 
 namespace {
 
-// Tickets keep the workers in the order their characters were finished.
-std::atomic<int> g_nextTicket{0};
-std::atomic<int> g_serving{0};
-std::atomic<int> g_running{0};
 // The result a worker is delivering right now, and the screen slot being announced: UM_NOTIFY 3
 // and 4 name these, and a message from anywhere else names something else.
 std::atomic<const BoxResult*> g_boxDelivery{nullptr};
 int g_screenDelivery = -1;
 
+// Set by the worker whenever its queue runs empty.
+HANDLE IdleEvent() {
+  static const HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  return event;
+}
+
+// The one box worker, in the order the characters were finished. Never destroyed: StopBoxWorker
+// joins it at exit; a process that never stops it ends with its worker waiting.
+RecognitionQueue& BoxQueue() {
+  static RecognitionQueue* const queue = new RecognitionQueue([] { SetEvent(IdleEvent()); });
+  return *queue;
+}
+
 }  // namespace
 
 void RecognizeOne(std::vector<int16_t> points, int matchRange, HWND mainWindow) {
-  ++g_running;
-  const int ticket = g_nextTicket++;
-  std::thread([points = std::move(points), matchRange, mainWindow, ticket] {
-    while (g_serving.load() != ticket) Sleep(1);
+  BoxQueue().Submit([points = std::move(points), matchRange, mainWindow] {
     BoxResult result = {};
     SCCharacterRecognize(points.data(), result.text, matchRange);
-    // Synchronous: the main window has the set before the next worker goes on.
+    // Synchronous: the main window has the set before the next character is recognised.
     g_boxDelivery.store(&result);
     SendMessageA(mainWindow, UM_NOTIFY, UMN_BOX_CHAR, reinterpret_cast<LPARAM>(&result));
     g_boxDelivery.store(nullptr);
-    ++g_serving;
-    --g_running;
-  }).detach();
+  });
 }
 
 bool WaitForBoxWorkers(DWORD timeoutMs) {
   const DWORD start = GetTickCount();
-  while (g_running.load() != 0) {
-    if (GetTickCount() - start >= timeoutMs) return false;
-    // A worker may be waiting for this thread to take its message.
+  for (;;) {
+    // The worker may be waiting for this thread to take its message.
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    Sleep(1);
+    if (BoxQueue().Idle()) return true;
+    const DWORD waited = GetTickCount() - start;
+    if (waited >= timeoutMs) return false;
+    HANDLE idle = IdleEvent();
+    MsgWaitForMultipleObjects(1, &idle, FALSE, timeoutMs - waited, QS_SENDMESSAGE);
   }
-  return true;
+}
+
+void StopBoxWorker(DWORD timeoutMs) {
+  // Closed first, so that nothing is queued meanwhile; the wait takes the worker's messages, so
+  // the join does not wait on this thread.
+  BoxQueue().Close();
+  WaitForBoxWorkers(timeoutMs);
+  BoxQueue().Stop();
 }
 
 void RecognizeAll(CInkStore& store, int matchRange, HWND mainWindow, CInkStore* slots) {

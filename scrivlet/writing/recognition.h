@@ -1,5 +1,5 @@
-// Recognition requests: a finished box character is recognised on a worker thread, strictly in
-// the order the characters were finished, and its candidate set is delivered to the main window
+// Recognition requests: a finished box character is recognised on the one box worker, strictly
+// in the order the characters were finished, and its candidate set is delivered to the main window
 // with a synchronous UM_NOTIFY 4; a screen-writing run is merged and recognised on the
 // user-interface thread (UM_NOTIFY 3 per character); re-recognition asks the kernel's second
 // entry point for the last character.
@@ -19,12 +19,16 @@ struct BoxResult {
   char text[514];
 };
 
-// Starts a worker for one box character: `points` is the character's point buffer, copied from
-// the store on the user-interface thread before the store was reset.
+// Queues one box character for the worker: `points` is the character's point buffer, copied
+// from the store on the user-interface thread before the store was reset. Nothing is queued
+// once the worker has stopped.
 void RecognizeOne(std::vector<int16_t> points, int matchRange, HWND mainWindow);
-// Waits (at most `timeoutMs`) until no box worker runs, taking the messages they send; true when
-// none runs.
+// Waits (at most `timeoutMs`) until the worker has nothing queued or running, taking the
+// messages it sends; true when it is idle.
 bool WaitForBoxWorkers(DWORD timeoutMs);
+// At exit: waits as WaitForBoxWorkers, then stops the worker and joins it (what is still queued
+// is recognised first). No result is sent after it returns, and none is queued again.
+void StopBoxWorker(DWORD timeoutMs);
 
 // Screen writing: merges the run's characters, recognises each into its result slot, sends
 // UM_NOTIFY 3 with its index, and resets the store. A run kept apart (`slots` the main window's

@@ -352,3 +352,76 @@ TEST(TargetTracking, GoesOnWhenTheTrackingWindowCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// A base of its own: what is reported to it stays with it.
+toolwin::ToolFamily g_reportedFamily;
+
+class ReportedWindow : public toolwin::CToolWindow {
+ public:
+  int ticks = 0;
+  ReportedWindow() : CToolWindow(g_reportedFamily) {}
+  bool Create() {
+    const char* cls = RegisterNamedClass(0, nullptr, nullptr, nullptr, "ScvReportedTest");
+    if (!CreateEx(WS_EX_TOOLWINDOW, cls, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr))
+      return false;
+    ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+    return true;
+  }
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_TIMER && wParam == kTrackingTimer) ++ticks;
+    return CToolWindow::WindowProc(msg, wParam, lParam);
+  }
+};
+
+// Ticks of timer 99 over `ms` milliseconds of pumping.
+int TicksOver(ReportedWindow& w, DWORD ms) {
+  const int before = w.ticks;
+  const DWORD start = GetTickCount();
+  PumpUntil([&] { return GetTickCount() - start >= ms; }, ms + 1000);
+  return w.ticks - before;
+}
+
+void ReportForeground(HWND hwnd) {
+  NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, hwnd, OBJID_WINDOW, CHILDID_SELF);
+}
+
+// Where the system reports each change of the foreground, the base tracks by those reports and
+// its timer stops; until the first report (Wine never sends one) the timer looks.
+TEST(TargetTracking, FollowsTheReportsOfTheForegroundOnceTheyComeWithoutTheTimer) {
+  ForeignEditor editor;
+  ASSERT_TRUE(editor.Prepare());
+  ReportedWindow w;
+  ASSERT_TRUE(w.Create());
+  ASSERT_NE(g_reportedFamily.foregroundHook, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return w.TargetWindow() == editor.frame; }, 5000));
+  EXPECT_GT(TicksOver(w, 200), 2) << "no report yet: the timer must look";
+
+  ReportForeground(editor.frame);
+  ASSERT_TRUE(PumpUntil([&] { return g_reportedFamily.foregroundReported; }, 2000));
+  TicksOver(w, 50);  // the tick under way stops the timer
+  EXPECT_EQ(TicksOver(w, 300), 0) << "the timer still runs with the hook reporting";
+  EXPECT_EQ(w.TargetWindow(), editor.frame);
+
+  // One of ours comes to the front: once reported, the editor gets the foreground back, and
+  // stays the target.
+  SetForegroundWindow(w);
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == w.GetSafeHwnd(); }, 2000));
+  ReportForeground(w);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return GetForegroundWindow() == editor.frame && editor.FocusInEditor() == editor.edit;
+      },
+      2000));
+  EXPECT_EQ(w.TargetWindow(), editor.frame);
+
+  // The last window gone, the base neither hooks nor counts the reports any more.
+  w.DestroyWindow();
+  EXPECT_EQ(g_reportedFamily.foregroundHook, nullptr);
+  EXPECT_FALSE(g_reportedFamily.foregroundReported);
+}
+
+}  // namespace

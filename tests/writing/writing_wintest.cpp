@@ -319,3 +319,36 @@ TEST_F(Writing, InkInTheThreePenTypes) {
 }
 
 }  // namespace
+
+// The exit step: characters still queued when the worker is stopped are all recognised and
+// delivered, in order, before the stop returns; nothing is queued or delivered after it. Last in
+// this file: the worker stays stopped for the rest of the process.
+TEST_F(Writing, StoppingTheWorkerDeliversWhatIsQueuedInOrderAndNothingAfter) {
+  const char* text[] = {"中", "国", "人", "大", "小", "天"};
+  const size_t kQueued = 24;
+  for (size_t i = 0; i < kQueued; ++i) {
+    const scvtest::PenPath* path = scvtest::FindPenPath(paths, text[i % 6]);
+    ASSERT_NE(path, nullptr) << text[i % 6];
+    for (const std::vector<POINT>& stroke : path->strokes) {
+      store.BeginStroke();
+      for (const POINT& q : stroke) {
+        const POINT p = scvtest::PenPointInBox(q, 300, 300);
+        store.AddPoint(p.x, p.y);
+      }
+      store.EndStroke(false);
+    }
+    std::vector<int16_t> points = store.PointBuffer(0);
+    store.Reset();
+    scv::RecognizeOne(std::move(points), settings->matchRange, main);
+  }
+  scv::StopBoxWorker(10000);
+  ASSERT_EQ(main.arrivals.size(), kQueued) << "queued characters were lost at the stop";
+  for (size_t i = 0; i < kQueued; ++i)
+    EXPECT_EQ(First(main.arrivals[i].candidates), text[i % 6]) << "arrival " << i;
+
+  std::vector<int16_t> points = {-1, -1};
+  scv::RecognizeOne(points, settings->matchRange, main);
+  const DWORD start = GetTickCount();
+  PumpUntil([&] { return GetTickCount() - start >= 300; }, 1000);
+  EXPECT_EQ(main.arrivals.size(), kQueued) << "a character was recognised after the stop";
+}

@@ -7,10 +7,8 @@
 #include "fw_gdi.h"
 #include "fw_res.h"
 #include "popup_wnd.h"
-#include "bar/writing_target_guard.h"
 #include "res/resource.h"
 #include "screcog.h"
-#include "systap32.h"
 
 namespace scv {
 
@@ -209,19 +207,6 @@ INT_PTR CLearnDlg::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
   }
   return fw::CDialog::DialogProc(msg, wParam, lParam);
-}
-
-void RunLearnDialog(HWND owner, const CAppSettings& settings, bool& learningOpen,
-                    const std::function<bool()>& writingWindowOpen) {
-  if (!writingWindowOpen()) SetHook(TAP_HOOK_SET_ALL, 0);
-  learningOpen = true;
-  {
-    WritingTargetGuard keepTarget;
-    CLearnDlg dialog(settings);
-    dialog.DoModal(owner);
-  }
-  learningOpen = false;
-  if (!writingWindowOpen()) SetHook(TAP_HOOK_SET_ALL, 1);
 }
 
 }  // namespace scv

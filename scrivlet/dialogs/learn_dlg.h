@@ -54,10 +54,4 @@ class CLearnDlg : public fw::CDialog {
   static bool s_learnAgain;
 };
 
-// Command 32811: the learning dialog, modal over `owner`, with the system hooks off unless the
-// fixed writing window is shown (screen writing would take the strokes written in the dialog);
-// `learningOpen` is set while it runs.
-void RunLearnDialog(HWND owner, const CAppSettings& settings, bool& learningOpen,
-                    const std::function<bool()>& writingWindowOpen);
-
 }  // namespace scv

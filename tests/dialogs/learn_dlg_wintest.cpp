@@ -188,17 +188,4 @@ TEST_F(LearnDialog, StartLearningHandsTheStrokesAndTheCharacterToTheKernel) {
   EXPECT_FALSE(scv::CLearnDlg::LearnAgainPending());
 }
 
-TEST_F(LearnDialog, TheCommandMarksLearningOpenWhileItRuns) {
-  bool learningOpen = false, sawOpen = false;
-  ASSERT_TRUE(scvtest::DriveModal(
-      "单字学习",
-      [&] { scv::RunLearnDialog(nullptr, *settings_, learningOpen, [] { return true; }); },
-      [&](HWND dlg) {
-        sawOpen = learningOpen;
-        SendMessageA(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
-      }));
-  EXPECT_TRUE(sawOpen);
-  EXPECT_FALSE(learningOpen);
-}
-
 }  // namespace

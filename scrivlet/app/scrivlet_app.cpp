@@ -107,60 +107,64 @@ bool CScrivletApp::InitInstance() {
   std::vector<std::string> hotKeyNames;
   for (int i = 0; i < kHotKeyCount; ++i)
     hotKeyNames.push_back(fw::LoadResString(IDS_HOTKEY_FIRST + i));
-  m_profile.reset(new PrivateProfile(userdata::UserDataPath(kIniFileName)));
-  m_settings = new CAppSettings(
-      *m_profile, {desktop.left, desktop.top, desktop.right, desktop.bottom}, hotKeyNames);
+  m_lasting = std::make_unique<Lasting>();
+  Lasting& l = *m_lasting;
+  l.profile = std::make_unique<PrivateProfile>(userdata::UserDataPath(kIniFileName));
+  l.settings = std::make_unique<CAppSettings>(
+      *l.profile, SettingsRect{desktop.left, desktop.top, desktop.right, desktop.bottom},
+      hotKeyNames);
 
-  m_backWnd = new CBackWnd;
-  m_backWnd->Create();
+  l.backWnd = std::make_unique<CBackWnd>();
+  l.backWnd->Create();
 
   char cwd[256] = "";
   GetCurrentDirectoryA(255, cwd);
-  m_settings->workDir = cwd;
-  m_settings->helpDir = m_settings->workDir + "\\" + "HELP";
-  SetHelpPath(m_settings->helpDir);
+  l.settings->workDir = cwd;
+  l.settings->helpDir = l.settings->workDir + "\\" + "HELP";
+  SetHelpPath(l.settings->helpDir);
 
-  m_inkStore = new CInkStore;
+  l.inkStore = std::make_unique<CInkStore>();
 
   SetRegistryKey("Oru Ltd");
 
   SCInitRecognitionKernel();
-  SCUsePersonalSamples(m_settings->learnFlag);
+  SCUsePersonalSamples(l.settings->learnFlag);
 
-  m_mainBar = new CMainBar(*m_settings, *m_inkStore, m_icon);
+  m_mainBar = std::make_unique<CMainBar>(*l.settings, *l.inkStore, m_icon);
   m_mainBar->Create();
-  SetMainWnd(m_mainBar);
+  SetMainWnd(m_mainBar.get());
 
-  m_splash = new CSplashDlg;
-  m_splash->SetNotifyWindow(m_mainBar->GetSafeHwnd());
-  m_splash->Start();
+  l.splash = std::make_unique<CSplashDlg>();
+  l.splash->SetNotifyWindow(m_mainBar->GetSafeHwnd());
+  l.splash->Start();
 
   ShowWindow(m_mainBar->GetSafeHwnd(), SW_SHOWNORMAL);
   SetMessageWindow(m_mainBar->GetSafeHwnd());
 
-  if (m_settings->parlivoFlag != 0) StartSpeechProgram();
+  if (l.settings->parlivoFlag != 0) StartSpeechProgram();
   // Told once, with the bar on the screen: a model or learned data missing, damaged or unreadable.
   TellAboutDataFiles(m_mainBar->GetSafeHwnd(), QueryDataFileStates());
   return true;
+}
+
+CAppSettings* CScrivletApp::Settings() const {
+  return m_lasting ? m_lasting->settings.get() : nullptr;
+}
+CInkStore* CScrivletApp::InkStore() const {
+  return m_lasting ? m_lasting->inkStore.get() : nullptr;
+}
+CBackWnd* CScrivletApp::BackWnd() const {
+  return m_lasting ? m_lasting->backWnd.get() : nullptr;
 }
 
 int CScrivletApp::ExitInstance() {
   if (m_icon) DestroyIcon(m_icon);
   m_icon = nullptr;
   SetMainWnd(nullptr);
-  delete m_mainBar;
-  m_mainBar = nullptr;
+  m_mainBar.reset();
   // The box worker may still be recognising: the kernel and the store stay until it is joined.
   StopBoxWorker(5000);
-  delete m_backWnd;
-  m_backWnd = nullptr;
-  delete m_inkStore;
-  m_inkStore = nullptr;
-  delete m_settings;  // writes every setting back
-  m_settings = nullptr;
-  m_profile.reset();
-  delete m_splash;
-  m_splash = nullptr;
+  m_lasting.reset();
   SCExitRecognitionKernel();
   StopSpeechProgram();
   if (g_instanceMutex) {

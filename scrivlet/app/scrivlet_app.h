@@ -29,23 +29,32 @@ class CScrivletApp : public fw::CWinAppBase {
   bool InitInstance() override;
   int ExitInstance() override;
 
-  CAppSettings* Settings() const { return m_settings; }
-  CInkStore* InkStore() const { return m_inkStore; }
-  CBackWnd* BackWnd() const { return m_backWnd; }
-  CMainBar* MainBar() const { return m_mainBar; }
+  CAppSettings* Settings() const;
+  CInkStore* InkStore() const;
+  CBackWnd* BackWnd() const;
+  CMainBar* MainBar() const { return m_mainBar.get(); }
   HICON AppIcon() const { return m_icon; }
 
  private:
   // Another copy already runs: bring it forward and say so. True when one was found.
   static bool ActivateRunningCopy();
 
+  // What the windows reach for the program's whole life, declared in the order it is made: it
+  // goes the other way round, the splash and the erase window first, then the ink store, the
+  // settings (writing every setting back) and last their file.
+  struct Lasting {
+    std::unique_ptr<PrivateProfile> profile;
+    std::unique_ptr<CAppSettings> settings;
+    std::unique_ptr<CInkStore> inkStore;
+    std::unique_ptr<CBackWnd> backWnd;
+    std::unique_ptr<CSplashDlg> splash;
+  };
+
   HICON m_icon = nullptr;
-  std::unique_ptr<PrivateProfile> m_profile;
-  CAppSettings* m_settings = nullptr;
-  CBackWnd* m_backWnd = nullptr;
-  CInkStore* m_inkStore = nullptr;
-  CMainBar* m_mainBar = nullptr;
-  CSplashDlg* m_splash = nullptr;
+  std::unique_ptr<Lasting> m_lasting;
+  // Goes before all of that: its windows reach it, and the recognition worker, joined once the
+  // bar has gone, still delivers into the ink store.
+  std::unique_ptr<CMainBar> m_mainBar;
 };
 
 // The one application object of the process.

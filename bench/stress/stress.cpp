@@ -113,6 +113,10 @@ double Percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
+// Pointer steps that never reached Windows' input (xdotool not started, or its event not seen):
+// a character written with one of them is the harness's loss, not the program's.
+int g_lostSteps = 0;
+
 // Draws one character with real pointer input; the moment of its last pen-up.
 double Write(scvtest::RealInput& input, const scvtest::PenPath& path, POINT origin, int width,
              int height) {
@@ -120,10 +124,10 @@ double Write(scvtest::RealInput& input, const scvtest::PenPath& path, POINT orig
   for (const std::vector<POINT>& stroke : path.strokes) {
     for (size_t i = 0; i < stroke.size(); ++i) {
       const POINT p = scvtest::PenPointInBox(stroke[i], width, height);
-      input.MoveTo(origin.x + p.x, origin.y + p.y);
-      if (i == 0) input.Press();
+      if (!input.MoveTo(origin.x + p.x, origin.y + p.y)) ++g_lostSteps;
+      if (i == 0 && !input.Press()) ++g_lostSteps;
     }
-    input.Release();
+    if (!input.Release()) ++g_lostSteps;
     penUp = Now();
   }
   return penUp;
@@ -224,6 +228,7 @@ int main(int argc, char** argv) {
   WideCharToMultiByte(CP_UTF8, 0, text.c_str() + (text.size() > 60 ? text.size() - 60 : 0), -1,
                       tail, sizeof tail - 1, nullptr, nullptr);
   std::printf("screen_text_chars=%zu last=%s\n", text.size(), tail);
+  std::printf("pointer_steps_lost=%d\n", g_lostSteps);
   bar.reset();
   scv::WaitForBoxWorkers(5000);
   SCExitRecognitionKernel();

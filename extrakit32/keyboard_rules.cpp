@@ -107,9 +107,4 @@ Point InitialPosition(int screenWidth, int screenHeight) {
           screenHeight - kKeyboardHeight - kScreenMargin};
 }
 
-Point ClampToScreen(Point p, int screenWidth, int screenHeight) {
-  return {std::clamp(p.x, 0, std::max(0, screenWidth - kKeyboardWidth)),
-          std::clamp(p.y, 0, std::max(0, screenHeight - kKeyboardHeight))};
-}
-
 }  // namespace scv::extrakit

@@ -83,7 +83,5 @@ struct Point {
   bool operator==(const Point& o) const { return x == o.x && y == o.y; }
 };
 Point InitialPosition(int screenWidth, int screenHeight);
-// A dragged keyboard's place, kept whole on the screen.
-Point ClampToScreen(Point p, int screenWidth, int screenHeight);
 
 }  // namespace scv::extrakit

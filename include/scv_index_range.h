@@ -16,31 +16,31 @@ class IndexIterator {
   using pointer = const size_t*;
   using reference = size_t;
 
-  explicit IndexIterator(size_t i = 0) : i_(i) {}
-  size_t operator*() const { return i_; }
+  explicit IndexIterator(size_t i = 0) : m_index(i) {}
+  size_t operator*() const { return m_index; }
   IndexIterator& operator++() {
-    ++i_;
+    ++m_index;
     return *this;
   }
-  IndexIterator operator++(int) { return IndexIterator(i_++); }
+  IndexIterator operator++(int) { return IndexIterator(m_index++); }
   IndexIterator& operator--() {
-    --i_;
+    --m_index;
     return *this;
   }
   IndexIterator& operator+=(difference_type n) {
-    i_ = static_cast<size_t>(static_cast<difference_type>(i_) + n);
+    m_index = static_cast<size_t>(static_cast<difference_type>(m_index) + n);
     return *this;
   }
   IndexIterator operator+(difference_type n) const { return IndexIterator(*this) += n; }
   difference_type operator-(const IndexIterator& o) const {
-    return static_cast<difference_type>(i_) - static_cast<difference_type>(o.i_);
+    return static_cast<difference_type>(m_index) - static_cast<difference_type>(o.m_index);
   }
-  bool operator==(const IndexIterator& o) const { return i_ == o.i_; }
-  bool operator!=(const IndexIterator& o) const { return i_ != o.i_; }
-  bool operator<(const IndexIterator& o) const { return i_ < o.i_; }
+  bool operator==(const IndexIterator& o) const { return m_index == o.m_index; }
+  bool operator!=(const IndexIterator& o) const { return m_index != o.m_index; }
+  bool operator<(const IndexIterator& o) const { return m_index < o.m_index; }
 
  private:
-  size_t i_;
+  size_t m_index;
 };
 
 }  // namespace scv

@@ -23,11 +23,11 @@ set(SCV_ART_FILES "${scv_art_files}" CACHE INTERNAL "")
 set_source_files_properties(${SCV_SCRIVLET_RC} PROPERTIES OBJECT_DEPENDS "${scv_art_files}")
 
 add_library(scv_app STATIC
-  app/scrivlet_app.cpp app/back_wnd.cpp bar/fly_bar.cpp bar/main_bar.cpp bar/screen_writer.cpp
+  app/scrivlet_app.cpp app/back_wnd.cpp bar/fly_bar.cpp bar/main_bar.cpp screen/screen_writer.cpp
   settings/private_profile.cpp bar/speech_link.cpp settings/settings_pages.cpp
   dialogs/board_options_dlg.cpp dialogs/learn_dlg.cpp results/select_bar.cpp splash/dib.cpp app/product_version.cpp
   splash/splash_dlg.cpp results/board_window.cpp writing/fix_write_wnd.cpp writing/recognition.cpp
-  results/library_links.cpp writing/sign_wnd.cpp
+  results/library_links.cpp screen/sign_wnd.cpp
   results/recog_context.cpp results/result_bar.cpp
   app/data_notice.cpp)
 scv_project_code(scv_app)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data_file.h"
+#include "scv_index_range.h"
 
 namespace scv::assoc {
 
@@ -89,22 +90,13 @@ const uint8_t* BaseTable::Find(uint16_t code, Direction direction, size_t& count
   count = 0;
   if (!m_loaded) return nullptr;
   const size_t first = direction == kFollowing ? 0 : m_records[0];
-  size_t low = 0;
-  size_t high = m_records[direction];
-  while (low < high) {
-    const size_t mid = (low + high) / 2;
-    const uint8_t* r = &m_data[(first + mid) * 8];
-    const uint16_t c = Read16(r);
-    if (c == code) {
-      count = Read16(r + 2);
-      return m_data.data() + m_entries + 2 * size_t{Read32(r + 4)};
-    }
-    if (c < code)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  return nullptr;
+  const size_t records = m_records[direction];
+  auto record = [&](size_t i) { return &m_data[(first + i) * 8]; };
+  const size_t at = *std::lower_bound(scv::IndexIterator(0), scv::IndexIterator(records), code,
+                                      [&](size_t i, uint16_t c) { return Read16(record(i)) < c; });
+  if (at == records || Read16(record(at)) != code) return nullptr;
+  count = Read16(record(at) + 2);
+  return m_data.data() + m_entries + 2 * size_t{Read32(record(at) + 4)};
 }
 
 // ------------------------------------------------------------------------------- learned pairs

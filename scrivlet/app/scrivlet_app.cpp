@@ -111,8 +111,7 @@ bool CScrivletApp::InitInstance() {
   Lasting& l = *m_lasting;
   l.profile = std::make_unique<PrivateProfile>(userdata::UserDataPath(kIniFileName));
   l.settings = std::make_unique<CAppSettings>(
-      *l.profile, SettingsRect{desktop.left, desktop.top, desktop.right, desktop.bottom},
-      hotKeyNames);
+      *l.profile, Rect{desktop.left, desktop.top, desktop.right, desktop.bottom}, hotKeyNames);
 
   l.backWnd = std::make_unique<CBackWnd>();
   l.backWnd->Create();

@@ -10,8 +10,9 @@
 #include "app_settings.h"
 #include "bar/bar_rules.h"
 #include "learn_dlg.h"
-#include "bar/screen_writer.h"
+#include "screen/screen_writer.h"
 #include "settings_pages.h"
+#include "fw_rect.h"
 #include "fw_res.h"
 #include "res/resource.h"
 #include "results/board_window.h"
@@ -24,7 +25,7 @@
 #include "writing/fix_write_wnd.h"
 #include "writing/ink_store.h"
 #include "writing/recognition.h"
-#include "writing/sign_wnd.h"
+#include "screen/sign_wnd.h"
 #include "writing_target_guard.h"
 
 namespace scv {
@@ -32,9 +33,6 @@ namespace scv {
 namespace {
 const char kMainBarClass[] = "ZaveDedAdo";
 const int kBarWidth = 205, kBarHeight = 75;
-// Posted to itself after UM_NOTIFY 0 or 1 (wParam the code, lParam the window named): any
-// program can send those numbers, so what they announce is done only once that window has gone.
-const UINT kWindowClosed = WM_APP + 2;
 const char kTrayTip[] = "青笺墨客";
 const char kHelpPage[] = "scrivlet.htm";
 
@@ -136,7 +134,8 @@ void CMainBar::RedockWriting() {
                  LOWORD(reinterpret_cast<UINT_PTR>(m_hWnd)));
 }
 
-void CMainBar::OnCreate() {
+void CMainBar::OnCreated() {
+  CFlyBar::OnCreated();
   m_taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
   On(ModeEvent::kCreated);
   AddSystemMenuItems();
@@ -255,9 +254,8 @@ void CMainBar::RefocusTarget() {
 void CMainBar::KeepOnScreen() {
   RECT r;
   GetWindowRect(m_hWnd, &r);
-  const ScreenShift shift =
-      scv::KeepOnScreen({r.left, r.top, r.right, r.bottom}, GetSystemMetrics(SM_CXSCREEN),
-                        GetSystemMetrics(SM_CYSCREEN));
+  const ScreenShift shift = scv::KeepOnScreen(fw::FromRECT(r), GetSystemMetrics(SM_CXSCREEN),
+                                              GetSystemMetrics(SM_CYSCREEN));
   if (shift.dx || shift.dy)
     SetWindowPos(m_hWnd, nullptr, r.left + shift.dx, r.top + shift.dy, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -460,11 +458,6 @@ LRESULT CMainBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   switch (msg) {
-    case WM_CREATE: {
-      const LRESULT result = CFlyBar::WindowProc(msg, wParam, lParam);
-      if (result != -1) OnCreate();
-      return result;
-    }
     case UM_NOTIFY:
       OnNotify(wParam, lParam);
       return 0;

@@ -22,7 +22,13 @@ class CSignatureWnd;
 
 class CMainBar : public CFlyBar {
  public:
-  enum { kTrayIconId = 5 };
+  enum : UINT {
+    kTrayIconId = 5,
+    // Posted to itself after UM_NOTIFY 0 or 1 (wParam the code, lParam the window named): any
+    // program can send those numbers, so what they announce is done only once that window has
+    // gone.
+    kWindowClosed = WM_APP + 2,
+  };
 
   CMainBar(CAppSettings& settings, CInkStore& store, HICON icon);
   ~CMainBar() override;
@@ -40,13 +46,13 @@ class CMainBar : public CFlyBar {
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void OnBarButton(int index) override;
+  void OnCreated() override;
 
  private:
   // One event for the mode policy, its actions carried out.
   void On(ModeEvent::Kind kind, bool fact = false);
   // The only place that switches the hooks, shows and hides what the modes decide.
   void Carry(const ModeActions& actions);
-  void OnCreate();
   // Returns true when `id` was a command of the main bar.
   bool OnCommand(UINT id);
   void OnNotify(WPARAM code, LPARAM lParam);

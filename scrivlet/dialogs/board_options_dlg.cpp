@@ -8,13 +8,6 @@
 
 namespace scv {
 
-static_assert(IDC_OPT_TWO_CHAR == kOptTwoCharAssoc && IDC_OPT_MULTI == kOptMultiAssoc &&
-                  IDC_OPT_ADJUST == kOptAdjustByAssoc && IDC_OPT_PINYIN == kOptPinyin &&
-                  IDC_OPT_FOLLOW == kOptFollow && IDC_OPT_HINTS == kOptHints &&
-                  IDC_OPT_SEND_FIRST == kOptSendFirst && IDC_OPT_SEND_ALL == kOptSendAll &&
-                  IDC_OPT_CLEAR == kOptClearNoSend,
-              "the option codes are keyed by the template's control ids");
-
 CBoardOptionsDlg::CBoardOptionsDlg(HWND board, const BoardOptions& current)
     : fw::CDialog(IDD_BOARD_OPTIONS), m_board(board), m_values(current) {}
 

@@ -37,16 +37,16 @@ int MatchRangeFromBoxes(bool chinese, bool digits, bool letters) {
   return range ? range : 1;
 }
 
-std::vector<DlgRect> WidthRows(const DlgRect& area) {
-  const DlgRect in{area.left + 10, area.top + 10, area.right - 10, area.bottom - 5};
+std::vector<Rect> WidthRows(const Rect& area) {
+  const Rect in{area.left + 10, area.top + 10, area.right - 10, area.bottom - 5};
   const int h = (in.bottom - in.top) / 5;
-  std::vector<DlgRect> rows;
+  std::vector<Rect> rows;
   for (int i = 0; i < 5; ++i)
     rows.push_back({in.left, in.top + i * h, in.right, in.top + i * h + h - 5});
   return rows;
 }
 
-int WidthRowAt(const std::vector<DlgRect>& rows, int x, int y) {
+int WidthRowAt(const std::vector<Rect>& rows, int x, int y) {
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i].Contains(x, y)) return static_cast<int>(i);
   return -1;

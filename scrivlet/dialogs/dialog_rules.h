@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
+#include "scv_rect.h"
 #include "settings_schema.h"
 
 namespace scv {
@@ -55,29 +57,22 @@ int MatchRangeFromBoxes(bool chinese, bool digits, bool letters);
 
 // The pen page's width sample: the area is shrunk by 10 at the left, right and top and 5 at the
 // bottom, and split into five rows (width 1..5) of h = height / 5, each h - 5 high.
-struct DlgRect {
-  int left, top, right, bottom;
-  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-  bool operator==(const DlgRect& o) const {
-    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-  }
-};
-std::vector<DlgRect> WidthRows(const DlgRect& area);
+std::vector<Rect> WidthRows(const Rect& area);
 // The row under the point, 0..4, or -1.
-int WidthRowAt(const std::vector<DlgRect>& rows, int x, int y);
+int WidthRowAt(const std::vector<Rect>& rows, int x, int y);
 
 // Board options dialog: the code a control reports to the board (`checked` is the state after
 // the click; buttons ignore it), 0 for a control that reports nothing.
 enum BoardOptionControl {
-  kOptTwoCharAssoc = 130,
-  kOptMultiAssoc = 131,
-  kOptAdjustByAssoc = 132,
-  kOptSendFirst = 1004,
-  kOptSendAll = 1005,
-  kOptClearNoSend = 1006,
-  kOptFollow = 1058,
-  kOptHints = 1066,
-  kOptPinyin = 1080,
+  kOptTwoCharAssoc = IDC_OPT_TWO_CHAR,
+  kOptMultiAssoc = IDC_OPT_MULTI,
+  kOptAdjustByAssoc = IDC_OPT_ADJUST,
+  kOptSendFirst = IDC_OPT_SEND_FIRST,
+  kOptSendAll = IDC_OPT_SEND_ALL,
+  kOptClearNoSend = IDC_OPT_CLEAR,
+  kOptFollow = IDC_OPT_FOLLOW,
+  kOptHints = IDC_OPT_HINTS,
+  kOptPinyin = IDC_OPT_PINYIN,
 };
 int BoardOptionCode(int control, bool checked);
 // What "缺省值" sends, in order.

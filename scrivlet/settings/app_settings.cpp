@@ -36,7 +36,7 @@ bool ScanInt(const std::string& text, size_t* pos, int* out, bool* tooLarge) {
 
 }  // namespace
 
-CAppSettings::CAppSettings(Profile& profile, const SettingsRect& desktopRect,
+CAppSettings::CAppSettings(Profile& profile, const Rect& desktopRect,
                            const std::vector<std::string>& names)
     : desktop(desktopRect), hotKeyNames(names), profile_(profile) {
   hotKeyNames.resize(kHotKeyCount);

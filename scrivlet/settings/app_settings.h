@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "profile.h"
+#include "scv_rect.h"
 
 namespace scv {
 
 struct SettingRow;
-
-struct SettingsRect {
-  int left, top, right, bottom;
-};
 
 // One hot key; the hook library's key-event word must match the three requirements.
 struct HotKeyRecord {
@@ -35,8 +32,7 @@ enum PenStateValue { PEN_STATE_MOUSE = 1, PEN_STATE_PEN = 2, PEN_STATE_BOTH = 4 
 class CAppSettings {
  public:
   // `hotKeyNames` are the texts of strings 400..406 (the ini keys of the hot keys).
-  CAppSettings(Profile& profile, const SettingsRect& desktop,
-               const std::vector<std::string>& hotKeyNames);
+  CAppSettings(Profile& profile, const Rect& desktop, const std::vector<std::string>& hotKeyNames);
   // Writes every key this object owns.
   ~CAppSettings();
   CAppSettings(const CAppSettings&) = delete;
@@ -89,7 +85,7 @@ class CAppSettings {
   int boardWnd;
   int parlivoFlag;
   // Fixed writing window.
-  SettingsRect fixWindow;
+  Rect fixWindow;
   int fixWindowState;
   int boxCount;
   int boxColorIndex;
@@ -105,7 +101,7 @@ class CAppSettings {
   std::string workDir;
   std::string helpDir;
   std::string spareText;
-  SettingsRect desktop;
+  Rect desktop;
   int brushPen;
 
   std::vector<std::string> hotKeyNames;

@@ -176,14 +176,14 @@ void CPenPage::PaintSwatch(HDC dc) {
 void CPenPage::Paint(HDC dc) {
   toolwin::DrawFrame(dc, m_area, 0);
   for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
-    const DlgRect& row = m_rows[i];
+    const Rect& row = m_rows[i];
     const int top = (row.top + row.bottom) / 2 - i / 2;
     RECT line = {row.left, top, row.right, top + i + 1};
     fw::Brush ink(CreateSolidBrush(static_cast<COLORREF>(m_inkColor)));
     FillRect(dc, &line, ink);
   }
   if (m_inkWidth >= 1 && m_inkWidth <= static_cast<int>(m_rows.size())) {
-    const DlgRect& row = m_rows[m_inkWidth - 1];
+    const Rect& row = m_rows[m_inkWidth - 1];
     fw::Pen dotted(CreatePen(PS_DOT, 1, RGB(0, 0, 0)));
     fw::SelectGuard pen(dc, dotted);
     fw::SelectGuard hollow(dc, GetStockObject(NULL_BRUSH));

@@ -41,7 +41,7 @@ class CPenPage : public fw::CPropertyPage {
   bool m_hover = false;
   bool m_showing = false;  // our own SetDlgItemText is no user change
   RECT m_area = {}, m_swatch = {};
-  std::vector<DlgRect> m_rows;
+  std::vector<Rect> m_rows;
   HCURSOR m_penCursor = nullptr;
 };
 

@@ -172,7 +172,7 @@ bool CFixWriteWnd::Create(CBoardWindow* board, HWND mainWindow) {
       RegisterNamedClass(CS_HREDRAW | CS_VREDRAW, LoadCursorA(fw::ModuleInstance(), "PENHAND"),
                          static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)),
                          LoadIconA(fw::ModuleInstance(), MAKEINTRESOURCEA(IDI_APP)), kWindowClass);
-  const SettingsRect& r = m_settings.fixWindow;
+  const scv::Rect& r = m_settings.fixWindow;
   return CreateEx(m_settings.fixWindowState == 1 ? WS_EX_TOPMOST : 0, cls,
                   fw::LoadResString(IDS_WRITE_WINDOW_TITLE, fw::ModuleInstance()).c_str(),
                   WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, r.left,

@@ -61,8 +61,7 @@ class BarInput : public ::testing::Test {
   RealInput input;
   ForeignEditor editor;
   scv::MemoryProfile profile;
-  scv::CAppSettings settings{profile, scv::SettingsRect{0, 0, 1024, 768},
-                             std::vector<std::string>(7)};
+  scv::CAppSettings settings{profile, scv::Rect{0, 0, 1024, 768}, std::vector<std::string>(7)};
   scv::CInkStore store;
   scv::CMainBar bar{settings, store, LoadIcon(nullptr, IDI_APPLICATION)};
   int focusLosses = 0;

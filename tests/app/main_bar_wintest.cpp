@@ -8,7 +8,7 @@
 
 #include "bar/bar_rules.h"
 #include "bar/main_bar.h"
-#include "bar/screen_writer.h"
+#include "screen/screen_writer.h"
 #include "results/board_window.h"
 #include "writing/fix_write_wnd.h"
 #include "writing/ink_store.h"
@@ -27,7 +27,7 @@ namespace {
 class MainBar : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings_ = std::make_unique<scv::CAppSettings>(profile_, scv::SettingsRect{0, 0, 1024, 768},
+    settings_ = std::make_unique<scv::CAppSettings>(profile_, scv::Rect{0, 0, 1024, 768},
                                                     std::vector<std::string>(7));
     settings_->initX = 300;
     settings_->initY = 40;
@@ -521,7 +521,8 @@ TEST_F(MainBar, OnlyTheSignatureWindowsOwnClosingCounts) {
   HWND gone = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   DestroyWindow(gone);
   SendMessageA(hwnd_, UM_NOTIFY, UMN_SIGNATURE_CLOSED, 0);
-  PostMessageA(hwnd_, WM_APP + 2, UMN_SIGNATURE_CLOSED, reinterpret_cast<LPARAM>(gone));
+  PostMessageA(hwnd_, scv::CMainBar::kWindowClosed, UMN_SIGNATURE_CLOSED,
+               reinterpret_cast<LPARAM>(gone));
   scvtest::PumpFor(100);
   SendMessageA(hwnd_, WM_COMMAND, ID_SIGNATURE, 0);  // still open: no second one
   EXPECT_EQ(FindWindowExA(nullptr, sign, "签名", "签名"), nullptr);

@@ -63,11 +63,11 @@ TEST(MatchRange, FromTheThreeBoxes) {
 }
 
 TEST(WidthRows, FiveRowsInTheShrunkArea) {
-  const std::vector<scv::DlgRect> rows = scv::WidthRows({20, 30, 120, 135});
+  const std::vector<scv::Rect> rows = scv::WidthRows({20, 30, 120, 135});
   ASSERT_EQ(rows.size(), 5u);
   // Shrunk: (30, 40)-(110, 130), h = 18.
-  EXPECT_EQ(rows[0], (scv::DlgRect{30, 40, 110, 53}));
-  EXPECT_EQ(rows[4], (scv::DlgRect{30, 112, 110, 125}));
+  EXPECT_EQ(rows[0], (scv::Rect{30, 40, 110, 53}));
+  EXPECT_EQ(rows[4], (scv::Rect{30, 112, 110, 125}));
   EXPECT_EQ(scv::WidthRowAt(rows, 30, 40), 0);
   EXPECT_EQ(scv::WidthRowAt(rows, 109, 124), 4);
   EXPECT_EQ(scv::WidthRowAt(rows, 50, 55), -1);  // the gap between two rows

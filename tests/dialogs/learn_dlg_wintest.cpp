@@ -32,7 +32,7 @@ bool Enabled(HWND dlg, int control) {
 class LearnDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings_ = std::make_unique<scv::CAppSettings>(profile_, scv::SettingsRect{0, 0, 1024, 768},
+    settings_ = std::make_unique<scv::CAppSettings>(profile_, scv::Rect{0, 0, 1024, 768},
                                                     std::vector<std::string>(7));
   }
   scv::MemoryProfile profile_;

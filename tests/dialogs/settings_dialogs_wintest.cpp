@@ -57,8 +57,7 @@ class Dialogs : public ::testing::Test {
     profile_ = std::make_unique<scv::PrivateProfile>(kIni);
     std::vector<std::string> names;
     for (int i = 0; i < 7; ++i) names.push_back(fw::LoadResString(IDS_HOTKEY_FIRST + i));
-    settings_ =
-        std::make_unique<scv::CAppSettings>(*profile_, scv::SettingsRect{0, 0, 1024, 768}, names);
+    settings_ = std::make_unique<scv::CAppSettings>(*profile_, scv::Rect{0, 0, 1024, 768}, names);
     ASSERT_TRUE(owner_.CreateEx(0, fw::CWnd::DefaultClassName(), "owner", WS_POPUP, 0, 0, 10, 10,
                                 nullptr, nullptr));
   }
@@ -179,7 +178,7 @@ TEST_F(Dialogs, PenPageStoresWhatWasChosenAndWritesTheIniAtOnce) {
     RECT area;
     GetWindowRect(GetDlgItem(page, IDC_PEN_WIDTH_AREA), &area);
     MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&area), 2);
-    const std::vector<scv::DlgRect> rows =
+    const std::vector<scv::Rect> rows =
         scv::WidthRows({area.left, area.top, area.right, area.bottom});
     SendMessageA(
         page, WM_LBUTTONDOWN, MK_LBUTTON,

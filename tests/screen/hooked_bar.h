@@ -21,7 +21,7 @@ class HookedBar : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(input.ok());
     ASSERT_TRUE(editor.frame);
-    settings = std::make_unique<scv::CAppSettings>(profile, scv::SettingsRect{0, 0, 1024, 768},
+    settings = std::make_unique<scv::CAppSettings>(profile, scv::Rect{0, 0, 1024, 768},
                                                    std::vector<std::string>(7));
     settings->initX = 600;
     settings->initY = 40;

@@ -1,6 +1,6 @@
 // Screen writing's decisions from sequences of hook records and timer expiries: what is consumed,
 // what becomes a click or a temporary mouse, what is drawn, and how a run splits into characters.
-#include "bar/screen_rules.h"
+#include "screen/screen_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bar/screen_writer.h"
+#include "screen/screen_writer.h"
 #include "hooked_bar.h"
 #include "pen_paths.h"
 #include "screcog.h"

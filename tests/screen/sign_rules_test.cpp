@@ -1,6 +1,6 @@
 // The signature's rules: the curve through the midpoints, which records are the signature's, and
 // the area that is sent and erased.
-#include "writing/sign_rules.h"
+#include "screen/sign_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 
 #include "hooked_bar.h"
 #include "resource.h"
-#include "writing/sign_wnd.h"
+#include "screen/sign_wnd.h"
 
 using scvtest::PumpUntil;
 

@@ -16,7 +16,7 @@ using scv::MemoryProfile;
 
 namespace {
 
-const scv::SettingsRect kDesktop = {0, 0, 1024, 768};
+const scv::Rect kDesktop = {0, 0, 1024, 768};
 
 std::vector<std::string> HotKeyNames() {
   return {"显示/隐藏飞行条", "切换至鼠标状态",    "切换至书写笔状态(屏闭鼠标)",
@@ -195,7 +195,7 @@ TEST(AppSettings, InvalidValuesAreRepairedAndWrittenBackValidOnesKept) {
 TEST(AppSettings, FixedWindowRectangleOnA1024x768Desktop) {
   struct Case {
     const char *left, *top, *width, *height;
-    scv::SettingsRect expected;
+    scv::Rect expected;
   } cases[] = {
       {"5000", "100", "300", "200", {512, 384, 812, 584}},  // moved, then too wide: 300 x 200
       {"100", "100", "300", "200", {100, 100, 400, 300}},

@@ -48,8 +48,7 @@ TEST_F(SettingsFile, RepairsAtLoadAndWritesEveryKeyAtExit) {
   WritePrivateProfileStringA("FixWriteWindow", "主窗口left", "5000", kIni);
   WritePrivateProfileStringA("HotKey", "退出青笺墨客", "81 0", kIni);
   scv::PrivateProfile profile(kIni);
-  auto settings =
-      std::make_unique<scv::CAppSettings>(profile, scv::SettingsRect{0, 0, 1024, 768}, Names());
+  auto settings = std::make_unique<scv::CAppSettings>(profile, scv::Rect{0, 0, 1024, 768}, Names());
   EXPECT_EQ(settings->penState, 4);
   EXPECT_EQ(Read("VizParam", "PenState"), "4");
   EXPECT_EQ(Read("VizParam", "WritePace"), "1000");

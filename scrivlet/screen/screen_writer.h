@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "bar/screen_rules.h"
+#include "screen/screen_rules.h"
 #include "fw_wnd.h"
 
 namespace scv {

@@ -7,7 +7,7 @@
 #include "buttons.h"
 #include "popup_wnd.h"
 #include "window_drag.h"
-#include "writing/sign_rules.h"
+#include "screen/sign_rules.h"
 
 namespace scv {
 

@@ -1,4 +1,4 @@
-#include "bar/screen_writer.h"
+#include "screen/screen_writer.h"
 
 #include "app_settings.h"
 #include "fw_gdi.h"

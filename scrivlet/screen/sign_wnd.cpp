@@ -1,4 +1,4 @@
-#include "writing/sign_wnd.h"
+#include "screen/sign_wnd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "results/key_strokes.h"
 #include "scrivlet_shared.h"
 #include "systap32.h"
-#include "writing/sign_rules.h"
+#include "screen/sign_rules.h"
 
 namespace scv {
 

@@ -1,4 +1,4 @@
-#include "bar/screen_rules.h"
+#include "screen/screen_rules.h"
 
 #include <algorithm>
 #include <cmath>

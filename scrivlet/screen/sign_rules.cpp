@@ -1,4 +1,4 @@
-#include "writing/sign_rules.h"
+#include "screen/sign_rules.h"
 
 #include <algorithm>
 #include <cmath>

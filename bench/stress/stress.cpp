@@ -13,39 +13,19 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app_settings.h"
-#include "bar/main_bar.h"
-#include "profile.h"
-#include "foreign_editor.h"
-#include "pen_paths.h"
-#include "real_input.h"
-#include "win_test_util.h"
-#include "screcog.h"
 #include "systap32.h"
-#include "writing/fix_write_wnd.h"
-#include "writing/ink_store.h"
-#include "writing/recognition.h"
+#include "win_test_util.h"
+#include "writing_rig.h"
 
+using scvbench::Now;
 using scvtest::PumpUntil;
 
 namespace {
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // Watches the editor's text from a thread of its own: the moment each character arrives.
 class ArrivalWatch {
@@ -113,26 +93,6 @@ double Percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
-// Pointer steps that never reached Windows' input (xdotool not started, or its event not seen):
-// a character written with one of them is the harness's loss, not the program's.
-int g_lostSteps = 0;
-
-// Draws one character with real pointer input; the moment of its last pen-up.
-double Write(scvtest::RealInput& input, const scvtest::PenPath& path, POINT origin, int width,
-             int height) {
-  double penUp = 0;
-  for (const std::vector<POINT>& stroke : path.strokes) {
-    for (size_t i = 0; i < stroke.size(); ++i) {
-      const POINT p = scvtest::PenPointInBox(stroke[i], width, height);
-      if (!input.MoveTo(origin.x + p.x, origin.y + p.y)) ++g_lostSteps;
-      if (i == 0 && !input.Press()) ++g_lostSteps;
-    }
-    if (!input.Release()) ++g_lostSteps;
-    penUp = Now();
-  }
-  return penUp;
-}
-
 // The pause after a character's last pen-up, the program's messages handled meanwhile.
 void Pause(double penUp, double ms) {
   PumpUntil([&] { return Now() - penUp >= ms; }, static_cast<DWORD>(ms) + 1000);
@@ -143,47 +103,16 @@ void Pause(double penUp, double ms) {
 int main(int argc, char** argv) {
   const int boxCount = argc > 1 ? std::atoi(argv[1]) : 300;
   const int screenCount = argc > 2 ? std::atoi(argv[2]) : 50;
-  const std::vector<scvtest::PenPath> paths = scvtest::LoadPenPaths();
-  if (paths.empty()) {
-    std::printf("pen-paths.txt missing\n");
-    return 1;
-  }
-  scvtest::RealInput input;
-  scvtest::ForeignEditor editor;
-  if (!input.ok() || !editor.edit) {
-    std::printf("no pointer hook or no editor\n");
-    return 1;
-  }
-  SCInitRecognitionKernel();
-  scv::MemoryProfile profile;
-  scv::CAppSettings settings(profile, {0, 0, 1024, 768},
-                             std::vector<std::string>(scv::kHotKeyCount));
-  settings.writePace = 200;  // the shortest the settings allow
-  settings.tempMouse = 600;  // room for a busy display between a press and its first move
-  const double pause = settings.writePace * 1.25;
-  settings.initX = 500;
-  settings.initY = 20;
-  scv::CInkStore store;
-  std::unique_ptr<scv::CMainBar> bar(
-      new scv::CMainBar(settings, store, LoadIcon(nullptr, IDI_APPLICATION)));
-  bar->Create();
-  ShowWindow(*bar, SW_SHOWNOACTIVATE);
-  scv::CFixWriteWnd* writing = bar->WritingWindow();
-  ShowWindow(*writing, SW_SHOWNOACTIVATE);
-  writing->SetBoxCount(1);
-  editor.Prepare(L"");
-  input.MoveTo(1000, 740);
-  ArrivalWatch watch(editor.edit);
+  scvbench::WritingRig rig;
+  if (!rig.Start()) return 1;
+  rig.settings.tempMouse = 600;  // room for a busy display between a press and its first move
+  const double pause = rig.settings.writePace * 1.25;
+  ArrivalWatch watch(rig.editor.edit);
 
   std::vector<double> penUps;
-  HWND box = writing->Box(0);
-  RECT client;
-  GetClientRect(box, &client);
-  POINT origin = {0, 0};
-  ClientToScreen(box, &origin);
   Sample(0, "box");
   for (int n = 0; n < boxCount; ++n) {
-    penUps.push_back(Write(input, paths[n % paths.size()], origin, client.right, client.bottom));
+    penUps.push_back(rig.WriteInBox(rig.paths[n % rig.paths.size()]));
     Pause(penUps.back(), pause);
     if ((n + 1) % 50 == 0) Sample(n + 1, "box");
   }
@@ -192,22 +121,22 @@ int main(int argc, char** argv) {
 
   // Screen writing: the writing window goes, the hooks take the pointer, each character is
   // written over the editor and ends with the pace.
-  DestroyWindow(*writing);
+  DestroyWindow(*rig.writing);
   scvtest::PumpFor(100);
-  settings.penState = 2;
-  SetMessageWindow(*bar);
+  rig.settings.penState = 2;
+  SetMessageWindow(*rig.bar);
   SetHook(TAP_HOOK_SET_ALL, 1);
   // The pointer helper's hook after the hook library's, so that it sees the swallowed events.
   scvtest::RealInput screenInput;
   // An empty editor again, its caret at the top: the board follows the caret, and over the
   // program's own windows a press is no writing.
-  editor.Prepare(L"");
+  rig.editor.Prepare(L"");
   watch.Emptied();
   RECT edit;
-  GetWindowRect(editor.edit, &edit);
+  GetWindowRect(rig.editor.edit, &edit);
   for (int n = 0; n < screenCount; ++n) {
     const POINT at = {edit.left + 20 + (n % 3) * 120, edit.top + 40};
-    penUps.push_back(Write(screenInput, paths[n % paths.size()], at, 100, 100));
+    penUps.push_back(rig.Write(screenInput, rig.paths[n % rig.paths.size()], at, 100, 100));
     Pause(penUps.back(), pause);
     if ((n + 1) % 50 == 0) Sample(n + 1, "screen");
   }
@@ -222,15 +151,12 @@ int main(int argc, char** argv) {
               boxArrived, screenCount, arrivals.size() - boxArrived);
   std::printf("penup_to_arrival_ms p50=%.0f p90=%.0f p99=%.0f max=%.0f (pace %d ms included)\n",
               Percentile(delays, 50), Percentile(delays, 90), Percentile(delays, 99),
-              Percentile(delays, 100), settings.writePace);
-  const std::wstring text = editor.Text();
+              Percentile(delays, 100), rig.settings.writePace);
+  const std::wstring text = rig.editor.Text();
   char tail[256] = "";
   WideCharToMultiByte(CP_UTF8, 0, text.c_str() + (text.size() > 60 ? text.size() - 60 : 0), -1,
                       tail, sizeof tail - 1, nullptr, nullptr);
   std::printf("screen_text_chars=%zu last=%s\n", text.size(), tail);
-  std::printf("pointer_steps_lost=%d\n", g_lostSteps);
-  bar.reset();
-  scv::WaitForBoxWorkers(5000);
-  SCExitRecognitionKernel();
+  std::printf("pointer_steps=%d lost=%d\n", rig.steps, rig.lostSteps);
   return arrivals.size() == penUps.size() ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "think_wnd.h"
 
 #include "fw_gdi.h"
+#include "fw_rect.h"
 #include "popup_rules.h"
 #include "scrivlet_shared.h"
 #include "wordchain32.h"
@@ -227,9 +228,7 @@ bool CMultiThinkWnd::ShowBesideOwner() {
   GetWindowRect(m_hWnd, &popup);
   if (m_owner) GetWindowRect(m_owner, &owner);
   GetWindowRect(GetDesktopWindow(), &desktop);
-  const Spot at = PlaceBesideOwner({popup.left, popup.top, popup.right, popup.bottom},
-                                   {owner.left, owner.top, owner.right, owner.bottom},
-                                   {desktop.left, desktop.top, desktop.right, desktop.bottom});
+  const Spot at = PlaceBesideOwner(fw::FromRECT(popup), fw::FromRECT(owner), fw::FromRECT(desktop));
   return SetWindowPos(m_hWnd, HWND_TOPMOST, at.x, at.y, 0, 0,
                       SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW) != 0;
 }

@@ -7,6 +7,7 @@
 #include "bar/speech_link.h"
 #include "board_rules.h"
 #include "board_window.h"
+#include "fw_global.h"
 #include "fw_res.h"
 #include "key_strokes.h"
 #include "library_links.h"
@@ -21,18 +22,8 @@ namespace {
 
 const char kResultClass[] = "ResultBar";
 
-HGLOBAL GlobalCopy(const void* data, size_t bytes) {
-  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (!mem) return nullptr;
-  if (void* p = GlobalLock(mem)) {
-    std::memcpy(p, data, bytes);
-    GlobalUnlock(mem);
-  }
-  return mem;
-}
-
 void PutText(UINT format, const void* data, size_t bytes) {
-  if (HGLOBAL mem = GlobalCopy(data, bytes))
+  if (HGLOBAL mem = fw::GlobalCopy(data, bytes))
     if (!SetClipboardData(format, mem)) GlobalFree(mem);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app_settings.h"
 #include "fw_gdi.h"
+#include "fw_global.h"
 #include "res/resource.h"
 #include "results/key_strokes.h"
 #include "scrivlet_shared.h"
@@ -182,13 +183,7 @@ HGLOBAL RtfOf(HGLOBAL dib, int width, int height) {
   }
   fw::ClientDC screen(nullptr);
   const std::string rtf = PictureRtf(bytes, width, height, GetDeviceCaps(screen, LOGPIXELSX));
-  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, rtf.size() + 1);
-  if (!mem) return nullptr;
-  if (void* p = GlobalLock(mem)) {
-    std::memcpy(p, rtf.c_str(), rtf.size() + 1);
-    GlobalUnlock(mem);
-  }
-  return mem;
+  return fw::GlobalCopy(rtf.c_str(), rtf.size() + 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "bar/main_bar.h"
 #include "private_profile.h"
 #include "bar/speech_link.h"
+#include "fw_rect.h"
 #include "fw_res.h"
 #include "writing/ink_store.h"
 #include "writing/recognition.h"
@@ -40,6 +41,8 @@ const char kInstanceMutexName[] = "Local\\Scrivlet.Instance";
 HANDLE g_instanceMutex = nullptr;
 // How long a second copy waits for the first one's main bar to appear.
 const DWORD kFirstCopyWaitMs = 15000;
+// What a second copy says before it ends.
+const char kAlreadyRunning[] = "青笺墨客已经启动,请点确定";
 
 HWND FindRunningCopy() {
   // The platform compares window titles without regard to case; so does this search.
@@ -69,7 +72,7 @@ bool CScrivletApp::ActivateRunningCopy() {
           // A first copy that is still starting and shows no window: this one stays out.
           CloseHandle(g_instanceMutex);
           g_instanceMutex = nullptr;
-          MessageBoxA(nullptr, "青笺墨客已经启动,请点确定", kAppCaption, MB_OK);
+          MessageBoxA(nullptr, kAlreadyRunning, kAppCaption, MB_OK);
           return true;
         }
       }
@@ -86,7 +89,7 @@ bool CScrivletApp::ActivateRunningCopy() {
   if (IsIconic(found) || !IsWindowVisible(found))
     SendMessageTimeoutA(found, WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG, 5000, &answer);
   SetForegroundWindow(popup);
-  MessageBoxA(nullptr, "青笺墨客已经启动,请点确定", kAppCaption, MB_OK);
+  MessageBoxA(nullptr, kAlreadyRunning, kAppCaption, MB_OK);
   return true;
 }
 
@@ -110,8 +113,7 @@ bool CScrivletApp::InitInstance() {
   m_lasting = std::make_unique<Lasting>();
   Lasting& l = *m_lasting;
   l.profile = std::make_unique<PrivateProfile>(userdata::UserDataPath(kIniFileName));
-  l.settings = std::make_unique<CAppSettings>(
-      *l.profile, Rect{desktop.left, desktop.top, desktop.right, desktop.bottom}, hotKeyNames);
+  l.settings = std::make_unique<CAppSettings>(*l.profile, fw::FromRECT(desktop), hotKeyNames);
 
   l.backWnd = std::make_unique<CBackWnd>();
   l.backWnd->Create();

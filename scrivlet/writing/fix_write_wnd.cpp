@@ -4,6 +4,7 @@
 
 #include "app_settings.h"
 #include "fw_gdi.h"
+#include "fw_rect.h"
 #include "fw_res.h"
 #include "res/resource.h"
 #include "scrivlet_shared.h"
@@ -267,7 +268,7 @@ LRESULT CFixWriteWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: {
       RECT r;
       GetWindowRect(m_hWnd, &r);
-      m_settings.fixWindow = {r.left, r.top, r.right, r.bottom};
+      m_settings.fixWindow = fw::FromRECT(r);
       const LRESULT result = CPopupWnd::WindowProc(msg, wParam, lParam);
       if (m_mainWindow) SendMessageA(m_mainWindow, UM_NOTIFY, UMN_WRITE_WINDOW_CLOSED, 0);
       return result;

@@ -64,7 +64,8 @@ class WritingRig {
   ~WritingRig() {
     bar.reset();
     if (!m_kernel) return;
-    scv::WaitForBoxWorkers(5000);
+    // As the program at exit: the worker joined before the kernel goes.
+    scv::StopBoxWorker(5000);
     SCExitRecognitionKernel();
   }
 
